@@ -1,0 +1,80 @@
+#include "common/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+namespace common {
+namespace {
+
+std::string padLeft(std::string s, int width) {
+    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+    return s;
+}
+
+// Rounds a string of decimal digits (with a point somewhere) to d decimals,
+// halves away from zero. digits holds no sign.
+std::string roundDecimal(std::string digits, int d) {
+    std::size_t point = digits.find('.');
+    if (point == std::string::npos) {
+        point = digits.size();
+        digits += '.';
+    }
+    std::string intPart = digits.substr(0, point);
+    std::string frac = digits.substr(point + 1);
+    bool up = static_cast<int>(frac.size()) > d && frac[static_cast<std::size_t>(d)] >= '5';
+    frac.resize(static_cast<std::size_t>(d), '0');
+    std::string all = intPart + frac;
+    if (up) {
+        int i = static_cast<int>(all.size()) - 1;
+        for (; i >= 0; --i) {
+            if (all[static_cast<std::size_t>(i)] == '9') {
+                all[static_cast<std::size_t>(i)] = '0';
+            } else {
+                ++all[static_cast<std::size_t>(i)];
+                break;
+            }
+        }
+        if (i < 0) all.insert(0, "1");
+    }
+    std::size_t intLen = all.size() - static_cast<std::size_t>(d);
+    std::string out = all.substr(0, intLen);
+    std::size_t nz = out.find_first_not_of('0');
+    out = nz == std::string::npos ? "0" : out.substr(nz);
+    if (d > 0) out += "." + all.substr(intLen);
+    return out;
+}
+
+}  // namespace
+
+std::string fixed(double value, int width, int decimals) {
+    if (decimals < 0) decimals = 0;
+    if (std::isnan(value)) return padLeft("NAN", width);
+    if (std::isinf(value)) return padLeft(value < 0 ? "-INF" : "INF", width);
+    // The shortest decimal form that reads back as the same double is the
+    // number's decimal value; round that, not the binary fraction.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+    std::string digits(buf, res.ptr);
+    std::string body = roundDecimal(digits, decimals);
+    bool zero = body.find_first_not_of("0.") == std::string::npos;
+    if (value < 0 && !zero) body.insert(0, "-");
+    return padLeft(body, width);
+}
+
+std::string integer(long long value, int width) { return padLeft(std::to_string(value), width); }
+
+std::string padCut(std::string_view text, std::size_t width) {
+    std::string s(text.substr(0, width));
+    s.resize(width, ' ');
+    return s;
+}
+
+std::string rightCut(std::string_view text, std::size_t width) {
+    std::string s(text.substr(0, width));
+    s.insert(0, width - s.size(), ' ');
+    return s;
+}
+
+}  // namespace common

@@ -1,0 +1,187 @@
+// The console a program talks to: the screen model plus a key source and a
+// display back end. Programs take a Console& so that tests can run whole
+// dialogues in-process on a virtual one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+// Extended keys (arrows, function keys, ...) come as kExtendedKey | scan code,
+// the code the old keyboard sent after a zero byte.
+constexpr int kExtendedKey = 0x100;
+constexpr int kEnter = 13;
+constexpr int kBackspace = 8;
+constexpr int kEscape = 27;
+namespace scan {
+constexpr int F1 = 59, F10 = 68, F11 = 133, F12 = 134;
+constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81,
+              Ins = 82, Del = 83;
+}  // namespace scan
+
+// Thrown when input ends while a question waits; main turns it into exit status 3.
+struct InputEnded : std::runtime_error {
+    InputEnded() : std::runtime_error("input ended") {}
+};
+constexpr int kExitInputEnded = 3;
+
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // One key, or nullopt at end of input.
+    virtual std::optional<int> readKey() = 0;
+    // Scripted sources deliver whole lines (bytes up to LF, CR dropped);
+    // interactive ones return nullopt here and the console edits the line itself.
+    virtual bool interactive() const = 0;
+    virtual std::optional<std::string> readLine() { return std::nullopt; }
+    virtual bool keyWaiting() { return false; }
+};
+
+class Display : public ScreenListener {
+public:
+    // The console hands its screen to the display once, at construction.
+    virtual void attach(const Screen& s) { screen_ = &s; }
+
+    // Brings what is shown up to date with the screen model.
+    virtual void present(const Screen&) {}
+    // Called as the program ends.
+    virtual void finish(const Screen&) {}
+    virtual void tone(int /*hz*/) {}
+    virtual void noTone() {}
+    virtual void delay(int /*ms*/) {}
+    // Cheap check during long work; a terminal back end redraws now and then.
+    virtual void poll(const Screen&) {}
+
+protected:
+    const Screen* screen_ = nullptr;
+};
+
+class Console {
+public:
+    Console(std::unique_ptr<KeySource> keys, std::unique_ptr<Display> display);
+    virtual ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+
+    void write(std::string_view cp437) { screen_.write(cp437); }
+    void writeLine(std::string_view cp437 = {}) {
+        screen_.write(cp437);
+        screen_.newLine();
+    }
+    void gotoXY(int col, int row) { screen_.gotoXY(col, row); }
+    int whereX() const { return screen_.col(); }
+    int whereY() const { return screen_.row(); }
+    void clearScreen() { screen_.clear(); }
+    void clearEol() { screen_.clearEol(); }
+    void textColor(int c) { screen_.textColor(c); }
+    void textBackground(int c) { screen_.textBackground(c); }
+    void highVideo() { screen_.highVideo(); }
+    void lowVideo() { screen_.lowVideo(); }
+    void bell() { screen_.put(7); }
+
+    // One key, no echo; letters as typed. Throws InputEnded.
+    int readKey();
+    // An echoed line of at most maxLen characters (code page 437); the
+    // cursor ends at the start of the next line. Throws InputEnded.
+    std::string readLine(std::size_t maxLen = 255);
+    bool keyPressed();
+
+    void delay(int ms);
+    void sound(int hz);
+    void noSound();
+
+    // Shows the screen now (done before every key wait and delay).
+    void flush();
+    // Cheap enough to call on every record of a long read.
+    void poll() { display_->poll(screen_); }
+    // Writes what is left to show as the program ends.
+    void finish();
+
+protected:
+    Display& display() { return *display_; }
+    KeySource& keySource() { return *keys_; }
+
+private:
+    Screen screen_;
+    std::unique_ptr<KeySource> keys_;
+    std::unique_ptr<Display> display_;
+    bool finished_ = false;
+};
+
+// Text back end for when standard output is not a terminal (and for tests):
+// every row is written as UTF-8 when it leaves the screen, each screen
+// followed by a line holding one form feed.
+class TranscriptDisplay : public Display {
+public:
+    // Writes to the file descriptor, or (fd < 0) only keeps the text.
+    explicit TranscriptDisplay(int fd = -1) : fd_(fd) {}
+    void rowScrolledOff(const Cell* row) override;
+    void beforeClear() override;
+    void finish(const Screen&) override;
+    void present(const Screen&) override { drain(); }
+    // Everything written so far (kept only when there is no descriptor).
+    const std::string& text() const { return text_; }
+    // The transcript so far followed by the current screen, as finish would write it.
+    std::string textWithScreen() const;
+
+private:
+    void emit(const std::string& s);
+    static std::string screenText(const Screen& s);
+    void drain();
+    int fd_;
+    std::string text_;
+    std::string pending_;
+};
+
+// Key source reading scripted answers from a byte stream: a key is one byte
+// (LF is ENTER), a line is the bytes up to the next LF (a CR before it dropped).
+class StreamKeys : public KeySource {
+public:
+    explicit StreamKeys(int fd) : fd_(fd) {}
+    std::optional<int> readKey() override;
+    bool interactive() const override { return false; }
+    std::optional<std::string> readLine() override;
+
+private:
+    bool fill();
+    int fd_;
+    std::string buf_;
+    std::size_t pos_ = 0;
+    bool eof_ = false;
+};
+
+// The same rules over a fixed string, for tests.
+class StringKeys : public KeySource {
+public:
+    explicit StringKeys(std::string script) : script_(std::move(script)) {}
+    std::optional<int> readKey() override;
+    bool interactive() const override { return false; }
+    std::optional<std::string> readLine() override;
+    std::size_t remaining() const { return script_.size() - pos_; }
+
+private:
+    std::string script_;
+    std::size_t pos_ = 0;
+};
+
+// Builds the console for the real program: the terminal back end where
+// standard input and output are terminals, scripted input and a transcript
+// where they are not. Installs the handlers that restore the terminal.
+std::unique_ptr<Console> makeProcessConsole();
+
+// Runs a program body on the process console: turns InputEnded into exit
+// status 3 and makes sure the terminal is left as it was found.
+int runProgram(int (*body)(Console&));
+
+}  // namespace platform

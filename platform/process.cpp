@@ -1,0 +1,47 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/console.h"
+#include "platform/terminal.h"
+
+namespace platform {
+
+std::unique_ptr<Console> makeProcessConsole() {
+    bool inTty = ::isatty(0) != 0;
+    bool outTty = ::isatty(1) != 0;
+    if (outTty) {
+        TermSize sz = terminalSize(1);
+        if (sz.cols != 0 && (sz.cols < Screen::kCols || sz.rows < Screen::kRows)) {
+            std::fprintf(stderr, "This program needs a terminal of at least 80 x 25; this one is %d x %d.\n",
+                         sz.cols, sz.rows);
+            return nullptr;
+        }
+    }
+    if (inTty) enterRawMode(0);
+    std::unique_ptr<KeySource> keys = inTty ? makeTerminalKeys(0) : std::make_unique<StreamKeys>(0);
+    std::unique_ptr<Display> display = outTty ? makeAnsiDisplay(1) : std::make_unique<TranscriptDisplay>(1);
+    return std::make_unique<Console>(std::move(keys), std::move(display));
+}
+
+int runProgram(int (*body)(Console&)) {
+    auto con = makeProcessConsole();
+    if (!con) return 1;
+    int status = 0;
+    try {
+        status = body(*con);
+    } catch (const InputEnded&) {
+        status = kExitInputEnded;
+    } catch (const std::exception& e) {
+        con->finish();
+        restoreTerminal();
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    con->finish();
+    restoreTerminal();
+    return status;
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "platform/screen.h"
+
+namespace platform {
+
+void Screen::put(std::uint8_t ch) {
+    ++version_;
+    switch (ch) {
+    case '\r': col_ = 1; return;
+    case '\n': lineFeed(); return;
+    case '\b': if (col_ > 1) --col_; return;
+    case 7: if (listener_) listener_->bell(); return;
+    default: break;
+    }
+    cells_[(row_ - 1) * kCols + (col_ - 1)] = Cell{ch, attr_};
+    if (++col_ > kCols) {
+        col_ = 1;
+        lineFeed();
+    }
+}
+
+void Screen::write(std::string_view text) {
+    for (char c : text) put(static_cast<std::uint8_t>(c));
+}
+
+void Screen::lineFeed() {
+    if (row_ < kRows) ++row_;
+    else scrollUp();
+}
+
+void Screen::scrollUp() {
+    if (listener_) listener_->rowScrolledOff(rowCells(1));
+    for (int i = 0; i < (kRows - 1) * kCols; ++i) cells_[i] = cells_[i + kCols];
+    for (int i = (kRows - 1) * kCols; i < kRows * kCols; ++i) cells_[i] = Cell{' ', attr_};
+}
+
+void Screen::gotoXY(int col, int row) {
+    if (col < 1 || col > kCols || row < 1 || row > kRows) return;
+    col_ = col;
+    row_ = row;
+    ++version_;
+}
+
+void Screen::clear() {
+    if (listener_) listener_->beforeClear();
+    cells_.fill(Cell{' ', attr_});
+    col_ = row_ = 1;
+    ++version_;
+}
+
+void Screen::clearEol() {
+    for (int c = col_; c <= kCols; ++c) cells_[(row_ - 1) * kCols + (c - 1)] = Cell{' ', attr_};
+    ++version_;
+}
+
+void Screen::textColor(int c) {
+    int fg = c & 0x0F;
+    bool blink = c > 15;
+    attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | fg | (blink ? 0x80 : 0));
+}
+
+void Screen::textBackground(int c) {
+    attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((c & 0x07) << 4));
+}
+
+std::string Screen::rowText(int row) const {
+    const Cell* r = rowCells(row);
+    int end = kCols;
+    while (end > 0 && r[end - 1].ch == ' ') --end;
+    std::string s;
+    s.reserve(end);
+    for (int i = 0; i < end; ++i) s.push_back(static_cast<char>(r[i].ch));
+    return s;
+}
+
+bool Screen::blank() const {
+    for (const Cell& c : cells_)
+        if (c.ch != ' ') return false;
+    return true;
+}
+
+std::string rowUtf8(const Cell* r) {
+    int end = Screen::kCols;
+    while (end > 0 && r[end - 1].ch == ' ') --end;
+    std::string s;
+    for (int i = 0; i < end; ++i) s += cp437ToUtf8(r[i].ch);
+    return s;
+}
+
+std::string rowUtf8(const Screen& s, int row) { return rowUtf8(s.rowCells(row)); }
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+// The 80 x 25 text screen of the old PC console, with its CRT rules.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// One screen cell: a code page 437 byte and a PC attribute byte
+// (bits 0-3 foreground, 4-6 background, 7 blink).
+struct Cell {
+    std::uint8_t ch = ' ';
+    std::uint8_t attr = 0x07;
+    bool operator==(const Cell&) const = default;
+};
+
+// Receives what leaves the screen, so that a back end can keep a transcript.
+class ScreenListener {
+public:
+    virtual ~ScreenListener() = default;
+    virtual void rowScrolledOff(const Cell* /*row of 80*/) {}
+    virtual void beforeClear() {}
+    virtual void bell() {}
+};
+
+class Screen {
+public:
+    static constexpr int kCols = 80;
+    static constexpr int kRows = 25;
+
+    // Writes code page 437 bytes at the cursor: CR, LF, BS and BEL act as on
+    // the old console; writing wraps after column 80 and scrolls at row 25.
+    void write(std::string_view text);
+    void put(std::uint8_t ch);
+    void newLine() { put('\r'); put('\n'); }
+
+    // 1-based; a position outside the screen is ignored.
+    void gotoXY(int col, int row);
+    int col() const { return col_; }
+    int row() const { return row_; }
+
+    void clear();     // blanks in the current attribute, cursor to 1,1
+    void clearEol();  // cursor to column 80, current attribute
+
+    void textColor(int c);
+    void textBackground(int c);
+    void highVideo() { attr_ |= 0x08; }
+    void lowVideo() { attr_ &= ~0x08; }
+    std::uint8_t attr() const { return attr_; }
+    void setAttr(std::uint8_t a) { attr_ = a; }
+
+    const Cell& at(int col, int row) const { return cells_[(row - 1) * kCols + (col - 1)]; }
+    const Cell* rowCells(int row) const { return &cells_[(row - 1) * kCols]; }
+    // Code page 437 bytes of a row with trailing blanks cut.
+    std::string rowText(int row) const;
+    bool blank() const;
+
+    void setListener(ScreenListener* l) { listener_ = l; }
+
+    // Bumped on every change, so a renderer can skip unchanged screens.
+    std::uint64_t version() const { return version_; }
+
+private:
+    void lineFeed();
+    void scrollUp();
+
+    std::array<Cell, kCols * kRows> cells_{};
+    int col_ = 1;
+    int row_ = 1;
+    std::uint8_t attr_ = 0x07;
+    ScreenListener* listener_ = nullptr;
+    std::uint64_t version_ = 0;
+};
+
+// Code page 437 <-> UTF-8.
+std::string cp437ToUtf8(std::string_view cp437);
+std::string cp437ToUtf8(std::uint8_t ch);
+// Characters without a code page 437 form become '?'; invalid UTF-8 too.
+std::string utf8ToCp437(std::string_view utf8);
+// Decodes one UTF-8 sequence starting at s[i]; returns its code point and
+// advances i. Invalid bytes return 0xFFFD and advance by one.
+char32_t decodeUtf8(std::string_view s, std::size_t& i);
+// The code page 437 byte for a code point, or '?' when there is none.
+std::uint8_t toCp437(char32_t cp);
+
+// Row text as UTF-8 with trailing blanks cut.
+std::string rowUtf8(const Screen& s, int row);
+std::string rowUtf8(const Cell* row);
+
+}  // namespace platform

@@ -1,0 +1,302 @@
+#include "survey/frame.h"
+
+#include <charconv>
+
+#include "common/format.h"
+#include "survey/conventions.h"
+#include "survey/records.h"
+
+namespace survey {
+
+const ModuleTraits& traitsOf(Module m) {
+    static const ModuleTraits kFreq{"PX-FREQ1",
+                                    "Performs frequency counts,barcharts of raw (nominal) data..",
+                                    false, 1, false, "Variable ? ", "", " not found : select again .. ",
+                                    12, "", false, true, false, true};
+    static const ModuleTraits kCross{"PX-CROSS",
+                                     "Constructs contingency tables from raw (nominal) data..",
+                                     true, 2, false, " First variable ? ", "Second variable ? ",
+                                     " not found : select again .. ", 12, "   ", false, true, true, true};
+    static const ModuleTraits kStats{"PX-STATS",
+                                     "Performs common statistical measures on 1 or 2 variables",
+                                     true, 2, true, " First variable   i.e. X  ?    ",
+                                     "Second variable   i.e. Y  ?    ", " not found : select again ..",
+                                     12, "", true, false, false, true};
+    static const ModuleTraits kCases{"PX-CASES", "Creates sub-files based upon a selection of cases..",
+                                     true, 1, false, "Variable ? ", "", " not found : select again .. ",
+                                     0, "    ", false, false, false, false};
+    switch (m) {
+    case Module::Freq: return kFreq;
+    case Module::Cross: return kCross;
+    case Module::Stats: return kStats;
+    case Module::Cases: return kCases;
+    }
+    return kFreq;
+}
+
+std::string upperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string formDataFileName(std::string_view typed) {
+    std::string name = upperAscii(typed.substr(0, 25));
+    if (name.find('.') == std::string::npos) name += ".TXT";
+    if (name.size() > 25) name.resize(25);
+    return name;
+}
+
+ModuleFrame::ModuleFrame(Console& con, Module module) : con_(con), traits_(traitsOf(module)) {}
+
+void ModuleFrame::firstScreen() {
+    NormalColours(con_);
+    con_.clearScreen();
+    con_.writeLine();
+    writeTitleFirstForm(con_, traits_.name);
+    if (traits_.descriptionOnFirstScreen) {
+        con_.writeLine(traits_.description);
+        con_.writeLine();
+    }
+}
+
+std::string ModuleFrame::askFile(std::string_view prompt, std::string_view notFoundTail, std::string& path) {
+    for (;;) {
+        con_.writeLine();
+        con_.write(prompt);
+        std::string name = formDataFileName(con_.readLine(25));
+        con_.writeLine();
+        auto p = platform::pathForReading(name);
+        platform::LineReader probe(512);
+        if (p && probe.open(*p)) {
+            path = *p;
+            return name;
+        }
+        ErrorHighlight(con_);
+        con_.write(" File " + name + std::string(notFoundTail));
+        con_.writeLine();
+        NormalColours(con_);
+    }
+}
+
+bool ModuleFrame::loadLabels(std::string& problem) {
+    labels_.clear();
+    platform::LineReader in(16384);
+    if (!in.open(labelsPath_)) {
+        problem = " could not be read.  Try again.. ";
+        return false;
+    }
+    std::string_view line;
+    while (in.next(line)) {
+        // An empty line is no entry: it would otherwise start a nameless variable.
+        if (line.find_first_not_of(' ') == std::string_view::npos) continue;
+        if (static_cast<std::size_t>(labels_.count()) == kMaxLabelEntries) {
+            labels_.clear();
+            problem = " has over 300 entries.  Try again.. ";
+            return false;
+        }
+        labels_.add(splitLabelsLine(line.substr(0, kMaxRecordLine)));
+    }
+    if (in.failed()) {
+        labels_.clear();
+        problem = " could not be read.  Try again.. ";
+        return false;
+    }
+    return true;
+}
+
+void ModuleFrame::openFiles() {
+    firstScreen();
+    dataName_ = askFile("Name of raw data file  ? ", " not found. Try again.. ", dataPath_);
+    for (;;) {
+        labelsName_ = askFile("Name of labels file    ? ", " not found.  Try again.. ", labelsPath_);
+        std::string problem;
+        if (loadLabels(problem)) break;
+        ErrorHighlight(con_);
+        con_.write(" File " + labelsName_ + problem);
+        con_.writeLine();
+        NormalColours(con_);
+    }
+}
+
+bool ModuleFrame::variableScreen() {
+    con_.clearScreen();
+    con_.writeLine();
+    writeTitleSecondForm(con_, traits_.name, dataName_);
+    con_.writeLine();
+    con_.writeLine(traits_.description);
+    con_.writeLine();
+    con_.writeLine();
+    con_.write("Variable List - [Y]es or [N]o .. [X] to exit  ");
+    int key = con_.readKey();
+    con_.writeLine();
+    con_.writeLine();
+    if (key == 'X' || key == 'x') return false;
+    if (key == 'Y' || key == 'y') ShowVariableList(con_, labels_);
+    return true;
+}
+
+bool ModuleFrame::chooseVariables(Analysis& a) {
+    a.vars.clear();
+    for (int k = 0; k < traits_.variables; ++k) {
+        std::string_view prompt = k == 0 ? traits_.firstPrompt : traits_.secondPrompt;
+        for (;;) {
+            con_.write(prompt);
+            std::string name = upperAscii(con_.readLine(25));
+            // ESC leaves the selection, so that X on the variable screen can end
+            // the module even when no listed variable exists.
+            if (name == "\x1b") return false;
+            if (name.empty() && traits_.secondOptional) {
+                if (k == 0) continue;
+                return true;
+            }
+            if (auto ref = labels_.find(name)) {
+                ChosenVariable v;
+                v.name = name;
+                v.ref = *ref;
+                a.vars.push_back(std::move(v));
+                break;
+            }
+            con_.writeLine();
+            ErrorHighlight(con_);
+            con_.write(" The variable " + name + std::string(traits_.notFound));
+            con_.writeLine();
+            NormalColours(con_);
+            con_.writeLine();
+            ShowVariableList(con_, labels_);
+        }
+    }
+    return true;
+}
+
+void ModuleFrame::askMissingCodes(Analysis& a) {
+    con_.writeLine();
+    con_.writeLine("Missing Values should be integers in the range -32768..32767");
+    con_.writeLine("  e.g. [0]  [9]  [-1]   [ 0 by default ]");
+    con_.writeLine();
+    for (ChosenVariable& v : a.vars) {
+        std::string shown = traits_.missingNameWidth > 0
+                                ? common::padCut(v.name, static_cast<std::size_t>(traits_.missingNameWidth))
+                                : v.name;
+        shown += traits_.missingNameTail;
+        for (;;) {
+            con_.write("Missing Values for " + shown);
+            std::string answer = con_.readLine(25);
+            if (answer.empty()) answer = "0";
+            char c = answer[0];
+            if (!((c >= '0' && c <= '9') || c == '.' || c == '-')) {
+                con_.bell();
+                continue;
+            }
+            if (traits_.realValues) v.missingReal = fieldAsReal(answer);
+            else v.missing = fieldAsInt(answer);
+            v.missingReal = traits_.realValues ? v.missingReal : v.missing;
+            con_.writeLine();
+            break;
+        }
+    }
+    con_.writeLine();
+}
+
+void ModuleFrame::failAnalysis(std::string_view message) {
+    con_.gotoXY(1, 25);
+    ErrorHighlight(con_);
+    con_.write(message);
+    NormalColours(con_);
+    con_.readLine();
+    con_.clearScreen();
+}
+
+namespace {
+
+// The progress counter at the top right: ends at column 78 however wide.
+void showProgress(Console& con, std::int64_t i) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, i);
+    std::size_t len = static_cast<std::size_t>(res.ptr - buf);
+    std::size_t width = len < 4 ? 4 : len;
+    con.gotoXY(79 - static_cast<int>(width), 1);
+    for (std::size_t k = len; k < width; ++k) con.screen().put(' ');
+    for (std::size_t k = 0; k < len; ++k) con.screen().put(static_cast<std::uint8_t>(buf[k]));
+}
+
+}  // namespace
+
+bool ModuleFrame::readData(Analysis& a) {
+    con_.writeLine("Now reading in data .. Wait !  ");
+    for (ChosenVariable& v : a.vars) {
+        v.values.clear();
+        v.reals.clear();
+        v.above20 = false;
+    }
+    a.n = 0;
+    platform::LineReader in;
+    if (!in.open(dataPath_)) {
+        failAnalysis(" File " + dataName_ + " could not be read.  Choose again .. ");
+        return false;
+    }
+    const int count = static_cast<int>(a.vars.size());
+    const int f1 = a.vars[0].ref.number;
+    const int f2 = count > 1 ? a.vars[1].ref.number : 0;
+    const int last = f1 > f2 ? f1 : f2;
+    const bool reals = traits_.realValues;
+    std::int64_t i = 1;
+    std::string_view line;
+    std::string_view t1, t2;
+    while (in.next(line)) {
+        t1 = t2 = {};
+        int fields = splitRecord(line, [&](int k, std::string_view text) {
+            if (k == f1) t1 = text;
+            if (k == f2) t2 = text;
+            return k < last;
+        });
+        if (fields == 0) continue;  // a blank line is no record
+        if (i > kMaxCases) {
+            failAnalysis(" File " + dataName_ + " has over " + std::to_string(kMaxCases) +
+                         " records. Choose again .. ");
+            return false;
+        }
+        // A variable without a field in this record keeps the value 0.
+        for (int k = 0; k < count; ++k) {
+            std::string_view t = k == 0 ? t1 : t2;
+            ChosenVariable& v = a.vars[static_cast<std::size_t>(k)];
+            if (reals) {
+                v.reals.push_back(t.empty() ? 0.0 : fieldAsReal(t));
+            } else {
+                std::int16_t x = t.empty() ? 0 : fieldAsInt(t);
+                v.values.push_back(x);
+                if (x > 20) v.above20 = true;
+            }
+        }
+        ++i;
+        if (i % 10 == 0) {
+            showProgress(con_, i);
+            con_.poll();
+        }
+    }
+    if (in.failed()) {
+        failAnalysis(" File " + dataName_ + " could not be read.  Choose again .. ");
+        return false;
+    }
+    a.n = i - 1;
+    if (a.n == 0) {
+        failAnalysis(" File " + dataName_ + " has no records.  Choose again .. ");
+        return false;
+    }
+    if (!traits_.flagAbove20)
+        for (ChosenVariable& v : a.vars) v.above20 = false;
+    return true;
+}
+
+bool ModuleFrame::nextAnalysis(Analysis& a) {
+    for (;;) {
+        if (!variableScreen()) return false;
+        if (!chooseVariables(a)) continue;
+        askMissingCodes(a);
+        if (!traits_.readsData) return true;
+        if (readData(a)) return true;
+    }
+}
+
+}  // namespace survey

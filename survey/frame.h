@@ -1,0 +1,108 @@
+// The opening dialogue and data reading shared by the analysis modules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/dosfile.h"
+#include "survey/labels.h"
+
+namespace survey {
+
+using platform::Console;
+
+// MaxCases: records an analysis can hold.
+constexpr std::int64_t kMaxCases = 10'000'000;
+
+enum class Module { Freq, Cross, Stats, Cases };
+
+// The points in which the modules' frames differ.
+struct ModuleTraits {
+    std::string_view name;
+    std::string_view description;
+    bool descriptionOnFirstScreen;
+    int variables;          // 1 or 2
+    bool secondOptional;    // the second variable may be left out
+    std::string_view firstPrompt, secondPrompt;
+    std::string_view notFound;
+    int missingNameWidth;   // 0: the name as typed
+    std::string_view missingNameTail;
+    bool realValues;
+    bool flagAbove20;
+    bool clearLabelsBeforeLoad;
+    bool readsData;         // false: the module reads the records itself
+};
+const ModuleTraits& traitsOf(Module m);
+
+struct ChosenVariable {
+    std::string name;  // as typed, upper-cased
+    VariableRef ref;
+    std::int16_t missing = 0;
+    double missingReal = 0;
+    std::vector<std::int16_t> values;  // index 0 is case 1
+    std::vector<double> reals;         // the modules that read reals
+    bool above20 = false;
+};
+
+struct Analysis {
+    std::vector<ChosenVariable> vars;
+    std::int64_t n = 0;  // cases read
+};
+
+class ModuleFrame {
+public:
+    ModuleFrame(Console& con, Module module);
+
+    // First screen, both file questions and the labels list.
+    void openFiles();
+    // Variable screen, selection, missing-value codes and (for the modules
+    // that do) reading the data. False when the user leaves with X.
+    bool nextAnalysis(Analysis& a);
+    // The whole module: openFiles, then analyse each analysis until X.
+    template <class F>
+    int run(F&& analyse) {
+        openFiles();
+        Analysis a;
+        while (nextAnalysis(a)) analyse(a);
+        return 0;
+    }
+
+    Console& console() { return con_; }
+    const ModuleTraits& traits() const { return traits_; }
+    const LabelsList& labels() const { return labels_; }
+    // As the user formed them (upper case, ".TXT" added).
+    const std::string& dataFileName() const { return dataName_; }
+    const std::string& labelsFileName() const { return labelsName_; }
+    // Where they are on this system.
+    const std::string& dataPath() const { return dataPath_; }
+    const std::string& labelsPath() const { return labelsPath_; }
+
+    // A message in the error highlight on row 25, ENTER, and a clear screen:
+    // how an analysis that cannot go on hands back to the variable screen.
+    void failAnalysis(std::string_view message);
+
+private:
+    void firstScreen();
+    std::string askFile(std::string_view prompt, std::string_view notFoundTail, std::string& path);
+    bool loadLabels(std::string& problem);
+    bool variableScreen();
+    bool chooseVariables(Analysis& a);
+    void askMissingCodes(Analysis& a);
+    bool readData(Analysis& a);
+
+    Console& con_;
+    const ModuleTraits& traits_;
+    LabelsList labels_;
+    std::string dataName_, labelsName_, dataPath_, labelsPath_;
+};
+
+// Upper-cases a-z only, as the modules do with names.
+std::string upperAscii(std::string_view s);
+// A typed file name as the modules form it: upper case, ".TXT" added when it
+// holds no point, cut to 25 characters.
+std::string formDataFileName(std::string_view typed);
+
+}  // namespace survey

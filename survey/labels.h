@@ -1,0 +1,54 @@
+// The labels list: variable names, variable labels and value labels.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace survey {
+
+constexpr std::size_t kMaxLabelEntries = 300;  // MaxLabelEntries
+constexpr std::size_t kMaxLabelField = 25;
+
+struct LabelEntry {
+    std::string name;
+    std::string text;
+};
+
+// Splits one labels line into its entry: the text between the opening quote
+// and the next quote is the name, the next quoted field the text; each is cut
+// to 25 characters and anything after the second field is ignored. The first
+// character is taken as the opening quote whatever it is, and a field whose
+// closing quote is missing runs to the end of the line.
+LabelEntry splitLabelsLine(std::string_view line);
+
+struct VariableRef {
+    int number = 0;      // its field number in the records
+    int firstEntry = 0;  // 1-based entry holding the variable label
+};
+
+class LabelsList {
+public:
+    // Entries are numbered from 1.
+    const LabelEntry& entry(int number) const { return entries_[static_cast<std::size_t>(number - 1)]; }
+    int count() const { return static_cast<int>(entries_.size()); }
+    void clear() { entries_.clear(); }
+    void add(LabelEntry e) { entries_.push_back(std::move(e)); }
+
+    // The first entry whose name equals name exactly, with its run number.
+    std::optional<VariableRef> find(std::string_view name) const;
+    // The text of entry number, or "" past the last entry (or before the first).
+    std::string_view text(long long number) const;
+    // The value label of v for the variable whose first entry is first, given
+    // the smallest non-missing value present.
+    std::string_view valueLabel(int first, int minValue, int v) const;
+    // Names of the variables in list order (a name in two runs shows twice).
+    std::vector<std::string> variableNames() const;
+
+private:
+    std::vector<LabelEntry> entries_;
+};
+
+}  // namespace survey

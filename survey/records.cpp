@@ -1,0 +1,95 @@
+#include <cerrno>
+#include <cstdlib>
+
+#include "survey/labels.h"
+#include "survey/records.h"
+
+namespace survey {
+
+std::int16_t fieldAsInt(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && t[i] == ' ') ++i;
+    bool neg = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
+    if (i == t.size()) return 0;
+    long v = 0;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        if (c < '0' || c > '9') return 0;
+        if (v < 100000) v = v * 10 + (c - '0');  // enough to know it saturates
+    }
+    if (neg) v = -v;
+    if (v < -32768) return -32768;
+    if (v > 32767) return 32767;
+    return static_cast<std::int16_t>(v);
+}
+
+double fieldAsReal(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && t[i] == ' ') ++i;
+    std::size_t start = i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        std::size_t exp = 0;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++exp;
+        if (exp == 0) return 0;
+    }
+    if (i != t.size()) return 0;
+    std::string s(t.substr(start));
+    errno = 0;
+    double v = std::strtod(s.c_str(), nullptr);
+    if (errno == ERANGE && (v > 1 || v < -1)) return 0;  // beyond a real: not a number
+    return v;
+}
+
+LabelEntry splitLabelsLine(std::string_view line) {
+    LabelEntry e;
+    std::string* fields[2] = {&e.name, &e.text};
+    std::size_t pos = 0;
+    for (int f = 0; f < 2 && pos < line.size(); ++f) {
+        std::size_t close = line.find('"', pos + 1);
+        std::size_t end = close == std::string_view::npos ? line.size() : close;
+        *fields[f] = std::string(line.substr(pos + 1, std::min(end - pos - 1, kMaxLabelField)));
+        // Past the closing quote and the comma after it.
+        pos = close == std::string_view::npos ? line.size() : close + 2;
+    }
+    return e;
+}
+
+std::optional<VariableRef> LabelsList::find(std::string_view name) const {
+    int run = 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].name == name) return VariableRef{run, static_cast<int>(i) + 1};
+        if (i + 1 < entries_.size() && entries_[i].name != entries_[i + 1].name) ++run;
+    }
+    return std::nullopt;
+}
+
+std::string_view LabelsList::text(long long number) const {
+    if (number < 1 || number > static_cast<long long>(entries_.size())) return {};
+    return entries_[static_cast<std::size_t>(number - 1)].text;
+}
+
+std::string_view LabelsList::valueLabel(int first, int minValue, int v) const {
+    long long n = minValue >= 1 ? static_cast<long long>(first) + v
+                                : static_cast<long long>(first) + v - minValue + 1;
+    return text(n);
+}
+
+std::vector<std::string> LabelsList::variableNames() const {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (i == 0 || entries_[i].name != entries_[i - 1].name) names.push_back(entries_[i].name);
+    return names;
+}
+
+}  // namespace survey

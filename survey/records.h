@@ -1,0 +1,74 @@
+// Raw data records and the labels list: reading rules shared by every
+// analysis module.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace survey {
+
+// A record line is taken as at most this many characters.
+constexpr std::size_t kMaxRecordLine = 255;
+
+// Calls field(number, text) for each field of a record line in order
+// (numbers from 1) and returns the number of fields. Fields are separated by
+// a blank, a comma or a semicolon, and an ampersand ends the field it stands
+// in; one separator ends a field and the blanks after it are skipped, so a
+// blank before a comma makes the comma the first character of the next field.
+// A line with nothing but blanks has no fields; a line ending in a separator
+// ends with a field holding that separator. Stops early when field returns false.
+template <class F>
+int splitRecord(std::string_view line, F&& field);
+
+// A field as a signed 16-bit integer: leading blanks, an optional sign and
+// digits only; anything else reads 0. Outside -32768..32767 it saturates.
+std::int16_t fieldAsInt(std::string_view text);
+// A field as a real: leading blanks, then an optionally signed decimal
+// number (digits, an optional point and fraction, an optional exponent);
+// anything else reads 0.
+double fieldAsReal(std::string_view text);
+
+// ---- implementation of the splitter (hot path: inline) ----
+
+namespace detail {
+inline bool isSeparator(char c) { return c == ' ' || c == ',' || c == ';' || c == '&'; }
+}  // namespace detail
+
+template <class F>
+int splitRecord(std::string_view line, F&& field) {
+    if (line.size() > kMaxRecordLine) line = line.substr(0, kMaxRecordLine);
+    // The line behaves as if ",&" were appended; the walk below reproduces
+    // the removal steps without building that string.
+    std::size_t i = 0, n = line.size();
+    int count = 0;
+    while (i < n && line[i] == ' ') ++i;
+    if (i == n) return 0;
+    for (;;) {
+        // The field starts at i and is at least one character long; it ends at
+        // the first separator from its second character on.
+        std::size_t start = i;
+        std::size_t j = i + 1;
+        while (j < n && !detail::isSeparator(line[j])) ++j;
+        ++count;
+        if (j >= n) {
+            // Ended by the appended comma: what is left is the ampersand alone.
+            field(count, line.substr(start, n - start));
+            return count;
+        }
+        if (!field(count, line.substr(start, j - start))) return count;
+        i = j + 1;  // the separator goes with the field
+        while (i < n && line[i] == ' ') ++i;
+        if (i == n) {
+            // Only the marker ",&" is left: its comma becomes one more field,
+            // the separator that ended the line standing alone, which reads 0.
+            if (line[j] == ' ') return count;
+            ++count;
+            field(count, std::string_view(","));
+            return count;
+        }
+    }
+}
+
+}  // namespace survey
