@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,11 +42,27 @@ public:
     void close();
     bool isOpen() const { return fd_ >= 0; }
     // The next line without its line end; false at end of file or on a read error.
-    bool next(std::string_view& line);
+    bool next(std::string_view& line) {
+        // Fast path inline: a whole line already in the buffer.
+        if (!skip_ && begin_ < end_) {
+            const char* start = buf_.data() + begin_;
+            if (const void* nl = std::memchr(start, '\n', end_ - begin_)) {
+                std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+                begin_ += len + 1;
+                if (len > 0 && start[len - 1] == '\r') --len;
+                line = std::string_view(start, len);
+                return true;
+            }
+        }
+        return nextSlow(line);
+    }
+    // Size of the open file in bytes (0 when unknown).
+    std::size_t fileSize() const { return size_; }
     // Set when reading stopped because of an error rather than the end.
     bool failed() const { return failed_; }
 
 private:
+    bool nextSlow(std::string_view& line);
     bool refill();
     int fd_ = -1;
     std::vector<char> buf_;
@@ -54,6 +71,7 @@ private:
     bool failed_ = false;
     bool ctrlZ_ = false;
     bool skip_ = false;
+    std::size_t size_ = 0;
 };
 
 // A text file written through a temporary file in the same directory and

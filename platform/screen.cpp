@@ -18,6 +18,20 @@ void Screen::put(std::uint8_t ch) {
     }
 }
 
+void Screen::putAt(int col, int row, std::string_view text) {
+    if (col < 1 || row < 1 || row > kRows) return;
+    Cell* r = &cells_[(row - 1) * kCols];
+    int c = col;
+    for (char ch : text) {
+        if (c > kCols) break;
+        r[c - 1] = Cell{static_cast<std::uint8_t>(ch), attr_};
+        ++c;
+    }
+    col_ = c > kCols ? kCols : c;
+    row_ = row;
+    ++version_;
+}
+
 void Screen::write(std::string_view text) {
     for (char c : text) put(static_cast<std::uint8_t>(c));
 }

@@ -35,6 +35,9 @@ public:
     void write(std::string_view text);
     void put(std::uint8_t ch);
     void newLine() { put('\r'); put('\n'); }
+    // Plain characters at a position on one row, no control codes, no wrap:
+    // cheap enough for a counter updated while millions of records are read.
+    void putAt(int col, int row, std::string_view text);
 
     // 1-based; a position outside the screen is ignored.
     void gotoXY(int col, int row);

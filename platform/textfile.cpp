@@ -23,6 +23,7 @@ bool LineReader::open(const std::string& path) {
         close();
         return false;
     }
+    size_ = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     begin_ = end_ = 0;
     eof_ = failed_ = ctrlZ_ = skip_ = false;
@@ -65,7 +66,7 @@ bool LineReader::refill() {
     return true;
 }
 
-bool LineReader::next(std::string_view& line) {
+bool LineReader::nextSlow(std::string_view& line) {
     if (fd_ < 0) return false;
     for (;;) {
         const char* start = buf_.data() + begin_;

@@ -1,6 +1,8 @@
 #include "survey/frame.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "common/format.h"
 #include "survey/conventions.h"
@@ -216,9 +218,11 @@ void showProgress(Console& con, std::int64_t i) {
     auto res = std::to_chars(buf, buf + sizeof buf, i);
     std::size_t len = static_cast<std::size_t>(res.ptr - buf);
     std::size_t width = len < 4 ? 4 : len;
-    con.gotoXY(79 - static_cast<int>(width), 1);
-    for (std::size_t k = len; k < width; ++k) con.screen().put(' ');
-    for (std::size_t k = 0; k < len; ++k) con.screen().put(static_cast<std::uint8_t>(buf[k]));
+    char field[24];
+    std::size_t pad = width - len;
+    std::memset(field, ' ', pad);
+    std::memcpy(field + pad, buf, len);
+    con.screen().putAt(79 - static_cast<int>(width), 1, std::string_view(field, width));
 }
 
 }  // namespace
@@ -236,6 +240,13 @@ bool ModuleFrame::readData(Analysis& a) {
         failAnalysis(" File " + dataName_ + " could not be read.  Choose again .. ");
         return false;
     }
+    // A record takes at least two bytes, so this bounds the count; pages of
+    // the reservation that are never written cost no memory.
+    const std::size_t expect = std::min<std::size_t>(in.fileSize() / 2 + 1, static_cast<std::size_t>(maxCases_) + 1);
+    for (ChosenVariable& v : a.vars) {
+        if (traits_.realValues) v.reals.reserve(expect);
+        else v.values.reserve(expect);
+    }
     const int count = static_cast<int>(a.vars.size());
     const int f1 = a.vars[0].ref.number;
     const int f2 = count > 1 ? a.vars[1].ref.number : 0;
@@ -252,8 +263,8 @@ bool ModuleFrame::readData(Analysis& a) {
             return k < last;
         });
         if (fields == 0) continue;  // a blank line is no record
-        if (i > kMaxCases) {
-            failAnalysis(" File " + dataName_ + " has over " + std::to_string(kMaxCases) +
+        if (i > maxCases_) {
+            failAnalysis(" File " + dataName_ + " has over " + std::to_string(maxCases_) +
                          " records. Choose again .. ");
             return false;
         }

@@ -80,6 +80,9 @@ public:
     const std::string& dataPath() const { return dataPath_; }
     const std::string& labelsPath() const { return labelsPath_; }
 
+    // Lowers MaxCases, so that tests can reach it without huge files.
+    void setMaxCases(std::int64_t m) { maxCases_ = m; }
+
     // A message in the error highlight on row 25, ENTER, and a clear screen:
     // how an analysis that cannot go on hands back to the variable screen.
     void failAnalysis(std::string_view message);
@@ -97,6 +100,7 @@ private:
     const ModuleTraits& traits_;
     LabelsList labels_;
     std::string dataName_, labelsName_, dataPath_, labelsPath_;
+    std::int64_t maxCases_ = kMaxCases;
 };
 
 // Upper-cases a-z only, as the modules do with names.

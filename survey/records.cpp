@@ -6,7 +6,7 @@
 
 namespace survey {
 
-std::int16_t fieldAsInt(std::string_view t) {
+std::int16_t fieldAsIntSlow(std::string_view t) {
     std::size_t i = 0;
     while (i < t.size() && t[i] == ' ') ++i;
     bool neg = false;

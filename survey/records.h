@@ -24,7 +24,14 @@ int splitRecord(std::string_view line, F&& field);
 
 // A field as a signed 16-bit integer: leading blanks, an optional sign and
 // digits only; anything else reads 0. Outside -32768..32767 it saturates.
-std::int16_t fieldAsInt(std::string_view text);
+std::int16_t fieldAsIntSlow(std::string_view text);
+inline std::int16_t fieldAsInt(std::string_view text) {
+    // Most fields are one or two plain digits.
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') return static_cast<std::int16_t>(text[0] - '0');
+    if (text.size() == 2 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' && text[1] <= '9')
+        return static_cast<std::int16_t>((text[0] - '0') * 10 + (text[1] - '0'));
+    return fieldAsIntSlow(text);
+}
 // A field as a real: leading blanks, then an optionally signed decimal
 // number (digits, an optional point and fraction, an optional exponent);
 // anything else reads 0.
@@ -33,7 +40,12 @@ double fieldAsReal(std::string_view text);
 // ---- implementation of the splitter (hot path: inline) ----
 
 namespace detail {
-inline bool isSeparator(char c) { return c == ' ' || c == ',' || c == ';' || c == '&'; }
+struct SeparatorTable {
+    bool is[256] = {};
+    constexpr SeparatorTable() { is[' '] = is[','] = is[';'] = is['&'] = true; }
+};
+inline constexpr SeparatorTable kSeparators{};
+inline bool isSeparator(char c) { return kSeparators.is[static_cast<unsigned char>(c)]; }
 }  // namespace detail
 
 template <class F>
