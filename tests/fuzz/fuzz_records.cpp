@@ -1,0 +1,24 @@
+// Any record line splits into non-empty fields that lie inside the line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "survey/records.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view line(reinterpret_cast<const char*>(data), size);
+    std::string_view cut = line.substr(0, survey::kMaxRecordLine);
+    int seen = 0;
+    int count = survey::splitRecord(line, [&](int k, std::string_view f) {
+        if (k != seen + 1 || f.empty()) std::abort();
+        bool inside = f.data() >= cut.data() && f.data() + f.size() <= cut.data() + cut.size();
+        if (!inside && f != ",") std::abort();
+        seen = k;
+        (void)survey::fieldAsInt(f);
+        (void)survey::fieldAsReal(f);
+        return true;
+    });
+    if (count != seen || count > static_cast<int>(cut.size()) + 1) std::abort();
+    return 0;
+}
