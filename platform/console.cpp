@@ -1,4 +1,5 @@
 #include "platform/console.h"
+#include "platform/fdio.h"
 
 #include <unistd.h>
 
@@ -105,15 +106,8 @@ void TranscriptDisplay::emit(const std::string& s) {
 }
 
 void TranscriptDisplay::drain() {
-    std::size_t off = 0;
-    while (off < pending_.size()) {
-        ssize_t n = ::write(fd_, pending_.data() + off, pending_.size() - off);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;  // a closed pipe: nothing more can be shown
-        }
-        off += static_cast<std::size_t>(n);
-    }
+    // A closed pipe or full disk: nothing more can be shown, the dialogue goes on.
+    writeAll(fd_, pending_.data(), pending_.size());
     pending_.clear();
 }
 

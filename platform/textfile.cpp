@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/dosfile.h"
+#include "platform/fdio.h"
 
 namespace platform {
 
@@ -143,18 +144,9 @@ void ReplacingFile::writeLine(std::string_view text) {
 }
 
 bool ReplacingFile::flushBuffer() {
-    std::size_t off = 0;
-    while (off < buf_.size()) {
-        ssize_t n = ::write(fd_, buf_.data() + off, buf_.size() - off);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            buf_.clear();
-            return false;
-        }
-        off += static_cast<std::size_t>(n);
-    }
+    bool ok = writeAll(fd_, buf_.data(), buf_.size());
     buf_.clear();
-    return true;
+    return ok;
 }
 
 bool ReplacingFile::commit() {

@@ -1,0 +1,25 @@
+// Whole writes to a file descriptor, retried across signals.
+#pragma once
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+
+namespace platform {
+
+// False when the descriptor refused the data (a full disk, a closed pipe).
+inline bool writeAll(int fd, const char* data, std::size_t size) {
+    std::size_t off = 0;
+    while (off < size) {
+        ssize_t n = ::write(fd, data + off, size - off);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        off += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace platform
