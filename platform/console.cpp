@@ -52,7 +52,7 @@ std::string Console::readLine(std::size_t maxLen) {
             int k = readKey();
             if (k == kEnter) break;
             if (k == kEscape) {  // a way out of a question: the caller sees ESC alone
-                typed = "\x1b";
+                typed.assign(1, '\x1b');
                 break;
             }
             if (k == kBackspace || k == 127) {

@@ -137,7 +137,7 @@ int cursorKey(char f) {
     }
 }
 
-// CSI n ~ (also the rxvt forms ending in ^ $ @), or 0.
+// CSI n ~ (also the rxvt forms ending in ^ and @), or 0.
 int tildeKey(int n) {
     switch (n) {
     case 1: case 7: return ext(scan::Home);
@@ -192,7 +192,7 @@ std::size_t decodeEscape(std::string_view s, std::size_t i, int& key) {
     int first = 0;
     std::from_chars(params.data(), params.data() + params.size(), first);
     char fc = static_cast<char>(f);
-    if (intro == '[' && (fc == '~' || fc == '^' || fc == '$' || fc == '@')) key = tildeKey(first);
+    if (intro == '[' && (fc == '~' || fc == '^' || fc == '@')) key = tildeKey(first);
     else if (intro == '[' && fc == 'Z') key = ext(15);  // shift-tab
     else key = cursorKey(fc);
     return len;
@@ -254,7 +254,7 @@ long long monoCoarseNs() {
 }
 
 // A cell shows something if it holds a glyph or a coloured background.
-bool visible(const Cell& c) { return c.ch != ' ' || (c.attr & 0x70) != 0 || (c.attr & 0x80) != 0; }
+bool visible(const Cell& c) { return c.ch != ' ' || (c.attr & 0x70) != 0; }
 
 // The row after which the shell prompt should appear.
 int exitRowFor(const Screen& s) {

@@ -1,0 +1,143 @@
+// A real program in a pseudo-terminal, seen through an independent terminal model.
+#include <signal.h>
+#include <termios.h>
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/pty_harness.h"
+
+namespace {
+
+using pty_harness::PtyProcess;
+
+std::unique_ptr<PtyProcess> startEcho(PtyProcess::Options opt = {}) {
+    std::string bin = pty_harness::findBinary("pty_echo");
+    EXPECT_FALSE(bin.empty()) << "pty_echo not found under the build tree";
+    auto p = std::make_unique<PtyProcess>(bin, std::move(opt));
+    EXPECT_EQ(p->error(), "");
+    return p;
+}
+
+bool rawModes(const termios& t) { return !(t.c_lflag & ECHO) && !(t.c_lflag & ICANON); }
+bool cookedModes(const termios& t) { return (t.c_lflag & ECHO) && (t.c_lflag & ICANON); }
+
+TEST(PtyEcho, DialogueInWhiteOnBlueAndTerminalRestored) {
+    auto p = startEcho();
+    ASSERT_TRUE(p->waitForText("Type a line:")) << p->output();
+    const auto& vt = p->screen();
+    EXPECT_EQ(vt.row(2), std::string(29, ' ') + "PTY ECHO TITLE");
+    EXPECT_EQ(vt.attr(30, 2), 0x1F);
+    EXPECT_EQ(vt.attr(80, 25), 0x1F);  // cleared in blue, corner to corner
+    EXPECT_EQ(vt.cursorRow(), 4);
+    EXPECT_EQ(vt.cursorCol(), 14);
+    EXPECT_TRUE(rawModes(p->modes()));
+    EXPECT_TRUE(p->modes().c_lflag & ISIG);
+
+    // Typed with a slip corrected by Backspace; é arrives as UTF-8.
+    p->send("h\xc3\xa9llx\x7fo there\r");
+    ASSERT_TRUE(p->waitForText("Press a key:")) << p->output();
+    EXPECT_EQ(vt.row(4), "Type a line: h\xc3\xa9llo there");
+    EXPECT_EQ(vt.row(5), "You typed: [h\xc3\xa9llo there]");
+
+    p->send("\x1b[A");
+    auto st = p->waitExit();
+    ASSERT_TRUE(st.exited) << p->output();
+    EXPECT_EQ(st.code, 0);
+    EXPECT_TRUE(vt.contains("Key code: 0x148")) << p->output();
+    EXPECT_TRUE(cookedModes(p->modes()));
+    EXPECT_EQ(vt.currentAttr(), 0x07);
+    EXPECT_TRUE(vt.cursorVisible());
+    // The screen was blue to the last row, so the prompt goes below it.
+    EXPECT_EQ(vt.cursorRow(), 25);
+    EXPECT_EQ(vt.cursorCol(), 1);
+    EXPECT_EQ(vt.row(25), "");
+    EXPECT_EQ(vt.row(1), std::string(29, ' ') + "PTY ECHO TITLE");
+}
+
+TEST(PtyEcho, KeysAsTerminalsSendThem) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* code;
+    } cases[] = {
+        {"arrow, application mode", "\x1bOD", "0x14B"},
+        {"control-right", "\x1b[1;5C", "0x14D"},
+        {"F5", "\x1b[15~", "0x13F"},
+        {"F12", "\x1b[24~", "0x186"},
+        {"linux console F1", "\x1b[[A", "0x13B"},
+        {"Escape alone", "\x1b", "0x1B"},
+        {"Ctrl-Z is a key, not a suspend", "\x1a", "0x1A"},
+        {"UTF-8 letter", "\xc3\xbc", "0x81"},
+        {"Enter", "\r", "0xD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = startEcho();
+        ASSERT_TRUE(p->waitForText("Type a line:"));
+        p->send("\r");
+        ASSERT_TRUE(p->waitForText("Press a key:"));
+        p->send(c.bytes);
+        auto st = p->waitExit();
+        EXPECT_TRUE(st.exited && st.code == 0) << p->output();
+        EXPECT_TRUE(p->screen().contains(std::string("Key code: ") + c.code)) << p->output();
+    }
+}
+
+TEST(PtyEcho, TooSmallTerminalIsRefused) {
+    PtyProcess::Options opt;
+    opt.cols = 60;
+    opt.rows = 20;
+    auto p = startEcho(opt);
+    auto st = p->waitExit();
+    ASSERT_TRUE(st.exited);
+    EXPECT_NE(st.code, 0);
+    EXPECT_NE(p->output().find("needs a terminal of at least 80 x 25"), std::string::npos) << p->output();
+    EXPECT_EQ(p->output().find("\x1b["), std::string::npos);  // nothing was drawn
+    EXPECT_TRUE(cookedModes(p->modes()));
+}
+
+TEST(PtyEcho, SignalsRestoreTheTerminal) {
+    const struct {
+        const char* name;
+        int sig;
+        bool fromKeyboard;  // Ctrl-C typed rather than a signal sent
+    } cases[] = {
+        {"SIGTERM", SIGTERM, false},
+        {"SIGHUP", SIGHUP, false},
+        {"Ctrl-C", SIGINT, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = startEcho();
+        ASSERT_TRUE(p->waitForText("Type a line:"));
+        p->send("abc");
+        ASSERT_TRUE(p->waitForText("Type a line: abc"));
+        ASSERT_TRUE(rawModes(p->modes()));
+        if (c.fromKeyboard) p->send("\x03");
+        else ::kill(p->pid(), c.sig);
+        auto st = p->waitExit();
+        EXPECT_FALSE(st.exited);
+        EXPECT_EQ(st.signal, c.sig);
+        EXPECT_TRUE(cookedModes(p->modes()));
+        const auto& vt = p->screen();
+        EXPECT_EQ(vt.currentAttr(), 0x07);
+        EXPECT_TRUE(vt.cursorVisible());
+        EXPECT_EQ(vt.cursorRow(), 25);
+        EXPECT_EQ(vt.cursorCol(), 1);
+        EXPECT_EQ(vt.row(25), "");
+    }
+}
+
+TEST(PtyEcho, ClosedTerminalEndsTheProgram) {
+    auto p = startEcho();
+    ASSERT_TRUE(p->waitForText("Type a line:"));
+    p->hangUp();
+    auto st = p->waitExit();
+    // Hung up, or the end of input seen first: either way it must not wait on.
+    EXPECT_TRUE(st.exited ? st.code == 3 : st.signal == SIGHUP) << st.code << " " << st.signal;
+}
+
+}  // namespace
