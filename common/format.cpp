@@ -46,6 +46,26 @@ std::string roundDecimal(std::string digits, int d) {
     return out;
 }
 
+// Shortest round-trip digits in scientific form, expanded without exponent
+// (fixed form would print the exact binary value of large numbers).
+std::string plainDecimal(double v) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+    std::size_t e = sci.find('e');
+    std::string mant;
+    for (char c : sci.substr(0, e))
+        if (c != '.') mant += c;
+    int exp = 0;
+    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exp);
+    // mant is d.ddd with the point after its first digit, times 10^exp.
+    int point = 1 + exp;
+    if (point <= 0) return "0." + std::string(static_cast<std::size_t>(-point), '0') + mant;
+    if (point >= static_cast<int>(mant.size()))
+        return mant + std::string(static_cast<std::size_t>(point) - mant.size(), '0');
+    return mant.substr(0, static_cast<std::size_t>(point)) + "." + mant.substr(static_cast<std::size_t>(point));
+}
+
 }  // namespace
 
 std::string fixed(double value, int width, int decimals) {
@@ -54,9 +74,9 @@ std::string fixed(double value, int width, int decimals) {
     if (std::isinf(value)) return padLeft(value < 0 ? "-INF" : "INF", width);
     // The shortest decimal form that reads back as the same double is the
     // number's decimal value; round that, not the binary fraction.
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
-    std::string digits(buf, res.ptr);
+    // The shortest digits that read back as the same double, as a plain
+    // decimal string: the number's decimal value.
+    std::string digits = plainDecimal(std::fabs(value));
     std::string body = roundDecimal(digits, decimals);
     bool zero = body.find_first_not_of("0.") == std::string::npos;
     if (value < 0 && !zero) body.insert(0, "-");

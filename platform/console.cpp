@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace platform {
 
@@ -44,6 +45,10 @@ std::string Console::readLine(std::size_t maxLen) {
         auto line = keys_->readLine();
         if (!line) throw InputEnded();
         typed = utf8ToCp437(*line);
+        // As at the keyboard, control bytes are not typed into a line; ESC
+        // alone is the way out of a question.
+        if (typed != "\x1b")
+            std::erase_if(typed, [](char c) { return static_cast<unsigned char>(c) < 32; });
         if (typed.size() > kTyped) typed.resize(kTyped);
         screen_.write(typed);
         screen_.newLine();

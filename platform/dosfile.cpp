@@ -55,11 +55,14 @@ std::optional<std::string> mapName(std::string_view dos) {
         dos.remove_prefix(2);
         if (dos.empty()) return std::nullopt;
     }
+    // A backslash at the start means the root of the drive, which is the
+    // current directory or the mapped one; a forward slash stays a Linux path.
+    bool driveRoot = !dos.empty() && dos[0] == '\\';
     std::string rest(dos);
     for (char& c : rest)
         if (c == '\\') c = '/';
-    if (base.empty()) return rest;
-    if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+    if (driveRoot) rest.erase(0, rest.find_first_not_of('/'));
+    if (base.empty()) return rest.empty() ? std::string(".") : rest;
     if (base.back() != '/') base += '/';
     return base + rest;
 }

@@ -98,7 +98,9 @@ bool LineReader::nextSlow(std::string_view& line) {
             // A full buffer without a line end: hand out its first part, skip the rest.
             begin_ = end_;
             if (!skip_) {
+                // A CR in the last place may be the start of this line's end.
                 skip_ = true;
+                if (start[avail - 1] == '\r') --avail;
                 line = std::string_view(start, avail);
                 return true;
             }

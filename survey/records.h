@@ -17,8 +17,8 @@ constexpr std::size_t kMaxRecordLine = 255;
 // a blank, a comma or a semicolon, and an ampersand ends the field it stands
 // in; one separator ends a field and the blanks after it are skipped, so a
 // blank before a comma makes the comma the first character of the next field.
-// A line with nothing but blanks has no fields; a line ending in a separator
-// ends with a field holding that separator. Stops early when field returns false.
+// A line with nothing but blanks has no fields; a line ending in a comma or
+// semicolon ends with one more field, which reads 0. Stops early when field returns false.
 template <class F>
 int splitRecord(std::string_view line, F&& field);
 

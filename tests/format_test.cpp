@@ -1,1 +1,150 @@
+// The w:d output rule shared by every program. Expected strings come from
+// Python's decimal module: Decimal(repr(x)) quantized ROUND_HALF_UP, a
+// negative zero shown without its sign, then right-aligned in w.
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "common/format.h"
+
+namespace {
+
+struct FixedCase {
+    double value;
+    int width, decimals;
+    const char* expected;
+};
+
+TEST(Fixed, HalvesRoundAwayFromZeroOnTheDecimalValue) {
+    const std::vector<FixedCase> cases = {
+        {0.25, 0, 1, "0.3"},
+        {0.35, 0, 1, "0.4"},  // binary 0.34999...
+        {2.675, 0, 2, "2.68"},  // binary 2.67499...
+        {1.005, 0, 2, "1.01"},
+        {0.045, 0, 2, "0.05"},
+        {0.05, 0, 1, "0.1"},
+        {-0.25, 0, 1, "-0.3"},
+        {-0.05, 0, 1, "-0.1"},
+        {0.049, 0, 1, "0.0"},
+        {12.5, 0, 0, "13"},
+        {0.5, 0, 0, "1"},
+        {1.5, 0, 0, "2"},
+        {2.5, 0, 0, "3"},  // not to even
+        {-0.5, 0, 0, "-1"},
+        {123456789.125, 0, 2, "123456789.13"},
+        {5e-06, 0, 5, "0.00001"},
+        {4.9999999e-06, 0, 5, "0.00000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
+            << c.value << ":" << c.width << ":" << c.decimals;
+}
+
+TEST(Fixed, CarriesAndPercentages) {
+    const std::vector<FixedCase> cases = {
+        {200.0 / 3, 0, 1, "66.7"},
+        {2.0 / 3 * 100, 0, 2, "66.67"},
+        {1.0 / 3 * 100, 0, 1, "33.3"},
+        {1.0 / 3 * 100, 6, 1, "  33.3"},
+        {100.0, 0, 1, "100.0"},
+        {100.0, 5, 1, "100.0"},
+        {9.95, 0, 1, "10.0"},
+        {99.95, 0, 1, "100.0"},
+        {-999.995, 0, 2, "-1000.00"},
+        {0.1, 0, 20, "0.10000000000000000000"},
+        {1e-05, 0, 5, "0.00001"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
+            << c.value << ":" << c.width << ":" << c.decimals;
+}
+
+TEST(Fixed, NeverMinusZero) {
+    const std::vector<FixedCase> cases = {
+        {-0.04, 0, 1, "0.0"},
+        {-0.04, 5, 1, "  0.0"},
+        {-0.4, 0, 0, "0"},
+        {-0.0, 0, 2, "0.00"},
+        {-0.0049, 0, 2, "0.00"},
+        {-1e-10, 8, 4, "  0.0000"},
+        {0.0, 0, 3, "0.000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
+            << c.value << ":" << c.width << ":" << c.decimals;
+}
+
+TEST(Fixed, RightAlignedAndGrowingWhenNeeded) {
+    const std::vector<FixedCase> cases = {
+        {3.14159, 8, 2, "    3.14"},
+        {-1.5, 3, 1, "-1.5"},
+        {123.456, 2, 1, "123.5"},
+        {-7.0, 6, 0, "    -7"},
+        {7.0, 1, 0, "7"},
+        {7.0, 0, 0, "7"},
+        {42.0, 10, 4, "   42.0000"},
+        {1e10, 0, 2, "10000000000.00"},
+        {1e10, 16, 2, "  10000000000.00"},
+        {1e22, 0, 0, "10000000000000000000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
+            << c.value << ":" << c.width << ":" << c.decimals;
+}
+
+TEST(Fixed, VeryLargeAndVerySmallMagnitudes) {
+    // A p-value far out in a tail, or a product in the worksheet, must still
+    // print by the same rule however many digits its fixed form has.
+    const std::vector<FixedCase> cases = {
+        {1e-70, 0, 4, "0.0000"},
+        {-1e-100, 0, 4, "0.0000"},
+        {-1e-100, 8, 4, "  0.0000"},
+        {1.234e-60, 0, 3, "0.000"},
+        {5e-324, 0, 2, "0.00"},
+        {1e70, 0, 2, "10000000000000000000000000000000000000000000000000000000000000000000000.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
+            << c.value << ":" << c.width << ":" << c.decimals;
+    // The largest double: 309 integer digits starting 17976931348623157.
+    std::string big = common::fixed(1.7976931348623157e308, 0, 1);
+    EXPECT_EQ(big.size(), 311u);
+    EXPECT_EQ(big.substr(0, 17), "17976931348623157");
+    EXPECT_EQ(big.substr(17), std::string(292, '0') + ".0");
+}
+
+TEST(Integer, RightAlignedAndGrowing) {
+    struct Case {
+        long long value;
+        int width;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {5, 3, "  5"},
+        {-12, 2, "-12"},
+        {-12, 5, "  -12"},
+        {1234567, 3, "1234567"},
+        {0, 0, "0"},
+        {0, 4, "   0"},
+        {32767, 6, " 32767"},
+        {-32768, 6, "-32768"},
+        {LLONG_MIN, 1, "-9223372036854775808"},
+        {LLONG_MAX, 21, "  9223372036854775807"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::integer(c.value, c.width), c.expected) << c.value << ":" << c.width;
+}
+
+TEST(TextFields, PadCutAndRightCut) {
+    EXPECT_EQ(common::padCut("AGE", 6), "AGE   ");
+    EXPECT_EQ(common::padCut("ABCDEFGHIJ", 4), "ABCD");
+    EXPECT_EQ(common::padCut("", 2), "  ");
+    EXPECT_EQ(common::padCut("ABC", 0), "");
+    EXPECT_EQ(common::rightCut("AGE", 6), "   AGE");
+    EXPECT_EQ(common::rightCut("ABCDEFGHIJ", 4), "ABCD");
+    EXPECT_EQ(common::rightCut("ABCD", 4), "ABCD");
+}
+
+}  // namespace

@@ -1,1 +1,224 @@
+// Splitting raw data record lines into fields and converting the fields.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "survey/conventions.h"
+#include "survey/records.h"
+
+namespace {
+
+std::vector<std::string> fieldsOf(std::string_view line) {
+    std::vector<std::string> out;
+    int count = survey::splitRecord(line, [&](int number, std::string_view text) {
+        EXPECT_EQ(number, static_cast<int>(out.size()) + 1);
+        out.emplace_back(text);
+        return true;
+    });
+    EXPECT_EQ(count, static_cast<int>(out.size())) << '"' << line << '"';
+    return out;
+}
+
+std::vector<int> intsOf(std::string_view line) {
+    std::vector<int> v;
+    for (const auto& f : fieldsOf(line)) v.push_back(survey::fieldAsInt(f));
+    return v;
+}
+
+TEST(SplitRecord, FieldValues) {
+    struct Case {
+        const char* line;
+        std::vector<int> values;
+    };
+    const std::vector<Case> cases = {
+        {"1,2,3", {1, 2, 3}},
+        {"1, 2;3", {1, 2, 3}},
+        {"1 2 3", {1, 2, 3}},
+        {"1 ,2", {1, 0}},  // the comma starts the second field
+        {"1 ;2", {1, 0}},
+        {"1,x,3", {1, 0, 3}},
+        {"1,,2", {1, 0}},
+        {"1;;;2", {1, 0, 2}},
+        {"1,   2", {1, 2}},
+        {"   1,2", {1, 2}},
+        {"12 345,-6;+7", {12, 345, -6, 7}},
+        {"2.5", {0}},
+        {"1&2", {1, 2}},  // an ampersand ends its field
+        {"1&&2", {1, 0}},
+        {"&", {0}},
+        {"5", {5}},
+        {"", {}},
+        {"     ", {}},
+        {"1,2   ", {1, 2}},  // trailing blanks add no field
+        {"1 ", {1}},
+        {"1,2,", {1, 2, 0}},  // a closing separator gives one last field, 0
+        {"1,2;", {1, 2, 0}},
+        {"1,2&", {1, 2, 0}},
+        {"1,2,   ", {1, 2, 0}},
+        {"1,2 ,", {1, 2, 0}},
+        {",", {0}},
+        {"  ;  ", {0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(intsOf(c.line), c.values) << '"' << c.line << '"';
+}
+
+TEST(SplitRecord, FieldTexts) {
+    EXPECT_EQ(fieldsOf("10, 20;30"), (std::vector<std::string>{"10", "20", "30"}));
+    EXPECT_EQ(fieldsOf("1 ,2"), (std::vector<std::string>{"1", ",2"}));
+    EXPECT_EQ(fieldsOf("ab&cd ef"), (std::vector<std::string>{"ab", "cd", "ef"}));
+    EXPECT_EQ(fieldsOf("1;;;2"), (std::vector<std::string>{"1", ";", "2"}));
+    // The field after a closing separator is that separator standing alone.
+    for (std::string line : {"1,2,", "1,2;", "1,2&", "1,2,  "}) {
+        auto f = fieldsOf(line);
+        ASSERT_EQ(f.size(), 3u) << line;
+        ASSERT_EQ(f[2].size(), 1u) << line;
+        EXPECT_NE(std::string(",;&").find(f[2][0]), std::string::npos) << line;
+    }
+}
+
+TEST(SplitRecord, LinesAreTakenAsAtMost255Characters) {
+    std::string ones;
+    for (int i = 0; i < 126; ++i) ones += "1,";  // 252 characters, 126 fields
+    struct Case {
+        std::string line;
+        std::size_t fields;
+        std::string last;
+    };
+    const std::vector<Case> cases = {
+        {ones + "12", 127, "12"},                 // 254
+        {ones + "123", 127, "123"},               // 255
+        {ones + "1234", 127, "123"},              // 256: the straddling field is cut
+        {ones + "123,9,9,9", 127, "123"},         // nothing past 255 is seen
+        {ones + "1,", 128, ","},                  // 254, ends in a separator
+        {ones + "1, ", 128, ","},                 // 255
+        {ones + "1,  ", 128, ","},                // 256
+        {ones + "1  ", 127, "1"},                 // 255, trailing blanks
+        {ones + "1   7", 127, "1"},               // the 7 is beyond the cut
+        {std::string(255, ' ') + "5", 0, ""},     // all blanks once cut
+        {std::string(254, ' ') + "56", 1, "5"},
+        {std::string(300, '9'), 1, std::string(255, '9')},
+    };
+    for (const auto& c : cases) {
+        auto f = fieldsOf(c.line);
+        ASSERT_EQ(f.size(), c.fields) << "length " << c.line.size();
+        if (!f.empty()) {
+            EXPECT_EQ(f.back(), c.last) << "length " << c.line.size();
+        }
+    }
+    EXPECT_EQ(survey::fieldAsInt(fieldsOf(std::string(300, '9'))[0]), 32767);
+}
+
+TEST(SplitRecord, StopsWhenTheCallerHasWhatItNeeds) {
+    std::vector<std::string> seen;
+    int n = survey::splitRecord("1,2,3,4", [&](int, std::string_view t) {
+        seen.emplace_back(t);
+        return seen.size() < 2;
+    });
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"}));
+}
+
+bool isSep(char c) { return c == ' ' || c == ',' || c == ';' || c == '&'; }
+
+// Every short line over the characters that matter ends, and its fields lie
+// in the line in order, each one separator (and blanks) after the last.
+TEST(SplitRecord, EveryShortLineTerminatesAndSplitsSensibly) {
+    const std::string alphabet = "1 ,;&x";
+    std::vector<std::string> lines = {""};
+    for (std::size_t from = 0, len = 1; len <= 4; ++len) {
+        std::size_t to = lines.size();
+        for (std::size_t i = from; i < to; ++i)
+            for (char c : alphabet) lines.push_back(lines[i] + c);
+        from = to;
+    }
+    ASSERT_EQ(lines.size(), 1u + 6 + 36 + 216 + 1296);
+
+    for (const std::string& line : lines) {
+        SCOPED_TRACE('"' + line + '"');
+        std::vector<std::string_view> fields;
+        int n = survey::splitRecord(line, [&](int, std::string_view t) {
+            fields.push_back(t);
+            return true;
+        });
+        ASSERT_EQ(n, static_cast<int>(fields.size()));
+        bool allBlank = line.find_first_not_of(' ') == std::string::npos;
+        EXPECT_EQ(n == 0, allBlank);
+
+        const char* begin = line.data();
+        const char* end = line.data() + line.size();
+        const char* prevEnd = nullptr;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            std::string_view f = fields[k];
+            ASSERT_FALSE(f.empty());
+            EXPECT_NE(f[0], ' ');
+            for (std::size_t p = 1; p < f.size(); ++p) EXPECT_FALSE(isSep(f[p]));
+            bool inLine = f.data() >= begin && f.data() + f.size() <= end;
+            if (!inLine) {
+                // Only the field after a closing separator stands outside the line.
+                ASSERT_EQ(k + 1, fields.size());
+                ASSERT_NE(prevEnd, nullptr);
+                ASSERT_LT(prevEnd, end);
+                EXPECT_TRUE(isSep(*prevEnd) && *prevEnd != ' ');
+                for (const char* p = prevEnd + 1; p < end; ++p) EXPECT_EQ(*p, ' ');
+                EXPECT_EQ(survey::fieldAsInt(f), 0);
+                continue;
+            }
+            const char* from = prevEnd ? prevEnd : begin;
+            if (prevEnd) {
+                ASSERT_LT(prevEnd, f.data());
+                EXPECT_TRUE(isSep(*prevEnd));
+                ++from;
+            }
+            for (const char* p = from; p < f.data(); ++p) EXPECT_EQ(*p, ' ');
+            prevEnd = f.data() + f.size();
+        }
+        // After the last field in the line: its separator, then blanks only.
+        if (prevEnd && prevEnd < end && fields.back().data() >= begin && fields.back().data() < end) {
+            EXPECT_TRUE(isSep(*prevEnd));
+            for (const char* p = prevEnd + 1; p < end; ++p) EXPECT_EQ(*p, ' ');
+            EXPECT_EQ(*prevEnd, ' ') << "a closing separator must give one more field";
+        }
+    }
+}
+
+TEST(FieldAsInt, SixteenBitConversion) {
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const std::vector<Case> cases = {
+        {"0", 0},          {"7", 7},           {"42", 42},          {"007", 7},         {"-0", 0},
+        {"32767", 32767},  {"32768", 32767},   {"40000", 32767},    {"-32768", -32768}, {"-32769", -32768},
+        {"-40000", -32768}, {"99999999999999999999", 32767}, {"-99999999999999999999", -32768},
+        {"0000000000000012", 12},
+        {"+5", 5},         {"-5", -5},         {"  12", 12},        {"-", 0},           {"+", 0},
+        {"5-", 0},         {"+-5", 0},         {"- 5", 0},          {"2.5", 0},         {"1x", 0},
+        {"x", 0},          {"", 0},            {",", 0},            {",2", 0},          {"12 ", 0},
+        {"1e3", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(survey::fieldAsInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(FieldAsReal, DecimalConversion) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"2.5", 2.5},   {"-2.5", -2.5}, {"+.5", 0.5},   {"5.", 5.0},     {"40000", 40000.0},
+        {"1e3", 1000.0}, {"1E-2", 0.01}, {"  3.25", 3.25}, {"007.50", 7.5}, {"-0", 0.0},
+        {".", 0},       {"-", 0},       {"1e", 0},      {"1e+", 0},      {"e5", 0},
+        {"x", 0},       {"1.2.3", 0},   {",5", 0},      {"2.5x", 0},     {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(survey::fieldAsReal(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(StripLeadingBlanks, OnlyLeadingBlanksGo) {
+    EXPECT_EQ(survey::StripLeadingBlanks("  1,2 "), "1,2 ");
+    EXPECT_EQ(survey::StripLeadingBlanks("1"), "1");
+    EXPECT_EQ(survey::StripLeadingBlanks("   "), "");
+    EXPECT_EQ(survey::StripLeadingBlanks(""), "");
+}
+
+}  // namespace
