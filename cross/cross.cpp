@@ -1,0 +1,70 @@
+#include "cross/cross.h"
+
+#include <string>
+
+#include "cross/crosstab.h"
+#include "cross/layout.h"
+#include "survey/frame.h"
+
+namespace cross {
+namespace {
+
+// A variable that cannot be a table dimension gets one message: too wide a
+// span, or else a negative code (Max starts at 0, so negative codes would
+// bring in a code 0 that no case has).
+bool rejectAxis(platform::Console& con, const Axis& axis, const std::string& name) {
+    if (axis.tooWide()) {
+        ShowSpanError(con, name);
+        return true;
+    }
+    if (axis.negative) {
+        showTableError(con, " ERROR !   Negative values in " + name + " ");
+        return true;
+    }
+    return false;
+}
+
+// One analysis on the values the frame has read; returns once the user has
+// seen the table, or the reason there is none, and pressed ENTER.
+void analyse(survey::ModuleFrame& frame, const survey::Analysis& a) {
+    platform::Console& con = frame.console();
+    const survey::ChosenVariable& row = a.vars[0];
+    const survey::ChosenVariable& col = a.vars[1];
+
+    // Codes above 20 are refused before anything else is asked.
+    bool refused = false;
+    if (row.above20) {
+        ShowSpanError(con, row.name);
+        refused = true;
+    }
+    if (col.above20) {
+        ShowSpanError(con, col.name);
+        refused = true;
+    }
+    if (refused) return;
+
+    const OptionOrder options = askOptions(con);
+
+    const Crosstab t = Crosstab::build(row.values, row.missing, col.values, col.missing);
+    const bool rowBad = rejectAxis(con, t.rows(), row.name);
+    const bool colBad = rejectAxis(con, t.cols(), col.name);
+    if (rowBad || colBad) return;
+    if (t.valid() <= 0) {
+        showTableError(con, " ERROR !   No valid cases in " + row.name + " by " + col.name + " ");
+        return;
+    }
+
+    const TableHeading heading{frame.labels(), {row.name, row.ref.firstEntry}, {col.name, col.ref.firstEntry},
+                               frame.dataFileName()};
+    printTable(con, t, options, heading);
+    con.readLine();
+}
+
+}  // namespace
+
+int runCross(platform::Console& con) {
+    survey::ModuleFrame frame(con, survey::Module::Cross);
+    return frame.run([&frame](survey::Analysis& a) { analyse(frame, a); });
+}
+
+}  // namespace cross

@@ -1,0 +1,90 @@
+// The contingency table of two coded variables and everything computed from
+// it. Pure computation: the screens are in layout.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace cross {
+
+// A table dimension spans at most this many consecutive codes.
+constexpr int kMaxCodes = 9;
+
+// The codes of one variable among its non-missing cases.
+struct Axis {
+    // Min starts at 99 and Max at 0, so a variable without a usable code ends
+    // with no codes at all, and one with only negative codes still reaches 0.
+    int min = 99;
+    int max = 0;
+    bool negative = false;  // some non-missing code below 0
+
+    int codes() const { return max >= min ? max - min + 1 : 0; }
+    bool tooWide() const { return max - min > kMaxCodes - 1; }
+    bool single() const { return max == min; }
+    bool holds(int code) const { return code >= min && code <= max; }
+};
+
+struct ChiSummary {
+    double chiSquare = 0;
+    int smallCells = 0;  // cells whose expected frequency is below 5
+};
+
+class Crosstab {
+public:
+    // Scans both value arrays (case i of the row variable pairs with case i of
+    // the column variable) for Missing and the ranges, and counts the table
+    // when both spans fit. Cells are addressed relative to each Min, so any
+    // nine-code span can be counted and no code lands outside the table.
+    static Crosstab build(std::span<const std::int16_t> rowValues, std::int16_t rowMissing,
+                          std::span<const std::int16_t> colValues, std::int16_t colMissing);
+
+    const Axis& rows() const { return rows_; }
+    const Axis& cols() const { return cols_; }
+    // Both spans fit, so the counts below are filled in.
+    bool counted() const { return counted_; }
+
+    std::int64_t cases() const { return n_; }
+    std::int64_t missing() const { return missing_; }
+    std::int64_t valid() const { return n_ - missing_; }
+    int cells() const { return rows_.codes() * cols_.codes(); }
+
+    // By code; a code outside the axis gives 0.
+    std::int64_t count(int r, int c) const;
+    std::int64_t rowTotal(int r) const;
+    std::int64_t colTotal(int c) const;
+
+    // Percentages print 0 where their divisor is 0.
+    double rowPercent(int r, int c) const;
+    double colPercent(int r, int c) const;
+    double totalPercent(int r, int c) const;
+    double rowShare(int r) const;
+    double colShare(int c) const;
+
+    // A single row or a single column is tested against equal frequencies.
+    double expected(int r, int c) const;
+    // (O - E)^2 / E, or 0 where E is 0.
+    double contribution(int r, int c) const;
+    int degreesOfFreedom() const;
+
+    // Every cell once, row by row, in the order the table prints them.
+    ChiSummary summary() const;
+
+    // 1 for a chi-square of 0, the tail below 176, 0 from there on.
+    static double significance(double chiSquare, int df);
+
+private:
+    static constexpr int kSlots = kMaxCodes + 1;  // the last slot is a scratch cell
+
+    static double ratio(std::int64_t part, std::int64_t whole);
+
+    Axis rows_, cols_;
+    bool counted_ = false;
+    std::int64_t n_ = 0;
+    std::int64_t missing_ = 0;
+    std::array<std::int64_t, kSlots * kSlots> cells_{};
+    std::array<std::int64_t, kMaxCodes> rowTotals_{};
+    std::array<std::int64_t, kMaxCodes> colTotals_{};
+};
+
+}  // namespace cross

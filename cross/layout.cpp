@@ -1,0 +1,227 @@
+#include "cross/layout.h"
+
+#include <algorithm>
+
+#include "common/format.h"
+#include "survey/conventions.h"
+
+namespace cross {
+namespace {
+
+using common::fixed;
+using common::integer;
+using common::padCut;
+using common::rightCut;
+
+// Code page 437 drawing characters.
+constexpr std::string_view kVertical = "\xB3";
+constexpr std::string_view kCellBar = " \xB3";
+
+std::string ruleLeadIn() { return std::string(9, ' ') + "\xC3"; }
+std::string cellRule() { return std::string(6, '\xC4') + "\xC5"; }
+
+constexpr std::string_view kPrompts[5] = {
+    "   First Choice     [Option No]  ", "   Second Choice    [Option No]  ", "   Third Choice     [Option No]  ",
+    "   Fourth Choice    [Option No]  ", "   Fifth Choice     [Option No]  "};
+
+std::string_view optionTag(char option) {
+    switch (option) {
+    case '1': return " [Row %]";
+    case '2': return " [Col %]";
+    case '3': return " [Tot %]";
+    case '4': return " [Exp  ]";
+    default: return " [Chis ]";
+    }
+}
+
+double optionValue(const Crosstab& t, char option, int r, int c) {
+    switch (option) {
+    case '1': return t.rowPercent(r, c);
+    case '2': return t.colPercent(r, c);
+    case '3': return t.totalPercent(r, c);
+    case '4': return t.expected(r, c);
+    default: return t.contribution(r, c);
+    }
+}
+
+class TablePrinter {
+public:
+    TablePrinter(Console& con, const Crosstab& t, std::string_view options, const TableHeading& h)
+        : con_(con), t_(t), options_(options), h_(h), margin_(narrowLayout(t) ? 8 : 0, ' ') {}
+
+    void print() {
+        con_.clearScreen();
+        PrintTableHeader(con_, t_, h_);
+        const int lines = linesPerRowBlock(options_);
+        int counter = 0;
+        for (int r = t_.rows().min; r <= t_.rows().max; ++r) {
+            rowBlock(r);
+            if (++counter * lines + 3 > 16) {
+                con_.write(separator());
+                con_.readKey();
+                con_.clearScreen();
+                PrintTableHeader(con_, t_, h_);
+                counter = 0;
+            }
+        }
+        totals();
+        if (options_.find('5') != std::string_view::npos) chiSummary();
+    }
+
+private:
+    std::string separator() const {
+        std::string s = margin_ + ruleLeadIn();
+        for (int c = 0; c < t_.cols().codes(); ++c) s += cellRule();
+        return s;
+    }
+
+    std::string_view valueLabel(const TableVariable& v, const Axis& axis, int code) const {
+        return h_.labels.valueLabel(v.firstEntry, axis.min, code);
+    }
+
+    void rowBlock(int r) {
+        con_.writeLine(separator());
+
+        std::string line = narrowLayout(t_) ? rightCut(valueLabel(h_.row, t_.rows(), r), 15)
+                                            : rightCut(valueLabel(h_.row, t_.rows(), r), 7);
+        line += integer(r, 2);
+        line += kVertical;
+        for (int c = t_.cols().min; c <= t_.cols().max; ++c) line += integer(t_.count(r, c), 5) + std::string(kCellBar);
+        line += integer(t_.rowTotal(r), 5);
+        con_.writeLine(line);
+
+        // Each cell enters the chi-square totals once, however often '5' was chosen.
+        bool chiTaken = false;
+        for (std::size_t k = 0; k < options_.size(); ++k) {
+            const char option = options_[k];
+            if (option < '1' || option > '5') continue;
+            std::string text = margin_ + std::string(optionTag(option)) + std::string(kCellBar);
+            for (int c = t_.cols().min; c <= t_.cols().max; ++c)
+                text += fixed(optionValue(t_, option, r, c), 5, 1) + std::string(kCellBar);
+            if (k == 0) text += fixed(t_.rowShare(r), 4, 1) + "%";
+            con_.writeLine(text);
+            if (option == '5' && !chiTaken) {
+                chiTaken = true;
+                for (int c = t_.cols().min; c <= t_.cols().max; ++c) {
+                    chiSquare_ += t_.contribution(r, c);
+                    if (t_.expected(r, c) < 5) ++smallCells_;
+                }
+            }
+        }
+    }
+
+    void totals() {
+        con_.writeLine(separator());
+        std::string line = margin_ + "TOTAL    ";
+        for (int c = t_.cols().min; c <= t_.cols().max; ++c) line += integer(t_.colTotal(c), 6) + " ";
+        line += integer(t_.valid(), 6);
+        con_.writeLine(line);
+
+        line = std::string(8, ' ') + margin_;
+        for (int c = t_.cols().min; c <= t_.cols().max; ++c) line += fixed(t_.colShare(c), 6, 1) + "%";
+        line += " 100.0%";
+        con_.writeLine(line);
+        con_.writeLine();
+
+        con_.writeLine(margin_ + "Valid cases = " + integer(t_.valid(), 4) + "   Missing = " +
+                       integer(t_.missing(), 4));
+    }
+
+    void chiSummary() {
+        const int df = t_.degreesOfFreedom();
+        const int cells = t_.cells();
+        con_.writeLine(margin_ + "Total chi-square     D.F.      Significance       Cells with E.F. < 5");
+        con_.write(margin_ + fixed(chiSquare_, 10, 3) + integer(df, 14) + std::string(7, ' ') +
+                   fixed(Crosstab::significance(chiSquare_, df), 9, 4) + integer(smallCells_, 12) + " of" +
+                   integer(cells, 3) + "  ( " + fixed(100.0 * smallCells_ / cells, 4, 1) + "% )");
+    }
+
+    Console& con_;
+    const Crosstab& t_;
+    std::string_view options_;
+    const TableHeading& h_;
+    std::string margin_;
+    double chiSquare_ = 0;
+    int smallCells_ = 0;
+};
+
+}  // namespace
+
+OptionOrder askOptions(Console& con) {
+    survey::NormalColours(con);
+    con.clearScreen();
+    for (std::string_view line :
+         {"", "The data is now entered..", "", "In the contingency table, you have a choice of options",
+          "as well as the cell counts", "", "These are   [1]   Row percentages",
+          "            [2]   Column percentages", "            [3]   Total percentages",
+          "            [4]   Expected values", "            [5]   Chi-square statistic", "",
+          "If you want to choose the option, then give the OPTION number",
+          "when prompted.  Options will be printed in the order you specify..",
+          "Specify 0 if you do NOT want the option ..", ""})
+        con.writeLine(line);
+    OptionOrder order;
+    for (std::string_view prompt : kPrompts) {
+        con.write(prompt);
+        const int key = con.readKey();
+        const char digit = key >= '0' && key <= '5' ? static_cast<char>(key) : '0';
+        order += digit;
+        con.write(std::string(1, digit));
+        con.writeLine();
+    }
+    return order;
+}
+
+bool narrowLayout(const Crosstab& t) { return t.cols().max - t.cols().min < kMaxCodes - 1; }
+
+int linesPerRowBlock(std::string_view options) {
+    return 2 + static_cast<int>(std::count_if(options.begin(), options.end(), [](char o) { return o != '0'; }));
+}
+
+void PrintTableHeader(Console& con, const Crosstab& t, const TableHeading& h) {
+    const std::string m(narrowLayout(t) ? 8 : 0, ' ');
+    const std::string_view rowLabel = h.labels.text(h.row.firstEntry);
+    const std::string_view colLabel = h.labels.text(h.col.firstEntry);
+    const Axis& cols = t.cols();
+
+    con.write(m + "Crosstabulation of " + padCut(h.row.name, 8) + " " + std::string(rowLabel.substr(0, 20)));
+    con.gotoXY(60, 1);
+    con.writeLine("File: " + h.dataFile);
+
+    con.writeLine(m + "                By " + padCut(h.col.name, 8) + " " + std::string(colLabel));
+    con.writeLine();
+
+    std::string first = m + padCut(h.col.name, 8) + ">" + std::string(kVertical);
+    std::string second = m + std::string(9, ' ') + std::string(kVertical);
+    std::string codes = m + padCut(h.row.name, 8) + std::string(kCellBar);
+    for (int c = cols.min; c <= cols.max; ++c) {
+        const std::string_view label = h.labels.valueLabel(h.col.firstEntry, cols.min, c);
+        const bool more = c < cols.max;
+        first += padCut(label, 6) + (more ? " " : "");
+        second += padCut(label.size() > 6 ? label.substr(6) : std::string_view(), 6) + (more ? " " : "");
+        codes += integer(c, 5) + (more ? "  " : "");
+    }
+    con.writeLine(first + std::string(kVertical) + " ROW ");
+    con.writeLine(second + std::string(kVertical) + "TOTAL");
+    con.writeLine(codes + std::string(kCellBar));
+}
+
+void printTable(Console& con, const Crosstab& t, std::string_view options, const TableHeading& h) {
+    survey::NormalColours(con);
+    TablePrinter(con, t, options, h).print();
+}
+
+void showTableError(Console& con, std::string_view message) {
+    con.clearScreen();
+    survey::ErrorHighlight(con);
+    con.writeLine(message);
+    con.writeLine();
+    survey::NormalColours(con);
+    con.write("    Press ENTER to continue   ");
+    con.readLine();
+}
+
+void ShowSpanError(Console& con, std::string_view name) {
+    showTableError(con, " ERROR !   More than nine consecutive values in " + std::string(name) + " ");
+}
+
+}  // namespace cross

@@ -1,0 +1,3 @@
+#include "cross/cross.h"
+
+int main() { return platform::runProgram(cross::runCross); }
