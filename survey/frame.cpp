@@ -225,6 +225,51 @@ void showProgress(Console& con, std::int64_t i) {
     con.screen().putAt(79 - static_cast<int>(width), 1, std::string_view(field, width));
 }
 
+// One pass over the records, storing the chosen fields; the hot loop of
+// every analysis, compiled for each value type and number of variables.
+// Returns the number of records; tooMany when there are more than maxCases.
+template <bool Reals, int Count>
+std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, std::int64_t maxCases, bool& tooMany) {
+    const int f1 = a.vars[0].ref.number;
+    const int f2 = Count > 1 ? a.vars[1].ref.number : 0;
+    const int last = f1 > f2 ? f1 : f2;
+    std::int16_t top[2] = {0, 0};
+    std::int64_t i = 1;
+    int untilProgress = 9;  // the counter shows on every tenth record
+    std::string_view line;
+    while (in.next(line)) {
+        std::string_view t[2];
+        int fields = splitRecord(line, [&](int k, std::string_view text) {
+            if (k == f1) t[0] = text;
+            if (Count > 1 && k == f2) t[1] = text;
+            return k < last;
+        });
+        if (fields == 0) continue;  // a blank line is no record
+        if (i > maxCases) {
+            tooMany = true;
+            return 0;
+        }
+        // A variable without a field in this record keeps the value 0.
+        for (int k = 0; k < Count; ++k) {
+            if constexpr (Reals) {
+                a.vars[static_cast<std::size_t>(k)].reals.push_back(t[k].empty() ? 0.0 : fieldAsReal(t[k]));
+            } else {
+                std::int16_t x = t[k].empty() ? 0 : fieldAsInt(t[k]);
+                a.vars[static_cast<std::size_t>(k)].values.push_back(x);
+                top[k] = x > top[k] ? x : top[k];
+            }
+        }
+        ++i;
+        if (--untilProgress == 0) {
+            untilProgress = 10;
+            showProgress(con, i);
+            con.poll();
+        }
+    }
+    for (int k = 0; k < Count; ++k) a.vars[static_cast<std::size_t>(k)].above20 = top[k] > 20;
+    return i - 1;
+}
+
 }  // namespace
 
 bool ModuleFrame::readData(Analysis& a) {
@@ -247,50 +292,22 @@ bool ModuleFrame::readData(Analysis& a) {
         if (traits_.realValues) v.reals.reserve(expect);
         else v.values.reserve(expect);
     }
-    const int count = static_cast<int>(a.vars.size());
-    const int f1 = a.vars[0].ref.number;
-    const int f2 = count > 1 ? a.vars[1].ref.number : 0;
-    const int last = f1 > f2 ? f1 : f2;
-    const bool reals = traits_.realValues;
-    std::int64_t i = 1;
-    std::string_view line;
-    std::string_view t1, t2;
-    while (in.next(line)) {
-        t1 = t2 = {};
-        int fields = splitRecord(line, [&](int k, std::string_view text) {
-            if (k == f1) t1 = text;
-            if (k == f2) t2 = text;
-            return k < last;
-        });
-        if (fields == 0) continue;  // a blank line is no record
-        if (i > maxCases_) {
-            failAnalysis(" File " + dataName_ + " has over " + std::to_string(maxCases_) +
-                         " records. Choose again .. ");
-            return false;
-        }
-        // A variable without a field in this record keeps the value 0.
-        for (int k = 0; k < count; ++k) {
-            std::string_view t = k == 0 ? t1 : t2;
-            ChosenVariable& v = a.vars[static_cast<std::size_t>(k)];
-            if (reals) {
-                v.reals.push_back(t.empty() ? 0.0 : fieldAsReal(t));
-            } else {
-                std::int16_t x = t.empty() ? 0 : fieldAsInt(t);
-                v.values.push_back(x);
-                if (x > 20) v.above20 = true;
-            }
-        }
-        ++i;
-        if (i % 10 == 0) {
-            showProgress(con_, i);
-            con_.poll();
-        }
+    bool tooMany = false;
+    std::int64_t n = 0;
+    const bool two = a.vars.size() > 1;
+    if (traits_.realValues)
+        n = two ? readRecords<true, 2>(con_, in, a, maxCases_, tooMany) : readRecords<true, 1>(con_, in, a, maxCases_, tooMany);
+    else
+        n = two ? readRecords<false, 2>(con_, in, a, maxCases_, tooMany) : readRecords<false, 1>(con_, in, a, maxCases_, tooMany);
+    if (tooMany) {
+        failAnalysis(" File " + dataName_ + " has over " + std::to_string(maxCases_) + " records. Choose again .. ");
+        return false;
     }
     if (in.failed()) {
         failAnalysis(" File " + dataName_ + " could not be read.  Choose again .. ");
         return false;
     }
-    a.n = i - 1;
+    a.n = n;
     if (a.n == 0) {
         failAnalysis(" File " + dataName_ + " has no records.  Choose again .. ");
         return false;
