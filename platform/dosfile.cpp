@@ -19,13 +19,13 @@ struct DriveMap {
     std::array<std::string, 5> dirs;  // A..E; empty: current directory
 };
 
-DriveMap parseMap(std::string_view spec) {
+DriveMap parseMap(std::string_view text) {
     DriveMap m;
     std::size_t i = 0;
-    while (i < spec.size()) {
-        std::size_t end = spec.find(';', i);
-        if (end == std::string_view::npos) end = spec.size();
-        std::string_view item = spec.substr(i, end - i);
+    while (i < text.size()) {
+        std::size_t end = text.find(';', i);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view item = text.substr(i, end - i);
         if (item.size() >= 3 && item[1] == '=') {
             int letter = std::toupper(static_cast<unsigned char>(item[0])) - 'A';
             if (letter >= 0 && letter < 5) m.dirs[letter] = std::string(item.substr(2));
@@ -48,7 +48,8 @@ DriveMap& driveMap() {
 std::optional<std::string> mapName(std::string_view dos) {
     if (dos.empty()) return std::nullopt;
     std::string base;
-    if (dos.size() >= 2 && dos[1] == ':' && std::isalpha(static_cast<unsigned char>(dos[0]))) {
+    if (dos.size() >= 2 && dos[1] == ':') {
+        // A colon in second place always names a drive; only A: to E: exist.
         int letter = std::toupper(static_cast<unsigned char>(dos[0])) - 'A';
         if (letter < 0 || letter >= 5) return std::nullopt;
         base = driveMap().dirs[letter];
@@ -108,7 +109,7 @@ std::string resolveParts(const std::string& path, bool matchLast) {
 
 }  // namespace
 
-void setDriveMap(std::string_view spec) { driveMap() = parseMap(spec); }
+void setDriveMap(std::string_view map) { driveMap() = parseMap(map); }
 
 std::optional<std::string> pathForReading(std::string_view dosName) {
     auto p = mapName(dosName);

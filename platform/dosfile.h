@@ -15,7 +15,7 @@ namespace platform {
 // them, e.g. DOS_DRIVES="A=/media/floppy;C=/home/me/surveys".
 constexpr const char* kDriveMapVariable = "DOS_DRIVES";
 // Replaces the map read from the environment (tests).
-void setDriveMap(std::string_view spec);
+void setDriveMap(std::string_view map);
 
 // The Linux path for a name being opened for reading: drive mapped,
 // backslashes as separators, each part matched without regard to case.
