@@ -12,11 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "limit_lines.h"
+
 namespace {
 
 constexpr int kMaxCode = 20;
 constexpr int kCodes = kMaxCode + 1;
-constexpr std::size_t kChunk = 1 << 20;
 
 struct Counts {
     long long cell[kCodes][kCodes] = {};
@@ -69,41 +70,7 @@ void count_line(const char* p, const char* e, int fa, int fb, int ma, int mb, Co
 }
 
 bool count_file(const char* path, int fa, int fb, int ma, int mb, Counts& c) {
-    int fd = open(path, O_RDONLY);
-    if (fd < 0) {
-        std::perror(path);
-        return false;
-    }
-    static char buf[2 * kChunk];
-    std::size_t have = 0;
-    for (;;) {
-        if (have > kChunk) {
-            std::fprintf(stderr, "%s: line longer than %zu bytes\n", path, kChunk);
-            close(fd);
-            return false;
-        }
-        ssize_t got = read(fd, buf + have, kChunk);
-        if (got < 0) {
-            std::perror(path);
-            close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        have += static_cast<std::size_t>(got);
-        const char* p = buf;
-        const char* end = buf + have;
-        for (;;) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
-            if (!nl) break;
-            count_line(p, nl, fa, fb, ma, mb, c);
-            p = nl + 1;
-        }
-        have = static_cast<std::size_t>(end - p);
-        std::memmove(buf, p, have);
-    }
-    if (have) count_line(buf, buf + have, fa, fb, ma, mb, c);
-    close(fd);
-    return true;
+    return limit::forEachLine(path, [&](const char* p, const char* e) { count_line(p, e, fa, fb, ma, mb, c); });
 }
 
 // Upper regularized incomplete gamma Q(a, x), series or continued fraction
