@@ -25,10 +25,13 @@ void Console::finish() {
 void Console::flush() { display_->present(screen_); }
 
 int Console::readKey() {
-    flush();
-    auto k = keys_->readKey();
-    if (!k) throw InputEnded();
-    return *k;
+    for (;;) {
+        flush();
+        auto k = keys_->readKey();
+        if (!k) throw InputEnded();
+        if (*k != kRedrawRequest) return *k;
+        display_->invalidate();
+    }
 }
 
 bool Console::keyPressed() {

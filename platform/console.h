@@ -27,6 +27,10 @@ constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Do
               Ins = 82, Del = 83;
 }  // namespace scan
 
+// What a key source returns when the terminal changed size: the console
+// redraws the whole screen and reads on.
+constexpr int kRedrawRequest = -1;
+
 // Thrown when input ends while a question waits; main turns it into exit status 3.
 struct InputEnded : std::runtime_error {
     InputEnded() : std::runtime_error("input ended") {}
@@ -59,6 +63,8 @@ public:
     virtual void delay(int /*ms*/) {}
     // Cheap check during long work; a terminal back end redraws now and then.
     virtual void poll(const Screen&) {}
+    // The next present draws every cell (the terminal lost what it showed).
+    virtual void invalidate() {}
 
 protected:
     const Screen* screen_ = nullptr;

@@ -31,6 +31,8 @@ struct TermState {
     // -1: nothing to undo on the output; 0: reset colours only; n > 0: also
     // put the cursor on the line after row n.
     volatile std::sig_atomic_t exitRow = -1;
+    // Set by SIGWINCH; the key wait turns it into a full redraw.
+    volatile std::sig_atomic_t resized = 0;
 };
 TermState g;
 bool handlersInstalled = false;
@@ -114,6 +116,17 @@ void installHandlers() {
         for (int other : kSignals) sigaddset(&sa.sa_mask, other);
         ::sigaction(sig, &sa, nullptr);
     }
+    // No SA_RESTART: a resize interrupts the key wait so the screen is redrawn at once.
+    struct sigaction winch{};
+    winch.sa_handler = [](int) { g.resized = 1; };
+    sigemptyset(&winch.sa_mask);
+    ::sigaction(SIGWINCH, &winch, nullptr);
+}
+
+bool takeResize() {
+    if (!g.resized) return false;
+    g.resized = 0;
+    return true;
 }
 
 // ---- key decoding ----
@@ -290,6 +303,7 @@ public:
     }
 
     void bell() override { bellPending_ = true; }
+    void invalidate() override { drawn_ = false; }
 
     void present(const Screen& s) override {
         if (drawn_ && s.version() == version_ && !bellPending_) return;
@@ -453,6 +467,7 @@ public:
                 keys_.pop_front();
                 return k;
             }
+            if (takeResize()) return kRedrawRequest;
             if (eof_) {
                 if (buf_.empty()) return std::nullopt;
                 decode(true);
@@ -460,7 +475,7 @@ public:
             }
             // A sequence has begun: give the rest a moment, else take it as it stands.
             if (!buf_.empty() && !readable(kEscapeWaitMs)) {
-                decode(true);
+                if (!g.resized) decode(true);
                 continue;
             }
             if (fill()) decode(false);
@@ -481,7 +496,10 @@ private:
         pollfd pfd{fd_, POLLIN, 0};
         for (;;) {
             int r = ::poll(&pfd, 1, timeoutMs);
-            if (r < 0 && errno == EINTR) continue;
+            if (r < 0 && errno == EINTR) {
+                if (g.resized) return false;
+                continue;
+            }
             return r > 0;
         }
     }
@@ -494,9 +512,12 @@ private:
                 buf_.append(tmp, static_cast<std::size_t>(n));
                 return true;
             }
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINTR) {
+                if (g.resized) return false;
+                continue;
+            }
             if (n < 0 && errno == EAGAIN) {
-                readable(-1);
+                if (!readable(-1) && g.resized) return false;
                 continue;
             }
             eof_ = true;  // 0, or EIO once the terminal has gone

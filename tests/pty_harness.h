@@ -396,6 +396,14 @@ public:
     }
 
     // Closes the terminal, as when its window is closed: the program is hung up on.
+    // Changes the terminal's size, which sends the program SIGWINCH.
+    void resize(int cols, int rows) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ::ioctl(master_, TIOCSWINSZ, &ws);
+    }
+
     void hangUp() {
         if (master_ >= 0) ::close(master_);
         master_ = -1;

@@ -54,6 +54,14 @@ TEST(PtyFreq, WholeDialogueOnATerminal) {
     EXPECT_EQ(vt.attr(6, r), kRedOnGrey);
     EXPECT_EQ(vt.bells(), 1);
 
+    // A resize while a question waits redraws the whole screen at once.
+    std::size_t before = p->output().size();
+    p->resize(100, 30);
+    ASSERT_TRUE(p->waitUntil([&](const pty_harness::VtScreen&) {
+        return p->output().find("\x1b[2J", before) != std::string::npos;
+    })) << p->output();
+    ASSERT_TRUE(p->waitForText("Name of raw data file  ?")) << p->output();
+
     // Names are found whatever their case on disk.
     p->send("data\r");
     ASSERT_TRUE(p->waitForText("Name of labels file    ?")) << p->output();
