@@ -88,6 +88,15 @@ double Crosstab::expected(int r, int c) const {
     return e;
 }
 
+bool Crosstab::expectedBelowFive(int r, int c) const {
+    if (!counted_ || !rows_.holds(r) || !cols_.holds(c) || valid() <= 0) return true;  // E is 0
+    const std::int64_t v = valid();
+    // The same order of rules as expected(): the single-code cases last.
+    if (cols_.single()) return v < 5 * static_cast<std::int64_t>(rows_.codes());
+    if (rows_.single()) return v < 5 * static_cast<std::int64_t>(cols_.codes());
+    return rowTotal(r) * colTotal(c) < 5 * v;
+}
+
 double Crosstab::contribution(int r, int c) const {
     const double e = expected(r, c);
     if (e <= 0) return 0;
@@ -107,7 +116,7 @@ ChiSummary Crosstab::summary() const {
     for (int r = rows_.min; r <= rows_.max; ++r)
         for (int c = cols_.min; c <= cols_.max; ++c) {
             s.chiSquare += contribution(r, c);
-            if (expected(r, c) < 5) ++s.smallCells;
+            if (expectedBelowFive(r, c)) ++s.smallCells;
         }
     return s;
 }

@@ -63,6 +63,9 @@ public:
 
     // A single row or a single column is tested against equal frequencies.
     double expected(int r, int c) const;
+    // E < 5 decided on the exact fraction, so an E of exactly 5 never counts
+    // as small through rounding.
+    bool expectedBelowFive(int r, int c) const;
     // (O - E)^2 / E, or 0 where E is 0.
     double contribution(int r, int c) const;
     int degreesOfFreedom() const;

@@ -104,7 +104,7 @@ private:
                 chiTaken = true;
                 for (int c = t_.cols().min; c <= t_.cols().max; ++c) {
                     chiSquare_ += t_.contribution(r, c);
-                    if (t_.expected(r, c) < 5) ++smallCells_;
+                    if (t_.expectedBelowFive(r, c)) ++smallCells_;
                 }
             }
         }

@@ -29,11 +29,12 @@ FreqTable countValues(const std::vector<std::int16_t>& x, std::int16_t missingCo
     return t;
 }
 
-int barLength(double percent) {
-    if (percent == 100.0) return 25;
-    int k = 0;
-    while (k < percent * 0.5) ++k;
-    return k;
+int barLength(std::int64_t count, std::int64_t n) {
+    if (count == n) return 25;
+    // Characters while their number is below percent / 2 = count * 50 / n.
+    std::int64_t k = 0;
+    while (k * n < count * 50) ++k;
+    return static_cast<int>(k);
 }
 
 namespace {
@@ -86,7 +87,7 @@ void showTable(Console& con, survey::ModuleFrame& frame, const survey::ChosenVar
         writeHeader(con, var, frame);
     }
     for (int v = t.min; v <= t.max; ++v) {
-        std::string bar(static_cast<std::size_t>(barLength(t.percent(v))), '\xDF');
+        std::string bar(static_cast<std::size_t>(barLength(t.count[static_cast<std::size_t>(v)], t.n)), '\xDF');
         con.writeLine(std::string(10, ' ') + common::rightCut(labelOf(labels, first, t, v), 20) + "  " + bar +
                       integer(t.count[static_cast<std::size_t>(v)], 6));
     }

@@ -32,9 +32,9 @@ struct FreqTable {
 // Counts values that lie in 0..20; values above 20 are the caller's to reject.
 FreqTable countValues(const std::vector<std::int16_t>& x, std::int16_t missingCode);
 
-// Bar length for a share of all cases: one character per started 2 percent,
-// 25 for all cases.
-int barLength(double percent);
+// Bar length for count of n cases: one character per started 2 percent,
+// 25 for all cases. Decided on the exact fraction, so 28 % is 14, not 15.
+int barLength(std::int64_t count, std::int64_t n);
 
 // The results file's lines (without line ends).
 std::vector<std::string> resultsFileLines(const FreqTable& t, const survey::LabelsList& labels, int firstEntry);

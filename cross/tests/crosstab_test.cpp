@@ -134,6 +134,20 @@ TEST(Crosstab, SingleRowOrColumnIsTestedAgainstEqualFrequencies) {
     EXPECT_EQ(Crosstab::significance(one.summary().chiSquare, 0), 1.0);
 }
 
+TEST(Crosstab, AnExpectedValueOfExactlyFiveIsNotSmall) {
+    // Row totals 5 and 72, every valid case in column 1; column 2 exists only
+    // through a case whose row code is missing. E[1,1] = 5 / 77 * 77, which
+    // floating point makes 4.999999999999999.
+    Cases d = fromCounts(1, 1, {{5, 0}, {72, 0}});
+    d.add(0, 2);
+    Crosstab t = d.build();
+    ASSERT_EQ(t.valid(), 77);
+    EXPECT_NEAR(t.expected(1, 1), 5.0, 1e-12);
+    EXPECT_FALSE(t.expectedBelowFive(1, 1));
+    EXPECT_TRUE(t.expectedBelowFive(1, 2));  // an empty column: E is 0
+    EXPECT_EQ(t.summary().smallCells, 2);    // the two cells of column 2
+}
+
 TEST(Crosstab, SignificanceBounds) {
     EXPECT_EQ(Crosstab::significance(0, 4), 1.0);
     EXPECT_NEAR(Crosstab::significance(3.590, 2), std::exp(-1.795), 2e-6);

@@ -316,4 +316,17 @@ TEST(FreqDialogue, EachAnalysisStartsAfresh) {
     EXPECT_EQ(second.at(8), "                 " "            0" "          0" "        0.0" "      MISSING");
 }
 
+TEST(FreqBars, OneCharacterPerStartedTwoPercentOnTheExactShare) {
+    struct Case {
+        std::int64_t count, n;
+        int length;
+    };
+    // 7 of 25 is 28 %: 14 characters, although 7 / 25 * 100 * 0.5 in
+    // floating point comes out a hair above 14.
+    const Case cases[] = {{31, 100, 16}, {50, 100, 25}, {0, 100, 0}, {100, 100, 25}, {4, 4, 25},
+                          {7, 25, 14},   {14, 50, 14},  {1, 3, 17},  {1, 4, 13},    {99, 100, 50}};
+    for (const Case& c : cases)
+        EXPECT_EQ(freq::barLength(c.count, c.n), c.length) << c.count << " of " << c.n;
+}
+
 }  // namespace
