@@ -155,13 +155,13 @@ bool StreamKeys::fill() {
     }
 }
 
-std::optional<int> StreamKeys::readKey() {
+std::optional<int> ScriptedKeys::readKey() {
     if (pos_ >= buf_.size() && !fill()) return std::nullopt;
     auto b = static_cast<unsigned char>(buf_[pos_++]);
     return b == '\n' ? kEnter : b;
 }
 
-std::optional<std::string> StreamKeys::readLine() {
+std::optional<std::string> ScriptedKeys::readLine() {
     std::size_t nl;
     while ((nl = buf_.find('\n', pos_)) == std::string::npos) {
         if (!fill()) break;
@@ -172,22 +172,6 @@ std::optional<std::string> StreamKeys::readLine() {
     }
     std::string line = buf_.substr(pos_, nl - pos_);
     pos_ = nl < buf_.size() ? nl + 1 : nl;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-std::optional<int> StringKeys::readKey() {
-    if (pos_ >= script_.size()) return std::nullopt;
-    auto b = static_cast<unsigned char>(script_[pos_++]);
-    return b == '\n' ? kEnter : b;
-}
-
-std::optional<std::string> StringKeys::readLine() {
-    if (pos_ >= script_.size()) return std::nullopt;
-    std::size_t nl = script_.find('\n', pos_);
-    if (nl == std::string::npos) nl = script_.size();
-    std::string line = script_.substr(pos_, nl - pos_);
-    pos_ = nl < script_.size() ? nl + 1 : nl;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }

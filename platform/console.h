@@ -150,35 +150,37 @@ private:
     std::string pending_;
 };
 
-// Key source reading scripted answers from a byte stream: a key is one byte
-// (LF is ENTER), a line is the bytes up to the next LF (a CR before it dropped).
-class StreamKeys : public KeySource {
+// Scripted answers: a key is one byte (LF is ENTER), a line is the bytes up
+// to the next LF (a CR before it dropped). Subclasses supply more bytes.
+class ScriptedKeys : public KeySource {
 public:
-    explicit StreamKeys(int fd) : fd_(fd) {}
     std::optional<int> readKey() override;
     bool interactive() const override { return false; }
     std::optional<std::string> readLine() override;
+    std::size_t remaining() const { return buf_.size() - pos_; }
 
-private:
-    bool fill();
-    int fd_;
+protected:
+    // Appends more input to buf_; false at its end.
+    virtual bool fill() { return false; }
     std::string buf_;
     std::size_t pos_ = 0;
+};
+
+// Scripted answers from a file descriptor (standard input).
+class StreamKeys : public ScriptedKeys {
+public:
+    explicit StreamKeys(int fd) : fd_(fd) {}
+
+private:
+    bool fill() override;
+    int fd_;
     bool eof_ = false;
 };
 
-// The same rules over a fixed string, for tests.
-class StringKeys : public KeySource {
+// Scripted answers from a fixed string, for tests.
+class StringKeys : public ScriptedKeys {
 public:
-    explicit StringKeys(std::string script) : script_(std::move(script)) {}
-    std::optional<int> readKey() override;
-    bool interactive() const override { return false; }
-    std::optional<std::string> readLine() override;
-    std::size_t remaining() const { return script_.size() - pos_; }
-
-private:
-    std::string script_;
-    std::size_t pos_ = 0;
+    explicit StringKeys(std::string script) { buf_ = std::move(script); }
 };
 
 // Builds the console for the real program: the terminal back end where

@@ -191,9 +191,12 @@ void ModuleFrame::askMissingCodes(Analysis& a) {
                 con_.bell();
                 continue;
             }
-            if (traits_.realValues) v.missingReal = fieldAsReal(answer);
-            else v.missing = fieldAsInt(answer);
-            v.missingReal = traits_.realValues ? v.missingReal : v.missing;
+            if (traits_.realValues) {
+                v.missingReal = fieldAsReal(answer);
+            } else {
+                v.missing = fieldAsInt(answer);
+                v.missingReal = v.missing;
+            }
             con_.writeLine();
             break;
         }
