@@ -12,7 +12,7 @@ using platform::Console;
 FreqTable countValues(const std::vector<std::int16_t>& x, std::int16_t missingCode) {
     FreqTable t;
     t.n = static_cast<std::int64_t>(x.size());
-    std::array<std::int64_t, 65536> all{};  // one pass, then the slots we keep
+    std::vector<std::int64_t> all(65536);  // one pass over every 16-bit value, then the slots we keep
     for (std::int16_t v : x) ++all[static_cast<std::uint16_t>(v)];
     for (int v = -32768; v <= 32767; ++v) {
         std::int64_t c = all[static_cast<std::uint16_t>(v)];

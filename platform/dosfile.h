@@ -69,7 +69,6 @@ private:
     std::size_t begin_ = 0, end_ = 0;
     bool eof_ = false;
     bool failed_ = false;
-    bool ctrlZ_ = false;
     bool skip_ = false;
     std::size_t size_ = 0;
 };

@@ -16,6 +16,8 @@
 #include <ctime>
 #include <deque>
 
+#include "platform/fdio.h"
+
 namespace platform {
 namespace {
 
@@ -38,23 +40,6 @@ TermState g;
 bool handlersInstalled = false;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-void writeAll(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
-                pollfd pfd{fd, POLLOUT, 0};
-                ::poll(&pfd, 1, 100);
-                continue;
-            }
-            return;  // the terminal is gone: nothing more can be shown
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
 
 // Async-signal-safe: no allocation, no stdio.
 void emitReset() {

@@ -27,7 +27,7 @@ bool LineReader::open(const std::string& path) {
     size_ = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     begin_ = end_ = 0;
-    eof_ = failed_ = ctrlZ_ = skip_ = false;
+    eof_ = failed_ = skip_ = false;
     return true;
 }
 
@@ -58,7 +58,7 @@ bool LineReader::refill() {
         // A Ctrl-Z ends the text.
         if (void* z = std::memchr(buf_.data() + end_, 0x1A, static_cast<std::size_t>(n))) {
             end_ = static_cast<std::size_t>(static_cast<char*>(z) - buf_.data());
-            eof_ = ctrlZ_ = true;
+            eof_ = true;
             break;
         }
         end_ += static_cast<std::size_t>(n);
