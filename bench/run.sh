@@ -6,8 +6,8 @@
 #   ./run.sh 1000000          only the sizes given
 #
 # Environment:
-#   PX_FREQ1   px-freq1 binary (default: ../build/release/freq/px-freq1 from bench/)
-#   PX_CROSS   px-cross binary (default: ../build/release/cross/px-cross from bench/)
+#   PX_FREQ1   px-freq1 binary (default: ../build/release/bin/px-freq1 from bench/)
+#   PX_CROSS   px-cross binary (default: ../build/release/bin/px-cross from bench/)
 #   SKIP_PSPP  set to 1 to leave PSPP out
 #   RUNS       runs per fast program, best one counts (default 3)
 set -u
@@ -20,8 +20,8 @@ SKIP_PSPP=${SKIP_PSPP:-0}
 # A path given in the environment is taken relative to where run.sh was
 # started; the defaults relative to bench/, so it works from any directory.
 abs() { realpath -m -- "$1"; }
-PX_FREQ1=$(abs "${PX_FREQ1:-$BENCH/../build/release/freq/px-freq1}")
-PX_CROSS=$(abs "${PX_CROSS:-$BENCH/../build/release/cross/px-cross}")
+PX_FREQ1=$(abs "${PX_FREQ1:-$BENCH/../build/release/bin/px-freq1}")
+PX_CROSS=$(abs "${PX_CROSS:-$BENCH/../build/release/bin/px-cross}")
 
 if [ $# -gt 0 ]; then SIZES=("$@"); else SIZES=(1000000 10000000); fi
 for n in "${SIZES[@]}"; do

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cross/tests/rscript.h"
+#include "tests/support/rscript.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ TEST(Crosstab, SignificanceBounds) {
 // d.f. for the whole span. A single row or column is R's test of equal
 // proportions on that vector.
 TEST(Crosstab, MatchesRChisqTest) {
-    if (!cross_test::rscriptAvailable()) GTEST_SKIP() << "Rscript is not installed";
+    if (!testing_support::rscriptAvailable()) GTEST_SKIP() << "Rscript is not installed";
     struct Case {
         const char* what;
         int rowMin, colMin;
@@ -217,7 +217,7 @@ TEST(Crosstab, MatchesRChisqTest) {
         script += "one(" + list(d.rows) + ", " + list(d.cols) + ", 99, 99, " + std::to_string(c.df) + ")\n";
         data.push_back(std::move(d));
     }
-    auto r = cross_test::runR(script);
+    auto r = testing_support::runR(script);
     ASSERT_TRUE(r.has_value());
 
     std::size_t at = 0;

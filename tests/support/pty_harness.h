@@ -293,7 +293,7 @@ private:
 
 // ---- finding binaries ----
 
-// A program built in the build tree: PX_BIN_DIR itself or one folder below it.
+// A program of the suite, in the build tree's bin/ (PX_BIN_DIR).
 inline std::string findBinary(const std::string& name) {
     namespace fs = std::filesystem;
 #ifdef PX_BIN_DIR
@@ -303,11 +303,6 @@ inline std::string findBinary(const std::string& name) {
 #endif
     std::error_code ec;
     if (fs::is_regular_file(root / name, ec)) return (root / name).string();
-    for (const auto& entry : fs::directory_iterator(root, ec)) {
-        if (!entry.is_directory(ec)) continue;
-        fs::path p = entry.path() / name;
-        if (fs::is_regular_file(p, ec)) return p.string();
-    }
     return {};
 }
 

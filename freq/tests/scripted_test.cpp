@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/dialogue/dialogue_support.h"
+#include "tests/support/dialogue.h"
 
 namespace {
 

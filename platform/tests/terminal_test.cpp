@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/pty_harness.h"
+#include "tests/support/pty_harness.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "freq/freq.h"
 #include "platform/virtual_console.h"
-#include "tests/dialogue/dialogue_support.h"
+#include "tests/support/dialogue.h"
 
 namespace {
 

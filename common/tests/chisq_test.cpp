@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "cross/tests/rscript.h"
+#include "tests/support/rscript.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ TEST(ChiSquareTail, ClassicalCriticalValues) {
 }
 
 TEST(ChiSquareTail, MatchesRAcrossValuesAndDegreesOfFreedom) {
-    if (!cross_test::rscriptAvailable()) GTEST_SKIP() << "Rscript is not installed";
-    auto r = cross_test::runR(
+    if (!testing_support::rscriptAvailable()) GTEST_SKIP() << "Rscript is not installed";
+    auto r = testing_support::runR(
         "g <- expand.grid(x = c(0.001, 0.01, 0.1, 0.5, 1, 2, 3.841, 5, 7.5, 10, 15, 20, 30, 50, 75,\n"
         "                       100, 150, 175.9),\n"
         "                 df = c(1, 2, 3, 4, 5, 6, 7, 9, 10, 15, 20, 25, 30, 50, 75, 100))\n"

@@ -7,15 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/pty_harness.h"
+#include "tests/support/pty_harness.h"
 
 namespace {
 
 using pty_harness::PtyProcess;
 
 std::unique_ptr<PtyProcess> startEcho(PtyProcess::Options opt = {}) {
-    std::string bin = pty_harness::findBinary("pty_echo");
-    EXPECT_FALSE(bin.empty()) << "pty_echo not found under the build tree";
+    std::string bin = PX_PTY_ECHO;
     auto p = std::make_unique<PtyProcess>(bin, std::move(opt));
     EXPECT_EQ(p->error(), "");
     return p;

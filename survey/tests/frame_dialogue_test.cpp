@@ -5,7 +5,7 @@
 #include "freq/freq.h"
 #include "platform/virtual_console.h"
 #include "survey/frame.h"
-#include "tests/dialogue/dialogue_support.h"
+#include "tests/support/dialogue.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace cross_test {
+namespace testing_support {
 
 inline bool rscriptAvailable() {
     const char* path = std::getenv("PATH");
@@ -46,4 +46,4 @@ inline std::optional<std::vector<double>> runR(const std::string& script) {
     return out;
 }
 
-}  // namespace cross_test
+}  // namespace testing_support
