@@ -364,3 +364,26 @@ TEST(ReplacingFile, FailuresLeaveNothingBehind) {
 }
 
 }  // namespace
+
+#include "platform/doserror.h"
+
+namespace {
+
+TEST(DosError, MapsErrnoToTheOldCodes) {
+    struct Case {
+        int err;
+        bool writing;
+        int code;
+    };
+    const Case cases[] = {
+        {0, false, 0},        {ENOENT, false, 2},  {ENOTDIR, false, 3}, {ENAMETOOLONG, false, 3},
+        {EMFILE, false, 4},   {EACCES, false, 5},  {EPERM, true, 5},    {EROFS, true, 5},
+        {EISDIR, false, 5},   {EBADF, false, 6},   {ENOMEM, false, 8},  {ENOEXEC, false, 11},
+        {EIO, true, 29},      {EIO, false, 30},    {ENOSPC, true, 39},  {EFBIG, true, 39},
+        {EEXIST, true, 80},   {EINVAL, false, 87}, {EXDEV, false, 31},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::dosErrorFromErrno(c.err, c.writing), c.code) << "errno " << c.err;
+}
+
+}  // namespace
