@@ -44,6 +44,23 @@ TEST(Bivariate, FivePairExample) {
     EXPECT_EQ(fixed(w.p, 6, 4), "0.2960");
 }
 
+// The five pairs moved up by 10^8: the sum-of-squares formulas lose every
+// digit; slope and intercept are exact here.
+TEST(Bivariate, LargeValuesKeepTheirDigits) {
+    Pairs d = kFive;
+    for (double& v : d.x) v += 1e8;
+    for (double& v : d.y) v += 1e8;
+    const auto c = stats::correlate(d.sums());
+    EXPECT_EQ(fixed(c.r, 9, 4), "   0.7746");
+    EXPECT_EQ(fixed(c.p, 6, 4), "0.1240");
+    const auto g = stats::regress(d.sums());
+    EXPECT_EQ(fixed(g.b, 7, 3), "  0.600");
+    EXPECT_EQ(fixed(g.a, 8, 3), "40000002.200");  // 10^8 + 4 - 0.6 (10^8 + 3)
+    const auto w = d.welch();
+    EXPECT_EQ(fixed(w.t, 7, 3), "  1.118");
+    EXPECT_EQ(fixed(w.df, 7, 2), "   7.53");
+}
+
 TEST(Bivariate, NegativeCorrelationKeepsItsSign) {
     const Pairs d{{1, 2, 3, 4, 5, 6}, {9, 7, 8, 4, 5, 1}};
     const auto c = stats::correlate(d.sums());

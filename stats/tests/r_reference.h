@@ -43,7 +43,11 @@ inline std::optional<RFigures> rFigures(const std::vector<double>& x, double mx,
 x <- X[X != mx]; y <- Y[Y != my]
 ok <- X != mx & Y != my
 ct <- cor.test(X[ok], Y[ok])
-co <- coef(lm(Y[ok] ~ X[ok]))
+# lm on raw X of 10^8 plus small numbers loses digits in its QR step (or drops
+# X as collinear with the intercept): fit on centred X, the same line.
+px <- X[ok]; cx <- mean(px)
+fit <- coef(lm(Y[ok] ~ I(px - cx)))
+co <- c(fit[1] - fit[2] * cx, fit[2])
 w <- t.test(x, y, var.equal = FALSE)
 wt <- abs(unname(w$statistic)); wd <- unname(w$parameter)
 out <- c(one(x), one(y), unname(ct$estimate), unname(ct$statistic), ct$p.value, unname(co),
