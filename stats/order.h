@@ -17,17 +17,15 @@ struct OrderMeasures {
     std::int64_t modeCount = 0;
 };
 
-// Fills work with the non-missing values in ascending order (its storage is
-// reused from one variable to the next) and measures them; all zero when
-// there is none.
-OrderMeasures orderMeasures(std::span<const double> values, double missing, std::vector<double>& work);
+// The sort's work copy, reused from one variable to the next: the values as
+// keys whose unsigned order is the values' order.
+using SortBuffer = std::vector<std::uint64_t>;
+
+// Sorts the non-missing values into work and measures them; all zero when
+// there is none. A radix sort: O(n) passes whatever the order or the ties.
+OrderMeasures orderMeasures(std::span<const double> values, double missing, SortBuffer& work);
 
 // The measures of values already in ascending order.
 OrderMeasures measureSorted(std::span<const double> sorted);
-
-// The value at 1-based position p of the sorted values, between neighbours
-// by p's fraction. Positions outside 1..n (the first quartile of fewer than
-// three values, the third of two) take the nearest end.
-double atPosition(std::span<const double> sorted, double p);
 
 }  // namespace stats

@@ -45,7 +45,7 @@ std::string real(double v, bool x, int xWidth = 26) { return fixed(v, x ? xWidth
 
 Report computeReport(std::string dataFile, std::int64_t cases, std::string_view xName, std::span<const double> x,
                      double missingX, std::optional<std::string_view> yName, std::span<const double> y,
-                     double missingY, std::vector<double>& work) {
+                     double missingY, SortBuffer& work) {
     Report r;
     r.dataFile = std::move(dataFile);
     r.cases = cases;

@@ -49,7 +49,7 @@ struct Report {
 // Everything the report shows, from the value arrays.
 Report computeReport(std::string dataFile, std::int64_t cases, std::string_view xName,
                      std::span<const double> x, double missingX, std::optional<std::string_view> yName,
-                     std::span<const double> y, double missingY, std::vector<double>& work);
+                     std::span<const double> y, double missingY, SortBuffer& work);
 
 Page pageOne(const Report& r);
 Page pageTwo(const Report& r);

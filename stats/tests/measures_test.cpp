@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ using stats::measure;
 using stats::OrderMeasures;
 
 OrderMeasures order(const std::vector<double>& v, double missing = -99) {
-    std::vector<double> work;
+    stats::SortBuffer work;
     return stats::orderMeasures(v, missing, work);
 }
 
@@ -86,6 +88,36 @@ TEST(OrderMeasures, InputOrderDoesNotMatter) {
     const OrderMeasures same = order(std::vector<double>(100'000, 4.5));
     EXPECT_DOUBLE_EQ(same.median, 4.5);
     EXPECT_EQ(same.modeCount, 100'000);
+}
+
+// The radix order of the keys is the order of the values: signs, zeros of
+// either sign, magnitudes from subnormal to huge, and heavy ties.
+TEST(OrderMeasures, RadixOrderIsTheValuesOrder) {
+    std::vector<double> v;
+    std::uint64_t s = 12345;
+    const double scale[] = {1e-310, 1e-20, 0.5, 1, 3, 1e8, 1e300};
+    for (int i = 0; i < 50'000; ++i) {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double u = static_cast<double>(s >> 11) / 9007199254740992.0;
+        const double m = scale[(s >> 3) % 7];
+        double x = (u - 0.5) * m;
+        if (i % 5 == 0) x = static_cast<int>(u * 20) - 10;  // ties
+        if (i % 97 == 0) x = -0.0;
+        v.push_back(x);
+    }
+    std::vector<double> sorted = v;
+    std::sort(sorted.begin(), sorted.end());
+    const OrderMeasures want = stats::measureSorted(sorted);
+    const OrderMeasures got = order(v, 1234.5);
+    EXPECT_EQ(got.median, want.median);
+    EXPECT_EQ(got.firstQuartile, want.firstQuartile);
+    EXPECT_EQ(got.thirdQuartile, want.thirdQuartile);
+    EXPECT_EQ(got.mode, want.mode);
+    EXPECT_EQ(got.modeCount, want.modeCount);
+    // -0 and 0 are one value.
+    const OrderMeasures zeros = order({-0.0, 0.0, 1, 2});
+    EXPECT_TRUE(zeros.hasMode);
+    EXPECT_EQ(zeros.modeCount, 2);
 }
 
 TEST(Measures, OneVariable) {

@@ -87,7 +87,7 @@ TEST(AgreesWithR, MeasuresCorrelationRegressionAndWelch) {
         SCOPED_TRACE(d.what);
         auto r = stats_testing::rFigures(d.x, d.mx, d.y, d.my);
         ASSERT_TRUE(r.has_value());
-        std::vector<double> work;
+        stats::SortBuffer work;
         const stats::Measures mx = stats::measure(d.x, d.mx), my = stats::measure(d.y, d.my);
         const stats::Measures* m[2] = {&mx, &my};
         const std::vector<double>* want[2] = {&r->x, &r->y};

@@ -20,7 +20,7 @@ const std::string Q = "\xFD";  // squared
 const std::vector<double> kX = {1, 2, 3, 4, 5}, kY = {2, 4, 5, 4, 5};
 
 stats::Report twoVariables() {
-    std::vector<double> work;
+    stats::SortBuffer work;
     return stats::computeReport("DATA.TXT", 5, "HEIGHT", kX, -1, "WEIGHT", kY, -1, work);
 }
 
@@ -100,7 +100,7 @@ TEST(ReportPages, PageTwoOfTwoVariables) {
 }
 
 TEST(ReportPages, OneVariable) {
-    std::vector<double> work;
+    stats::SortBuffer work;
     const std::vector<double> x = {1, 2, 9, 3, 4, 5};
     const auto r = stats::computeReport("SURVEY.DAT", 6, "HEIGHT", x, 9, std::nullopt, {}, 0, work);
     const Page one = stats::pageOne(r);
@@ -124,7 +124,7 @@ TEST(ReportPages, OneVariable) {
 }
 
 TEST(ReportPages, NegativeSlopeAndUndefinedFigures) {
-    std::vector<double> work;
+    stats::SortBuffer work;
     const std::vector<double> x = {1, 2, 3, 4, 5}, y = {10, 8, 6, 4, 2};
     const auto r = stats::computeReport("D.TXT", 5, "A", x, -1, "B", y, -1, work);
     const auto lines = stats::pageTwo(r).lines;
