@@ -1,0 +1,3 @@
+#include "stats/stats.h"
+
+int main() { return platform::runProgram(stats::runStats); }
