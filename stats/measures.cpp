@@ -27,6 +27,7 @@ Measures measure(std::span<const double> values, double missing) {
     m.sum = sum.value();
     m.sumSquares = sumSquares.value();
     if (m.n == 0) return m;
+    if (!std::isfinite(m.sumSquares)) m.overflow = true;
     const double n = static_cast<double>(m.n);
     m.mean = shift + shifted.value() / n;
     if (m.constant()) {
@@ -52,6 +53,10 @@ Measures measure(std::span<const double> values, double missing) {
     const double c2 = m2 > 0 ? m2 : 0;
     m.variance = c2 / n;
     m.sdPopulation = std::sqrt(m.variance);
+    if (!std::isfinite(m.sumSquares) || !std::isfinite(m4) || !std::isfinite(m.sum)) {
+        m.overflow = true;
+        return m;
+    }
     if (m.n >= 2 && c2 > 0) {
         const double s2sample = c2 / (n - 1);
         m.sdSample = std::sqrt(s2sample);

@@ -22,6 +22,10 @@ struct Measures {
     double stdError = 0;
     double skewness = 0, kurtosis = 0;  // 0 unless hasSpread()
 
+    // Values so large that their powers pass the range of a real: the
+    // figures would be infinities, so there is no report.
+    bool overflow = false;
+
     bool empty() const { return n == 0; }
     // Every non-missing value equal: the report is replaced by a message.
     bool constant() const { return n > 0 && max == min; }

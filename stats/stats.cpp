@@ -100,6 +100,8 @@ private:
             message = "No value of " + v.name + " differs from its missing-value code!";
         else if (v.measures.constant())
             message = constantMessage(v.name, v.measures.max);
+        else if (v.measures.overflow)
+            message = "Values in " + v.name + " are too large to analyse!";
         else
             return;
         con_.clearScreen();

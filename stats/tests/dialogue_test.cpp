@@ -152,12 +152,27 @@ TEST(StatsDialogue, ConstantVariableReplacesTheReport) {
     pageWith(pages, "Perform a t-test of the variables");
 }
 
-// A variable with no value but its missing-value code has nothing to divide by.
-TEST(StatsDialogue, NoValidValuesGetAMessage) {
-    Survey s({"0,1", "0,2", "0,3"});
-    const auto pages = run("nheight\nweight\n\n\n\nnnn");
-    const auto msg = pageWith(pages, "No value of HEIGHT");
-    EXPECT_EQ(msg[0], "No value of HEIGHT differs from its missing-value code!");
+// A variable with no value but its missing-value code has nothing to divide
+// by, and one of values beyond 10^154 has squares beyond a real.
+TEST(StatsDialogue, UnusableVariablesGetAMessage) {
+    struct Case {
+        std::vector<std::string> records;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"0,1", "0,2", "0,3"}, "No value of HEIGHT differs from its missing-value code!"},
+        {{"1,1e200", "2,-1e200", "3,5"}, "Values in WEIGHT are too large to analyse!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Survey s(c.records);
+        const auto pages = run("nheight\nweight\n\n\n\nnnn");
+        const auto msg = pageWith(pages, c.message);
+        ASSERT_GE(msg.size(), 3u);
+        EXPECT_EQ(msg[0], c.message);
+        EXPECT_EQ(msg[2], "Press ENTER to choose again ..");
+        for (const auto& p : pages) EXPECT_EQ(p.find("Measures of Central Tendency"), std::string::npos);
+    }
 }
 
 TEST(StatsDialogue, TimeEstimateAboveTwoHundredFiftyCases) {

@@ -150,6 +150,10 @@ TEST(Measures, EmptyConstantAndSingle) {
     EXPECT_FALSE(five.hasSpread());
     const auto one = measure(std::vector<double>{3}, 0);
     EXPECT_TRUE(one.constant());
+    // Squares beyond the range of a real: no figure would be finite.
+    EXPECT_TRUE(measure(std::vector<double>{1e200, -1e200, 3}, 0).overflow);
+    EXPECT_TRUE(measure(std::vector<double>{1e80, 2e80}, 0).overflow);  // fourth powers
+    EXPECT_FALSE(measure(std::vector<double>{1e70, 2e70}, 0).overflow);
 }
 
 // Minimum and maximum used to start at +-32767, so values of 40000 gave a
