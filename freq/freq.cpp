@@ -1,6 +1,8 @@
 #include "freq/freq.h"
 
 #include "common/format.h"
+#include "platform/dosname.h"
+#include "platform/textfile.h"
 #include "survey/conventions.h"
 
 namespace freq {

@@ -83,29 +83,13 @@ std::string ModuleFrame::askFile(std::string_view prompt, std::string_view notFo
 }
 
 bool ModuleFrame::loadLabels(std::string& problem) {
-    labels_.clear();
-    platform::LineReader in(16384);
-    if (!in.open(labelsPath_)) {
-        problem = " could not be read.  Try again.. ";
-        return false;
+    switch (readLabelsFile(labelsPath_, labels_)) {
+    case LabelsFileProblem::None: return true;
+    case LabelsFileProblem::TooManyEntries: problem = " has over 300 entries.  Try again.. "; return false;
+    case LabelsFileProblem::Unreadable: break;
     }
-    std::string_view line;
-    while (in.next(line)) {
-        // An empty line is no entry: it would otherwise start a nameless variable.
-        if (line.find_first_not_of(' ') == std::string_view::npos) continue;
-        if (static_cast<std::size_t>(labels_.count()) == kMaxLabelEntries) {
-            labels_.clear();
-            problem = " has over 300 entries.  Try again.. ";
-            return false;
-        }
-        labels_.add(splitLabelsLine(line.substr(0, kMaxRecordLine)));
-    }
-    if (in.failed()) {
-        labels_.clear();
-        problem = " could not be read.  Try again.. ";
-        return false;
-    }
-    return true;
+    problem = " could not be read.  Try again.. ";
+    return false;
 }
 
 void ModuleFrame::openFiles() {

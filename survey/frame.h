@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dosfile.h"
+#include "platform/dosname.h"
+#include "platform/textfile.h"
 #include "survey/labels.h"
+#include "survey/labelsfile.h"
 
 namespace survey {
 

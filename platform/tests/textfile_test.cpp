@@ -1,15 +1,20 @@
-// DOS-style names, text lines with CR LF or LF and Ctrl-Z, and files
-// replaced only when written whole.
+// Text files: lines ended by CR LF, LF or a lone CR and cut at Ctrl-Z, only
+// regular files opened, and files replaced only when written whole and
+// without losing what the old file had.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/dosfile.h"
+#include "platform/textfile.h"
+#include "platform/doserror.h"
+#include "tests/support/fifo.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -17,139 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-// What reading the DOS name gives: the file's bytes, or nullopt when the
-// name maps to no path or to no file.
-std::optional<std::string> readDos(std::string_view dosName) {
-    auto p = platform::pathForReading(dosName);
-    if (!p || !fs::is_regular_file(*p)) return std::nullopt;
-    return slurp(*p);
-}
-
 std::set<std::string> entries(const std::string& dir) {
     std::set<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
     return out;
-}
-
-TEST(DosNames, ReadingMatchesEveryPartWithoutRegardToCase) {
-    TempDir dir;
-    dir.write("DATA.TXT", "upper");
-    fs::create_directories(dir.path() + "/Sub/Deep");
-    dir.write("Sub/File.txt", "sub");
-    dir.write("Sub/Deep/x.dat", "deep");
-    struct Case {
-        const char* name;
-        std::optional<std::string> contents;
-    };
-    const std::vector<Case> cases = {
-        {"a:data.txt", "upper"},
-        {"A:DATA.TXT", "upper"},
-        {"DATA.TXT", "upper"},
-        {"Data.Txt", "upper"},
-        {"b:data.txt", "upper"},
-        {"E:DATA.TXT", "upper"},
-        {"A:SUB\\FILE.TXT", "sub"},
-        {"sub\\file.txt", "sub"},
-        {"SUB/FILE.TXT", "sub"},
-        {"c:sub\\deep\\X.DAT", "deep"},
-        {"A:NOPE.TXT", std::nullopt},
-        {"NOSUB\\DATA.TXT", std::nullopt},
-        {"F:DATA.TXT", std::nullopt},
-        {"Z:DATA.TXT", std::nullopt},
-        {"A:", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(readDos(c.name), c.contents) << '"' << c.name << '"';
-    EXPECT_EQ(platform::pathForReading("F:DATA.TXT"), std::nullopt);
-    EXPECT_EQ(platform::pathForReading("A:"), std::nullopt);
-    EXPECT_EQ(platform::pathForReading(""), std::nullopt);
-}
-
-TEST(DosNames, AnExactMatchWinsOverOneInAnotherCase) {
-    TempDir dir;
-    dir.write("case.txt", "lower");
-    dir.write("CASE.TXT", "upper");
-    EXPECT_EQ(readDos("case.txt"), "lower");
-    EXPECT_EQ(readDos("A:CASE.TXT"), "upper");
-}
-
-TEST(DosNames, TheRootOfAnUnmappedDriveIsTheCurrentDirectory) {
-    // A: stands for the current directory, so A:\NAME is a file in it, not
-    // a file at the root of the Linux file system.
-    TempDir dir;
-    dir.write("PXROOTPROBE.TXT", "here");
-    fs::create_directories(dir.path() + "/sub");
-    dir.write("sub/in.txt", "in");
-    EXPECT_EQ(readDos("A:\\PXROOTPROBE.TXT"), "here");
-    EXPECT_EQ(readDos("C:\\SUB\\IN.TXT"), "in");
-    auto created = platform::pathForCreating("A:\\NEW.TXT");
-    ASSERT_TRUE(created);
-    EXPECT_EQ(fs::absolute(*created).parent_path(), fs::path(dir.path()));
-}
-
-TEST(DosNames, DriveMapSendsLettersToDirectories) {
-    TempDir dir;
-    fs::create_directories(dir.path() + "/floppy/Surveys");
-    fs::create_directories(dir.path() + "/other/");
-    dir.write("floppy/Surveys/S1.TXT", "mapped");
-    dir.write("other/o.txt", "other");
-    dir.write("LOCAL.TXT", "local");
-    platform::setDriveMap("A=" + dir.path() + "/floppy;c=" + dir.path() + "/other/");
-    EXPECT_EQ(readDos("A:SURVEYS\\s1.txt"), "mapped");
-    EXPECT_EQ(readDos("a:\\surveys\\S1.TXT"), "mapped");
-    EXPECT_EQ(readDos("C:O.TXT"), "other");
-    EXPECT_EQ(readDos("A:LOCAL.TXT"), std::nullopt);
-    EXPECT_EQ(readDos("B:LOCAL.TXT"), "local");  // unmapped: current directory
-    EXPECT_EQ(readDos("LOCAL.TXT"), "local");
-
-    auto created = platform::pathForCreating("A:SURVEYS\\New.Txt");
-    ASSERT_TRUE(created);
-    EXPECT_EQ(fs::path(*created), fs::path(dir.path() + "/floppy/Surveys/New.Txt"));
-    platform::setDriveMap("");
-    EXPECT_EQ(readDos("A:LOCAL.TXT"), "local");
-}
-
-TEST(DosNames, CreatingKeepsTheLastPartAsGiven) {
-    TempDir dir;
-    dir.write("DATA.TXT", "old");
-    fs::create_directories(dir.path() + "/Sub");
-    struct Case {
-        const char* dosName;
-        const char* lands;  // where the file appears, relative to the directory
-    };
-    const std::vector<Case> cases = {
-        {"a:data.txt", "data.txt"},
-        {"New.Txt", "New.Txt"},
-        {"A:SUB\\out.txt", "Sub/out.txt"},
-        {"sub/Out2.TXT", "Sub/Out2.TXT"},
-    };
-    for (const Case& c : cases) {
-        auto p = platform::pathForCreating(c.dosName);
-        ASSERT_TRUE(p) << c.dosName;
-        std::ofstream(*p) << "x";
-        EXPECT_TRUE(dir.exists(c.lands)) << c.dosName << " -> " << *p;
-    }
-    EXPECT_EQ(dir.read("DATA.TXT"), "old");
-    for (const char* bad : {"", "A:", "F:X.TXT", "sub\\"}) EXPECT_EQ(platform::pathForCreating(bad), std::nullopt) << bad;
-}
-
-TEST(DosNames, SameFile) {
-    TempDir dir;
-    dir.write("a.txt", "1");
-    dir.write("b.txt", "1");
-    fs::create_hard_link(dir.path() + "/a.txt", dir.path() + "/link.txt");
-    EXPECT_TRUE(platform::sameFile("a.txt", "a.txt"));
-    EXPECT_TRUE(platform::sameFile("a.txt", dir.path() + "/a.txt"));
-    EXPECT_TRUE(platform::sameFile("./a.txt", "link.txt"));
-    EXPECT_TRUE(platform::sameFile(*platform::pathForReading("A:A.TXT"), "a.txt"));
-    EXPECT_FALSE(platform::sameFile("a.txt", "b.txt"));
-    EXPECT_FALSE(platform::sameFile("a.txt", "missing.txt"));
-    EXPECT_FALSE(platform::sameFile("missing.txt", "missing.txt"));
 }
 
 // ---- reading lines ----
@@ -181,7 +57,10 @@ TEST(LineReader, LineEndsAndCtrlZ) {
         {"last line ending in CR alone", "a\nb\r", {"a", "b"}},
         {"empty file", "", {}},
         {"empty lines", "\r\n\n\r\n", {"", "", ""}},
-        {"a CR inside a line stays", "a\rb\r\n", {"a\rb"}},
+        {"CR alone", "a\rbc\r", {"a", "bc"}},
+        {"a lone CR inside ends the line", "a\rb\r\n", {"a", "b"}},
+        {"CR CR LF: an empty line between", "a\r\r\nb", {"a", "", "b"}},
+        {"LF CR: two line ends", "a\n\rb", {"a", "", "b"}},
         {"Ctrl-Z ends the file", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
         {"Ctrl-Z after a line end", "a\r\n\x1A\r\nb\r\n", {"a"}},
         {"Ctrl-Z first", "\x1A" "a\r\n", {}},
@@ -212,6 +91,8 @@ TEST(LineReader, ALineLongerThanTheBufferIsCutAndTheRestSkipped) {
         {"long last line", std::string(2000, 'x'), {x512}},
         {"two long lines", std::string(600, 'x') + "\n" + std::string(600, 'y') + "\nz", {x512, std::string(512, 'y'), "z"}},
         {"long line then Ctrl-Z", std::string(700, 'x') + "\x1A" "after\n", {x512}},
+        {"one more than the buffer, CR alone", x512 + "y\rn\r", {x512, "n"}},
+        {"exactly the buffer, CR alone", x512 + "\rn", {x512, "n"}},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -229,6 +110,18 @@ TEST(LineReader, ALineThatFitsTheBufferComesBackWithoutItsCr) {
     EXPECT_EQ(readLines("f.txt", 512), (Lines{x511, "n"}));
 }
 
+TEST(LineReader, CrOnlyLineEndsNoLongerReadAsOneRecord) {
+    // Four records ended by CR alone, as some editors save them, were one line.
+    TempDir dir;
+    dir.write("data.txt", "1,2\r3,4\r5,6\r7,8\r");
+    EXPECT_EQ(readLines("data.txt"), (Lines{"1,2", "3,4", "5,6", "7,8"}));
+    // A CR as the buffer's last byte: the LF after it, in the next read, is
+    // part of the same line end; another byte starts the next line.
+    const std::string x511(511, 'x');
+    dir.write("edge.txt", x511 + "\ry\r" + x511 + "\r\nz");
+    EXPECT_EQ(readLines("edge.txt", 512), (Lines{x511, "y", x511, "z"}));
+}
+
 TEST(LineReader, ManyLinesAcrossBufferBoundaries) {
     TempDir dir;
     Lines expected;
@@ -237,7 +130,7 @@ TEST(LineReader, ManyLinesAcrossBufferBoundaries) {
         std::string line(static_cast<std::size_t>((i * 37) % 300), static_cast<char>('a' + i % 26));
         line += std::to_string(i);
         expected.push_back(line);
-        bytes += line + (i % 3 == 0 ? "\n" : "\r\n");
+        bytes += line + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
     }
     dir.write("f.txt", bytes);
     EXPECT_EQ(readLines("f.txt", 512), expected);
@@ -252,9 +145,11 @@ TEST(LineReader, OpenFailsOnMissingFilesAndDirectoriesAndReopenStartsAfresh) {
     TempDir dir;
     platform::LineReader r;
     EXPECT_FALSE(r.open("missing.txt"));
+    EXPECT_EQ(r.error(), platform::doserr::kFileNotFound);
     EXPECT_FALSE(r.isOpen());
     fs::create_directories(dir.path() + "/d");
     EXPECT_FALSE(r.open("d"));
+    EXPECT_EQ(r.error(), platform::doserr::kAccessDenied);
     std::string_view line;
     EXPECT_FALSE(r.next(line));
 
@@ -268,6 +163,26 @@ TEST(LineReader, OpenFailsOnMissingFilesAndDirectoriesAndReopenStartsAfresh) {
     Lines got;
     while (r.next(line)) got.emplace_back(line);
     EXPECT_EQ(got, (Lines{"first", "second"}));
+}
+
+TEST(LineReader, AFifoNoLongerBlocksOpenAndALinkToADeviceNoLongerSpins) {
+    // A FIFO without a writer held open() for ever; a link to /dev/zero gave
+    // one endless line. Neither is a regular file, so neither opens.
+    TempDir dir;
+    ASSERT_TRUE(testing_support::makeFifo(dir.path() + "/FIFO.TXT"));
+    fs::create_symlink("/dev/zero", dir.path() + "/ZERO.TXT");
+    fs::create_symlink("/dev/null", dir.path() + "/NULL.TXT");
+    for (const char* name : {"FIFO.TXT", "ZERO.TXT", "NULL.TXT"}) {
+        platform::LineReader r;
+        bool opened = true;
+        EXPECT_TRUE(testing_support::returnsDespiteFifo(dir.path() + "/FIFO.TXT", [&] { opened = r.open(name); })) << name;
+        EXPECT_FALSE(opened) << name;
+        EXPECT_EQ(r.error(), platform::doserr::kAccessDenied) << name;
+    }
+    // A link to a regular file is that file.
+    dir.write("real.txt", "x\r\n");
+    fs::create_symlink("real.txt", dir.path() + "/LINK.TXT");
+    EXPECT_EQ(readLines("LINK.TXT"), Lines{"x"});
 }
 
 // ---- replacing files ----
@@ -361,29 +276,6 @@ TEST(ReplacingFile, FailuresLeaveNothingBehind) {
     EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"keep.txt", "adir", "gone.txt"}));
     EXPECT_TRUE(fs::is_empty(dir.path() + "/adir"));
     EXPECT_EQ(entries(dir.path() + "/gone.txt"), std::set<std::string>{"inside"});
-}
-
-}  // namespace
-
-#include "platform/doserror.h"
-
-namespace {
-
-TEST(DosError, MapsErrnoToTheOldCodes) {
-    struct Case {
-        int err;
-        bool writing;
-        int code;
-    };
-    const Case cases[] = {
-        {0, false, 0},        {ENOENT, false, 2},  {ENOTDIR, false, 3}, {ENAMETOOLONG, false, 3},
-        {EMFILE, false, 4},   {EACCES, false, 5},  {EPERM, true, 5},    {EROFS, true, 5},
-        {EISDIR, false, 5},   {EBADF, false, 6},   {ENOMEM, false, 8},  {ENOEXEC, false, 11},
-        {EIO, true, 29},      {EIO, false, 30},    {ENOSPC, true, 39},  {EFBIG, true, 39},
-        {EEXIST, true, 80},   {EINVAL, false, 87}, {EXDEV, false, 31},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(platform::dosErrorFromErrno(c.err, c.writing), c.code) << "errno " << c.err;
 }
 
 }  // namespace
