@@ -279,3 +279,111 @@ TEST(ReplacingFile, FailuresLeaveNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+bool replaceWith(const std::string& path, std::string_view line, int* error = nullptr) {
+    platform::ReplacingFile f;
+    bool ok = f.create(path);
+    if (ok) {
+        f.writeLine(line);
+        ok = f.commit();
+    }
+    if (error) *error = f.error();
+    return ok;
+}
+
+TEST(ReplacingFile, AReadOnlyFileIsNoLongerSilentlyReplaced) {
+    // No write bit at all is the old read-only attribute: refused even for
+    // root, for whom access() says every file is writable.
+    TempDir dir;
+    dir.write("res.txt", "keep\r\n");
+    fs::permissions(dir.path() + "/res.txt", fs::perms(0444));
+    int error = 0;
+    EXPECT_FALSE(replaceWith("res.txt", "new", &error));
+    EXPECT_EQ(error, platform::doserr::kAccessDenied);
+    EXPECT_EQ(dir.read("res.txt"), "keep\r\n");
+    EXPECT_EQ(modeOf("res.txt"), 0444u);
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"res.txt"});
+}
+
+TEST(ReplacingFile, TheModeOfTheOldFileIsNoLongerLost) {
+    TempDir dir;
+    for (mode_t mode : {0600u, 0640u, 0664u, 0200u}) {
+        dir.write("res.txt", "old");
+        ::chmod("res.txt", mode);
+        ASSERT_TRUE(replaceWith("res.txt", "new")) << std::oct << mode;
+        EXPECT_EQ(modeOf("res.txt"), mode) << std::oct << mode;
+        ::chmod("res.txt", 0644);
+        EXPECT_EQ(dir.read("res.txt"), "new\r\n");
+        fs::remove(dir.path() + "/res.txt");
+    }
+    // A new file gets the usual mode.
+    mode_t old = ::umask(022);
+    ASSERT_TRUE(replaceWith("fresh.txt", "x"));
+    ::umask(old);
+    EXPECT_EQ(modeOf("fresh.txt"), 0644u);
+}
+
+TEST(ReplacingFile, TheOwnerOfTheOldFileNoLongerChanges) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    TempDir dir;
+    dir.write("res.txt", "old");
+    ASSERT_EQ(::chown("res.txt", 12345, 12346), 0);
+    ASSERT_TRUE(replaceWith("res.txt", "new"));
+    struct stat st {};
+    ASSERT_EQ(::stat("res.txt", &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 12346u);
+    EXPECT_EQ(dir.read("res.txt"), "new\r\n");
+}
+
+TEST(ReplacingFile, ALinkIsNoLongerReplacedByAPlainFile) {
+    TempDir dir;
+    fs::create_directories(dir.path() + "/real");
+    dir.write("real/res.txt", "old");
+    ::chmod("real/res.txt", 0600);
+    fs::create_symlink("real/res.txt", dir.path() + "/link.txt");  // relative to the link
+    fs::create_symlink(dir.path() + "/link.txt", dir.path() + "/chain.txt");
+    fs::create_symlink("real/later.txt", dir.path() + "/dangling.txt");
+    struct Case {
+        const char* link;
+        const char* lands;
+    };
+    for (const Case& c : {Case{"link.txt", "real/res.txt"}, Case{"chain.txt", "real/res.txt"},
+                          Case{"dangling.txt", "real/later.txt"}}) {
+        ASSERT_TRUE(replaceWith(c.link, c.link)) << c.link;
+        EXPECT_TRUE(fs::is_symlink(dir.path() + "/" + c.link)) << c.link;
+        EXPECT_EQ(dir.read(c.lands), std::string(c.link) + "\r\n") << c.link;
+    }
+    EXPECT_EQ(modeOf("real/res.txt"), 0600u);
+    EXPECT_EQ(entries(dir.path() + "/real"), (std::set<std::string>{"res.txt", "later.txt"}));
+
+    // A loop of links names no file.
+    fs::create_symlink("loop2", dir.path() + "/loop1");
+    fs::create_symlink("loop1", dir.path() + "/loop2");
+    int error = 0;
+    EXPECT_FALSE(replaceWith("loop1", "x", &error));
+    EXPECT_EQ(error, platform::doserr::kPathNotFound);
+}
+
+TEST(ReplacingFile, AFifoOrDeviceIsNotReplaced) {
+    TempDir dir;
+    ASSERT_TRUE(testing_support::makeFifo(dir.path() + "/fifo"));
+    fs::create_symlink("/dev/null", dir.path() + "/null.txt");
+    for (const char* name : {"fifo", "null.txt"}) {
+        int error = 0;
+        EXPECT_FALSE(replaceWith(name, "x", &error)) << name;
+        EXPECT_EQ(error, platform::doserr::kAccessDenied) << name;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir.path() + "/fifo"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() + "/null.txt"));
+}
+
+}  // namespace
