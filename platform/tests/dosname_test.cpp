@@ -2,6 +2,8 @@
 // old wildcard search and erasing; and the errno mapping.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/dosname.h"
+#include "platform/doserror.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -150,6 +153,193 @@ TEST(DosNames, SameFile) {
     EXPECT_FALSE(platform::sameFile("a.txt", "b.txt"));
     EXPECT_FALSE(platform::sameFile("a.txt", "missing.txt"));
     EXPECT_FALSE(platform::sameFile("missing.txt", "missing.txt"));
+}
+
+// ---- the logged drive ----
+
+TEST(LoggedDrive, StartsOnTheFirstUnmappedDriveAndServesNamesWithoutALetter) {
+    TempDir dir;
+    fs::create_directories(dir.path() + "/c");
+    fs::create_directories(dir.path() + "/a");
+    dir.write("HERE.TXT", "here");
+    dir.write("c/HERE.TXT", "on c");
+    dir.write("a/HERE.TXT", "on a");
+    const std::string c = "C=" + dir.path() + "/c", a = "A=" + dir.path() + "/a";
+    struct Case {
+        std::string map;
+        char starts;
+    };
+    const std::vector<Case> cases = {
+        {"", 'C'},
+        {c, 'D'},
+        {c + ";D=/x;E=/y", 'A'},
+        {c + ";D=/x;E=/y;" + a + ";B=/z", 'C'},  // all mapped: C, and its directory
+    };
+    for (const Case& k : cases) {
+        platform::setDriveMap(k.map);
+        EXPECT_EQ(platform::loggedDrive(), k.starts) << k.map;
+        EXPECT_EQ(readDos("here.txt"), k.starts == 'C' && !k.map.empty() ? "on c" : "here") << k.map;
+    }
+
+    platform::setDriveMap(c + ";" + a);
+    EXPECT_TRUE(platform::setLoggedDrive('a'));
+    EXPECT_EQ(platform::loggedDrive(), 'A');
+    EXPECT_EQ(readDos("HERE.TXT"), "on a");
+    EXPECT_EQ(readDos("\\HERE.TXT"), "on a");
+    EXPECT_EQ(readDos("C:HERE.TXT"), "on c");  // a letter still names its drive
+    EXPECT_EQ(readDos("B:HERE.TXT"), "here");
+    auto created = platform::pathForCreating("NEW.GLR");
+    ASSERT_TRUE(created);
+    EXPECT_EQ(fs::path(*created), fs::path(dir.path() + "/a/NEW.GLR"));
+    for (char bad : {'F', 'z', '1', ':'}) EXPECT_FALSE(platform::setLoggedDrive(bad)) << bad;
+    EXPECT_EQ(platform::loggedDrive(), 'A');
+    EXPECT_TRUE(platform::setLoggedDrive('B'));
+    EXPECT_EQ(readDos("HERE.TXT"), "here");
+
+    EXPECT_EQ(platform::driveDirectory('c'), dir.path() + "/c");
+    EXPECT_EQ(platform::driveDirectory('D'), fs::current_path().string());
+    EXPECT_EQ(platform::driveDirectory('F'), std::nullopt);
+}
+
+// ---- erasing ----
+
+TEST(EraseFile, ErasesByDosNameWithTheOldCodes) {
+    TempDir dir;
+    dir.write("data.txt", "d");
+    dir.write("RO.TXT", "r");
+    ::chmod("RO.TXT", 0444);
+    dir.write("target.txt", "t");
+    fs::create_symlink("target.txt", dir.path() + "/LINK.TXT");
+    fs::create_directories(dir.path() + "/SUB");
+    dir.write("SUB/w.glr", "w");
+    struct Case {
+        const char* name;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"A:DATA.TXT", 0},
+        {"DATA.TXT", platform::doserr::kFileNotFound},  // gone now
+        {"sub\\W.GLR", 0},
+        {"MISSING.NAM", platform::doserr::kFileNotFound},
+        {"F:DATA.TXT", platform::doserr::kInvalidDrive},
+        {"SUB", platform::doserr::kAccessDenied},
+        {"RO.TXT", platform::doserr::kAccessDenied},  // read-only, even for root
+        {"link.txt", 0},
+        {"", platform::doserr::kFileNotFound},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::eraseFile(c.name), c.code) << '"' << c.name << '"';
+    // The link went, not the file it pointed to.
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"RO.TXT", "target.txt", "SUB"}));
+    EXPECT_TRUE(fs::is_empty(dir.path() + "/SUB"));
+}
+
+// ---- wildcards and the directory search ----
+
+TEST(Wildcards, TheOldRulesForNameAndExtension) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    };
+    const Case cases[] = {
+        {"*.*", "DATA.TXT", true},
+        {"*.*", "README", true},
+        {"*.*", "A.B.C", true},
+        {"????????.???", "DATA.TXT", true},
+        {"????????.???", "README", true},
+        {"????????.???", "LONGWORKSHEET.GLRX", true},  // the whole old part, and the rest
+        {"*.GLR", "TEST.GLR", true},
+        {"*.GLR", "test.glr", true},
+        {"*.glr", "TEST.GLR", true},
+        {"*.GLR", "TEST.NAM", false},
+        {"*.GLR", "TEST.GLRX", false},
+        {"*.GLR", "GLR", false},
+        {"*.GL?", "TEST.GL", true},  // "?" matches nothing at the end
+        {"*.G?R", "TEST.GR", false},
+        {"DATA.TXT", "DATA.TXT", true},
+        {"DATA.TXT", "data.txt", true},
+        {"DATA.TXT", "DATA1.TXT", false},
+        {"DATA.TXT", "DAT.TXT", false},
+        {"LONGWORKSHEET.GLR", "longworksheet.glr", true},
+        {"LONGWORK.GLR", "LONGWORKSHEET.GLR", false},
+        {"D?TA.*", "DATA.TXT", true},
+        {"D?TA.*", "DTA.TXT", false},
+        {"DATA?.TXT", "DATA.TXT", true},
+        {"DATA?.TXT", "DATA1.TXT", true},
+        {"DATA?.TXT", "DATA12.TXT", false},
+        {"DA*", "DATA", true},
+        {"DA*", "DATA.TXT", false},  // no point: no extension
+        {"DA*X.TXT", "DAY.TXT", true},  // what follows "*" in a part is ignored
+        {"*", "README", true},
+        {"*.", "README", true},
+        {"*.", "README.TXT", false},
+        {"???", "ABC", true},
+        {"???", "ABCD", false},
+        {"ABC?????", "ABCDEFGHIJ", true},  // reaches the 8th position
+        {"ABC????", "ABCDEFGHIJ", false},
+        {"*.T?", "X.TXT", false},
+        {"*.T??", "X.TXTS", true},  // reaches the 3rd position
+        {"A.B.*", "A.B.C", true},
+        {"*.TXT", "ARCHIVE.TAR.TXT", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::matchesWildcard(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
+TEST(FindFiles, ListsMatchingEntriesAsTheOldListingShowedThem) {
+    TempDir dir;
+    for (const char* name : {"TEST.GLR", "TEST.NAM", "other.glr", "LongWorksheet.glr", "README", "notes.txt",
+                             ".hidden.glr", "M\xC3\xA4nnlich.txt"})
+        dir.write(name, "x");
+    fs::create_directories(dir.path() + "/Sub");
+    dir.write("Sub/INNER.GLR", "x");
+    fs::create_directories(dir.path() + "/floppy");
+    dir.write("floppy/DISK.GLR", "x");
+    platform::setDriveMap("B=" + dir.path() + "/floppy");
+    using E = platform::DirEntry;
+    auto dirs = [](std::initializer_list<std::pair<const char*, bool>> l) {
+        std::vector<E> v;
+        for (auto [n, d] : l) v.push_back({n, d});
+        return v;
+    };
+    struct Case {
+        const char* pattern;
+        int code;
+        std::vector<E> found;
+    };
+    const std::vector<Case> cases = {
+        {"*.GLR", 0, dirs({{"LONGWORKSHEET.GLR", false}, {"OTHER.GLR", false}, {"TEST.GLR", false}})},
+        {"A:*.GLR", 0, dirs({{"LONGWORKSHEET.GLR", false}, {"OTHER.GLR", false}, {"TEST.GLR", false}})},
+        {"TEST.*", 0, dirs({{"TEST.GLR", false}, {"TEST.NAM", false}})},
+        {"????????.???", 0,
+         dirs({{"FLOPPY", true}, {"LONGWORKSHEET.GLR", false}, {"M\x84NNLICH.TXT", false}, {"NOTES.TXT", false},
+               {"OTHER.GLR", false}, {"README", false}, {"SUB", true}, {"TEST.GLR", false}, {"TEST.NAM", false}})},
+        {"*", 0, dirs({{"FLOPPY", true}, {"README", false}, {"SUB", true}})},
+        {"C:\\SUB\\*.*", 0, dirs({{"INNER.GLR", false}})},
+        {"sub\\", 0, dirs({{"INNER.GLR", false}})},
+        {"B:", 0, dirs({{"DISK.GLR", false}})},
+        {"b:\\*.glr", 0, dirs({{"DISK.GLR", false}})},
+        {"*.XYZ", 0, {}},
+        {"NODIR\\*.*", platform::doserr::kPathNotFound, {}},
+        {"F:*.*", platform::doserr::kInvalidDrive, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<E> got;
+        EXPECT_EQ(platform::findFiles(c.pattern, got), c.code) << c.pattern;
+        ASSERT_EQ(got.size(), c.found.size()) << c.pattern;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].name, c.found[i].name) << c.pattern;
+            EXPECT_EQ(got[i].isDirectory, c.found[i].isDirectory) << c.pattern << " " << got[i].name;
+        }
+    }
+    // Every name listed opens the file again, whatever its case or length.
+    std::vector<E> all;
+    ASSERT_EQ(platform::findFiles("*.*", all), 0);
+    for (const E& e : all) {
+        auto p = platform::pathForReading(e.name);
+        ASSERT_TRUE(p) << e.name;
+        EXPECT_TRUE(fs::exists(*p)) << e.name << " -> " << *p;
+    }
 }
 
 }  // namespace
