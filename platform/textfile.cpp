@@ -12,6 +12,15 @@
 #include "platform/fdio.h"
 
 namespace platform {
+namespace {
+
+// The first CR or LF in [p, end), or end.
+const char* findLineEnd(const char* p, const char* end) {
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    return p;
+}
+
+}  // namespace
 
 LineReader::LineReader(std::size_t bufferSize) : buf_(bufferSize < 512 ? 512 : bufferSize) {}
 
@@ -21,6 +30,8 @@ bool LineReader::open(const std::string& path) {
     close();
     begin_ = end_ = 0;
     eof_ = failed_ = skip_ = dropLf_ = false;
+    scanEnd_ = 0;
+    mask_ = 0;
     size_ = 0;
     // Non-blocking, so that a FIFO without a writer cannot hang the open; it
     // is refused below with every other file that is not a regular one.
@@ -79,6 +90,14 @@ void LineReader::refill() {
 }
 
 bool LineReader::nextSlow(std::string_view& line) {
+    bool got = slowLine(line);
+    // The fast path scans afresh from here: the buffer may have moved.
+    mask_ = 0;
+    scanEnd_ = begin_;
+    return got;
+}
+
+bool LineReader::slowLine(std::string_view& line) {
     if (fd_ < 0) return false;
     for (;;) {
         if (dropLf_) {
@@ -94,7 +113,11 @@ bool LineReader::nextSlow(std::string_view& line) {
         const char* q = findLineEnd(start, stop);
         if (q != stop) {
             begin_ = static_cast<std::size_t>(q + 1 - buf_.data());
-            dropLf_ = *q == '\r';
+            if (*q == '\r') {
+                // Its LF, when the buffer ends here, may come with the next read.
+                if (q + 1 == stop) dropLf_ = true;
+                else if (q[1] == '\n') ++begin_;
+            }
             if (skip_) {  // the end of an overlong line
                 skip_ = false;
                 continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -16,21 +17,25 @@
 
 namespace platform {
 
-// The first CR or LF in [p, end), or end.
-inline const char* findLineEnd(const char* p, const char* end) {
+// Bit i set when p[i] (i < 64) ends a line: an LF, or a CR not followed by
+// an LF. Reads p[0..64], one byte beyond the block.
+inline std::uint64_t lineEndMask(const char* p) {
+    std::uint64_t lf = 0, cr = 0;
 #if defined(__SSE2__)
-    // Data lines are short: one 16-byte step usually finds the end, where
-    // two memchr calls would each pay their setup.
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    while (end - p >= 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        if (m != 0) return p + __builtin_ctz(static_cast<unsigned>(m));
-        p += 16;
+    const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n');
+    for (int k = 0; k < 4; ++k) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        lf |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
+        cr |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        lf |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+        cr |= static_cast<std::uint64_t>(p[i] == '\r') << i;
     }
 #endif
-    while (p < end && *p != '\r' && *p != '\n') ++p;
-    return p;
+    std::uint64_t lfNext = (lf >> 1) | (static_cast<std::uint64_t>(p[64] == '\n') << 63);
+    return lf | (cr & ~lfNext);
 }
 
 // Reads a text file line by line through one large buffer. A line ends at
@@ -52,19 +57,25 @@ public:
     // The next line without its line end, valid until the next call; false
     // at end of file or on a read error.
     bool next(std::string_view& line) {
-        // Fast path inline: a whole line already in the buffer.
-        if (!(skip_ | dropLf_) && begin_ < end_) {
-            const char* start = buf_.data() + begin_;
-            const char* stop = buf_.data() + end_;
-            const char* q = findLineEnd(start, stop);
-            if (q != stop) {
-                line = std::string_view(start, static_cast<std::size_t>(q - start));
-                if (*q == '\r') {
-                    if (q + 1 == stop) dropLf_ = true;  // its LF may come with the next read
-                    else if (q[1] == '\n') ++q;
+        // Fast path inline: the line ends are found 64 bytes at a time and
+        // handed out one bit at a time, which costs far less per short line
+        // than a search call. The last block of a buffer and every unusual
+        // state go the slow way.
+        if (!(skip_ | dropLf_)) {
+            for (;;) {
+                if (mask_ != 0) {
+                    std::size_t q = scanEnd_ - 64 + static_cast<std::size_t>(__builtin_ctzll(mask_));
+                    mask_ &= mask_ - 1;
+                    const char* start = buf_.data() + begin_;
+                    std::size_t len = q - begin_;
+                    if (buf_[q] == '\n' && len > 0 && start[len - 1] == '\r') --len;
+                    begin_ = q + 1;
+                    line = std::string_view(start, len);
+                    return true;
                 }
-                begin_ = static_cast<std::size_t>(q + 1 - buf_.data());
-                return true;
+                if (scanEnd_ + 65 > end_) break;
+                mask_ = lineEndMask(buf_.data() + scanEnd_);
+                scanEnd_ += 64;
             }
         }
         return nextSlow(line);
@@ -76,6 +87,7 @@ public:
 
 private:
     bool nextSlow(std::string_view& line);
+    bool slowLine(std::string_view& line);
     void refill();
     int fd_ = -1;
     std::vector<char> buf_;
@@ -84,6 +96,8 @@ private:
     bool failed_ = false;
     bool skip_ = false;    // inside the rest of an overlong line
     bool dropLf_ = false;  // the last line ended in CR: an LF next belongs to it
+    std::size_t scanEnd_ = 0;  // line ends before it and from begin_ on are in mask_
+    std::uint64_t mask_ = 0;   // the line ends of the 64 bytes before scanEnd_
     int error_ = 0;
     std::size_t size_ = 0;
 };

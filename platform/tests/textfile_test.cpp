@@ -127,8 +127,11 @@ TEST(LineReader, ManyLinesAcrossBufferBoundaries) {
     Lines expected;
     std::string bytes;
     for (int i = 0; i < 3000; ++i) {
+        // Lengths from 0 up put every kind of line end at every place of a
+        // scanned block and of the buffer. (An empty line ended by LF after
+        // one ended by CR would make a CR LF.)
         std::string line(static_cast<std::size_t>((i * 37) % 300), static_cast<char>('a' + i % 26));
-        line += std::to_string(i);
+        if (i % 7 != 0 || i % 3 == 0) line += std::to_string(i);
         expected.push_back(line);
         bytes += line + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
     }
