@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -345,6 +346,33 @@ TEST(ReplacingFile, TheOwnerOfTheOldFileNoLongerChanges) {
     EXPECT_EQ(st.st_uid, 12345u);
     EXPECT_EQ(st.st_gid, 12346u);
     EXPECT_EQ(dir.read("res.txt"), "new\r\n");
+}
+
+TEST(ReplacingFile, AnotherUsersFileIsRefusedUnlessTheUserMayWriteItAndItStaysTheirs) {
+    // In a directory everyone may write, a plain rename would let any user
+    // take another's file: one the user may not write is refused, and so is
+    // one whose owner the new file could not keep.
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as a second user needs root";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    for (mode_t mode : {0644u, 0666u}) {
+        dir.write("theirs.txt", "old");
+        ::chmod("theirs.txt", mode);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int error = 0;
+            bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && replaceWith("theirs.txt", "new", &error);
+            ::_exit(ok ? 100 : error);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), platform::doserr::kAccessDenied) << std::oct << mode;
+        EXPECT_EQ(dir.read("theirs.txt"), "old") << std::oct << mode;
+        EXPECT_EQ(modeOf("theirs.txt"), mode);
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"theirs.txt"});
+    }
 }
 
 TEST(ReplacingFile, ALinkIsNoLongerReplacedByAPlainFile) {
