@@ -1,8 +1,7 @@
-// The opening dialogue and data reading of the frame, driven through
-// PX-FREQ1 on the virtual console.
+// The opening dialogue and data reading of the frame on the virtual console,
+// with a test body in place of a module's own part.
 #include <gtest/gtest.h>
 
-#include "freq/freq.h"
 #include "platform/virtual_console.h"
 #include "survey/frame.h"
 #include "tests/support/dialogue.h"
@@ -14,19 +13,34 @@ using platform::InputEnded;
 using platform::VirtualConsole;
 using testing_support::TempDir;
 
+using survey::Module;
+
 constexpr std::uint8_t kNormal = 0x1F;
 constexpr std::uint8_t kError = 0x74;
 
-// Runs PX-FREQ1 until the script runs out at a question; the screen then
-// shows what the user sees while that question waits.
-void runUntilScriptEnds(VirtualConsole& con) { EXPECT_THROW(freq::runFreq(con), InputEnded); }
+// PX-FREQ1's frame, the one most tests run.
+const std::string kTitle = "PX-FREQ1            PANOPTIX";
+const std::string kTildes = "~~~~~~~~            ~~~~~~~~";
+const std::string kDescription = "Performs frequency counts,barcharts of raw (nominal) data..";
 
-// The frame alone; onAnalysis sees each analysis as the frame hands it over.
+// A module's frame with a test body; onAnalysis sees each analysis as the
+// frame hands it over.
+template <class F>
+int runModule(VirtualConsole& con, Module module, F&& onAnalysis, std::int64_t maxCases = survey::kMaxCases) {
+    survey::ModuleFrame frame(con, module);
+    frame.setMaxCases(maxCases);
+    return frame.run([&](survey::Analysis& a) { onAnalysis(frame, a); });
+}
+
 template <class F>
 void runFrame(VirtualConsole& con, F&& onAnalysis, std::int64_t maxCases = survey::kMaxCases) {
-    survey::ModuleFrame frame(con, survey::Module::Freq);
-    frame.setMaxCases(maxCases);
-    EXPECT_EQ(frame.run([&](survey::Analysis& a) { onAnalysis(frame, a); }), 0);
+    EXPECT_EQ(runModule(con, Module::Freq, onAnalysis, maxCases), 0);
+}
+
+// Runs the frame until the script runs out at a question; the screen then
+// shows what the user sees while that question waits.
+void runUntilScriptEnds(VirtualConsole& con, Module module = Module::Freq) {
+    EXPECT_THROW(runModule(con, module, [](survey::ModuleFrame&, survey::Analysis&) {}), InputEnded);
 }
 
 TEST(FrameDialogue, FirstScreenHasTitleBlockAndNoDescription) {
@@ -265,24 +279,6 @@ TEST(FrameDialogue, ProgressCounterEndsAtColumn78) {
     }
 }
 
-TEST(FrameDialogue, TwentyFiveRecordsShowTwentyBeforeTheTable) {
-    TempDir d;
-    writeLabels(d);
-    std::vector<std::string> values(15, "1");
-    values.resize(25, "2");
-    writeValues(d, values);
-    VirtualConsole con(kOpen + analyseSex("9") + "x");
-    EXPECT_EQ(freq::runFreq(con), 0);
-    auto pages = con.pages();
-    ASSERT_EQ(pages.size(), 4u);
-    auto reading = lines(pages[1]);
-    EXPECT_EQ(reading.at(0), blanks(76) + "20");
-    EXPECT_EQ(reading.back(), "Now reading in data .. Wait !");
-    auto table = lines(pages[2]);
-    EXPECT_EQ(table.at(0), kSexHeader);
-    EXPECT_NE(find(table, blanks(20) + "      TOTAL" + "        25" + "      100.0" + "        100.0"), -1);
-}
-
 TEST(FrameDialogue, BlankLinesAreNoRecordsAndMaxCasesRecordsAreRead) {
     TempDir d;
     writeLabels(d);
@@ -321,9 +317,10 @@ TEST(FrameDialogue, DataThatCannotBeAnalysedReturnsToTheVariableScreen) {
             writeLabels(d);
             d.write("DATA.TXT", c.data);
             VirtualConsole con(kOpen + "nsex\n\n");
-            survey::ModuleFrame frame(con, survey::Module::Freq);
-            frame.setMaxCases(c.maxCases);
-            EXPECT_THROW(frame.run([&](survey::Analysis& a) { freq::analyse(frame, a); }), InputEnded);
+            int analyses = 0;
+            auto body = [&](survey::ModuleFrame&, survey::Analysis&) { ++analyses; };
+            EXPECT_THROW(runModule(con, Module::Freq, body, c.maxCases), InputEnded);
+            EXPECT_EQ(analyses, 0);
             EXPECT_EQ(con.row(25), row);
             EXPECT_EQ(con.attrAt(4, 25), kNormal);
             EXPECT_EQ(con.attrAt(5, 25), kError);
@@ -336,13 +333,12 @@ TEST(FrameDialogue, DataThatCannotBeAnalysedReturnsToTheVariableScreen) {
             writeLabels(d);
             d.write("DATA.TXT", c.data);
             VirtualConsole con(kOpen + "nsex\n\n\nx");
-            survey::ModuleFrame frame(con, survey::Module::Freq);
-            frame.setMaxCases(c.maxCases);
-            EXPECT_EQ(frame.run([&](survey::Analysis& a) { freq::analyse(frame, a); }), 0);
+            int analyses = 0;
+            runFrame(con, [&](survey::ModuleFrame&, survey::Analysis&) { ++analyses; }, c.maxCases);
             auto pages = con.pages();
             ASSERT_EQ(pages.size(), 3u);
             EXPECT_EQ(lines(pages[1]).back(), row);
-            EXPECT_EQ(con.transcript().find("TOTAL"), std::string::npos);
+            EXPECT_EQ(analyses, 0);
             EXPECT_EQ(lines(pages[2]).at(7), kListQuestion);
         }
     }
