@@ -86,7 +86,7 @@ void showProgress(Console& con, std::int64_t number) {
     const std::string_view text(digits, static_cast<std::size_t>(res.ptr - digits));
     std::string field(text.size() < 4 ? 4 - text.size() : 0, ' ');
     field += text;
-    // Straight into the screen: the cursor stays where the reading message left it.
+    // Straight into the screen cells: cheap enough for every tenth record.
     con.screen().putAt(79 - static_cast<int>(field.size()), 1, field);
 }
 
