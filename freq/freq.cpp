@@ -26,10 +26,6 @@ void writeHeader(Console& con, const survey::ChosenVariable& var, const survey::
     con.writeLine();
 }
 
-void rangeMessage(Console& con, const std::string& name) {
-    survey::failAnalysis(con, " Number(s) in " + name + " are out of range.  Choose again .. ");
-}
-
 void showTable(Console& con, survey::ModuleFrame& frame, const survey::ChosenVariable& var, const FreqTable& t) {
     const auto& labels = frame.labels();
     const int first = var.ref.firstEntry;
@@ -133,15 +129,12 @@ void saveDialogue(Console& con, survey::ModuleFrame& frame, const survey::Chosen
 
 void analyse(survey::ModuleFrame& frame, survey::Analysis& a) {
     Console& con = frame.console();
-    survey::ChosenVariable& var = a.vars.front();
-    if (var.above20) {
-        rangeMessage(con, var.name);
-        return;
-    }
-    FreqTable t = countValues(var.values, var.missing);
-    // Negative codes other than the missing code have no slot either.
-    if (t.negative) {
-        rangeMessage(con, var.name);
+    const survey::ChosenVariable& var = a.vars.front();
+    const FreqTable t = countValues(var.values, var.missing);
+    // Codes above 20 have no slot in the count table, nor have negative codes
+    // other than the missing code.
+    if (var.above20 || t.negative) {
+        survey::failAnalysis(con, " Number(s) in " + var.name + " are out of range.  Choose again .. ");
         return;
     }
     showTable(con, frame, var, t);
