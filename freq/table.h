@@ -23,7 +23,8 @@ struct FreqTable {
     bool negative = false;  // a valid value below 0: no slot for it
 
     std::int64_t valid() const { return n - missing; }
-    std::int64_t countOf(int v) const { return count[static_cast<std::size_t>(v)]; }
+    // 0 for a code without a slot.
+    std::int64_t countOf(int v) const { return v >= 0 && v <= kMaxCode ? count[static_cast<std::size_t>(v)] : 0; }
 
     // Exact, so that they round as a hand calculation does.
     common::Ratio percent(int v) const { return common::percentOf(countOf(v), n); }

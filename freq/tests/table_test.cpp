@@ -44,7 +44,7 @@ TEST(CountValues, RangeMissingAndSlots) {
         EXPECT_EQ(t.min, c.min);
         EXPECT_EQ(t.max, c.max);
         EXPECT_EQ(t.negative, c.negative);
-        for (int v = 0; v <= freq::kMaxCode; ++v) {
+        for (int v = -1; v <= freq::kMaxCode + 1; ++v) {
             auto it = c.counts.find(v);
             EXPECT_EQ(t.countOf(v), it == c.counts.end() ? 0 : it->second) << "value " << v;
         }
