@@ -66,7 +66,8 @@ void errorLine(Console& con, std::string_view message);
 void failAnalysis(Console& con, std::string_view message);
 
 // The progress counter: number right-aligned in 4 columns (wider when it
-// needs more) ending at column 78 of row 1, the cursor left behind it.
+// needs more) ending at column 78 of row 1; the cursor stays where it was,
+// so the dialogue goes on below.
 void showProgress(Console& con, std::int64_t number);
 
 // Counts records as they are read and shows the number of the next record
