@@ -56,6 +56,10 @@ bool LineReader::open(const std::string& path) {
 void LineReader::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    // Nothing of the closed file is handed out afterwards.
+    begin_ = end_ = scanEnd_ = 0;
+    mask_ = 0;
+    skip_ = dropLf_ = false;
 }
 
 void LineReader::refill() {
