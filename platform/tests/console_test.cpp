@@ -118,7 +118,7 @@ std::vector<std::optional<std::string>> runSteps(platform::KeySource& keys, cons
             auto k = keys.readKey();
             got.push_back(k ? std::optional<std::string>(std::string(1, static_cast<char>(*k))) : std::nullopt);
         } else {
-            got.push_back(keys.readLine());
+            got.push_back(keys.readLine(std::string::npos));
         }
     }
     return got;

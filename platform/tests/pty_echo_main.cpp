@@ -6,7 +6,7 @@
 
 namespace {
 
-int body(platform::Console& con) {
+int body(platform::Console& con, const std::vector<std::string>&) {
     con.textBackground(1);
     con.textColor(7);
     con.highVideo();
@@ -30,4 +30,4 @@ int body(platform::Console& con) {
 
 }  // namespace
 
-int main() { return platform::runProgram(body); }
+int main(int argc, char** argv) { return platform::runProgram(argc, argv, body); }
