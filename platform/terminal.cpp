@@ -546,6 +546,8 @@ private:
         sizeKnown_ = true;
         sizeGen_ = g.generation;
         drawn_ = false;
+        // A stop on the way put the terminal's own cursor back.
+        formDirty_ = formDirty_ || form_ != CursorShape::Default;
         TermSize sz = terminalSize(fd_);
         bool small = sz.cols != 0 && (sz.cols < Screen::kCols || sz.rows < Screen::kRows);
         if (small && (!tooSmall_ || sz.cols != small_.cols || sz.rows != small_.rows)) smallShown_ = false;

@@ -1,5 +1,5 @@
 // A small interactive program for the pseudo-terminal tests: a title in white
-// on blue, a line read back, one key shown as its code.
+// on blue, a block cursor, a line read back, one key shown as its code.
 #include <cstdio>
 
 #include "platform/console.h"
@@ -7,6 +7,7 @@
 namespace {
 
 int body(platform::Console& con, const std::vector<std::string>&) {
+    con.setCursorShape(platform::CursorShape::Block);
     con.textBackground(1);
     con.textColor(7);
     con.highVideo();

@@ -444,4 +444,34 @@ TEST(AnsiFinish, PromptGoesBelowWhatWasUsed) {
     }
 }
 
+TEST_F(AnsiFixture, CursorShapeAsTheCursorStyleSequenceAndPutBackAtTheEnd) {
+    using platform::CursorShape;
+    present();
+    const struct {
+        CursorShape shape;
+        int style;  // DECSCUSR: 1 blinking block, 3 blinking underline
+        bool visible;
+    } steps[] = {
+        {CursorShape::Block, 1, true},
+        {CursorShape::Underline, 3, true},
+        {CursorShape::Hidden, 3, false},
+        {CursorShape::Block, 1, true},
+    };
+    for (const auto& st : steps) {
+        con->setCursorShape(st.shape);
+        present();
+        EXPECT_EQ(vt.cursorStyle(), st.style);
+        EXPECT_EQ(vt.cursorVisible(), st.visible);
+    }
+    con->setCursorShape(CursorShape::Hidden);
+    con->gotoXY(3, 3);
+    con->write("drawn while hidden");
+    present();
+    EXPECT_FALSE(vt.cursorVisible());  // a frame does not show a hidden cursor
+    EXPECT_EQ(vt.row(3), "  drawn while hidden");
+    finish();
+    EXPECT_TRUE(vt.cursorVisible());
+    EXPECT_EQ(vt.cursorStyle(), 0);  // the terminal's own shape back
+}
+
 }  // namespace
