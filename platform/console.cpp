@@ -32,8 +32,18 @@ void Console::finish() {
 
 void Console::flush() { display_->present(screen_); }
 
+void Console::syncVisibility() {
+    if (!display_->usable()) {
+        hidden_ = true;
+    } else if (hidden_) {
+        hidden_ = false;
+        keys_->discardTyped();
+    }
+}
+
 int Console::readKey() {
     for (;;) {
+        syncVisibility();
         flush();
         auto k = keys_->readKey();
         if (!k) throw InputEnded();
@@ -41,22 +51,25 @@ int Console::readKey() {
             display_->invalidate();
             continue;
         }
-        // Keys typed while the screen cannot be seen would answer unseen questions.
-        if (!display_->usable()) continue;
+        // A script's answers were not typed at the screen: they always count.
+        if (keys_->interactive() && (hidden_ || !display_->usable())) {
+            hidden_ = true;
+            continue;
+        }
         return *k;
     }
 }
 
 bool Console::keyPressed() {
-    flush();
-    while (keys_->keyWaiting()) {
-        if (display_->usable()) return true;
-        auto k = keys_->readKey();
-        if (!k) return true;  // the end, for the next read to report
-        if (*k == kRedrawRequest) display_->invalidate();
+    for (;;) {
+        syncVisibility();
         flush();
+        if (!keys_->keyWaiting()) return false;
+        if (!hidden_ || !keys_->interactive()) return true;
+        auto k = keys_->readKey();  // typed unseen: dropped
+        if (!k) return true;        // the end, for the next read to report
+        if (*k == kRedrawRequest) display_->invalidate();
     }
-    return false;
 }
 
 void Console::setCursorShape(CursorShape shape) {

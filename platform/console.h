@@ -55,6 +55,9 @@ public:
     virtual void handOver() {}
     // After the child: takes the input back.
     virtual void takeBack() {}
+    // Drops what was typed so far and not yet read (while the screen could
+    // not be seen, say).
+    virtual void discardTyped() {}
 };
 
 // The cursor as the old video BIOS set it; Default is the terminal's own.
@@ -157,10 +160,15 @@ protected:
     KeySource& keySource() { return *keys_; }
 
 private:
+    // Keys typed while the display could not show the screen answer nothing:
+    // they are dropped when it can again, before the screen is redrawn.
+    void syncVisibility();
+
     Screen screen_;
     std::unique_ptr<KeySource> keys_;
     std::unique_ptr<Display> display_;
     bool finished_ = false;
+    bool hidden_ = false;
     CursorShape cursorShape_ = CursorShape::Default;
 };
 

@@ -659,6 +659,11 @@ public:
         g.childRunning = 1;
         cookedNow();
     }
+    void discardTyped() override {
+        buf_.clear();
+        keys_.clear();
+        ::tcflush(fd_, TCIFLUSH);
+    }
     void takeBack() override {
         g.childRunning = 0;
         if (g.rawWanted && !g.raw && ::tcsetattr(g.inFd, TCSANOW, &g.rawModes) == 0) g.raw = 1;
