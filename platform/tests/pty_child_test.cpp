@@ -62,7 +62,9 @@ TEST(PtyChild, ChildFindsTheTerminalCookedAndTheParentRedrawsAfterwards) {
     startChild(*p);
     // The child's line is echoed by the terminal itself.
     p->send("hello\n");
-    ASSERT_TRUE(p->waitUntil([](const VtScreen& s) { return s.contains("child read: hello"); })) << p->output();
+    // The parent may draw over it at once: look for it in what was written.
+    ASSERT_TRUE(p->waitUntil([&](const VtScreen&) { return p->output().find("child read: hello") != std::string::npos; }))
+        << p->output();
     std::size_t mark = p->output().rfind("child read: hello");
     expectRedrawn(*p, mark, "child ended: error 0 status 0");
     p->send("B\r");
