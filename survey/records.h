@@ -42,7 +42,9 @@ double fieldAsReal(std::string_view text);
 namespace detail {
 struct SeparatorTable {
     bool is[256] = {};
-    constexpr SeparatorTable() { is[' '] = is[','] = is[';'] = is['&'] = true; }
+    constexpr SeparatorTable() {
+        for (unsigned char c : {' ', ',', ';', '&'}) is[c] = true;
+    }
 };
 inline constexpr SeparatorTable kSeparators{};
 inline bool isSeparator(char c) { return kSeparators.is[static_cast<unsigned char>(c)]; }

@@ -1,0 +1,117 @@
+// The screen and printer devices. The printer is tried with no spooler on
+// the PATH, with a stand-in spooler that keeps what it was sent, and with
+// one that refuses the job.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/virtual_console.h"
+#include "tests/support/testdir.h"
+
+namespace {
+
+using platform::PrinterDevice;
+using testing_support::TempDir;
+
+// Sets PATH for the test's duration.
+class PathSetting {
+public:
+    explicit PathSetting(const std::string& path) {
+        if (const char* p = std::getenv("PATH")) old_ = p;
+        ::setenv("PATH", path.c_str(), 1);
+    }
+    ~PathSetting() { ::setenv("PATH", old_.c_str(), 1); }
+
+private:
+    std::string old_;
+};
+
+// A stand-in spooler script in dir/bin.
+void writeSpooler(const TempDir& d, const std::string& body) {
+    ::mkdir((d.path() + "/bin").c_str(), 0755);
+    d.write("bin/lp", "#!/bin/sh\n" + body + "\n");
+    ::chmod((d.path() + "/bin/lp").c_str(), 0755);
+}
+
+TEST(ScreenDevice, WritesAtTheCursorInTheCurrentColours) {
+    platform::VirtualConsole con;
+    con.textColor(14);
+    platform::ScreenDevice dev(con);
+    dev.write("Mean ");
+    dev.writeLine("3.5");
+    dev.writeLine("next");
+    EXPECT_EQ(con.row(1), "Mean 3.5");
+    EXPECT_EQ(con.row(2), "next");
+    EXPECT_EQ(con.attrAt(1, 1), 14);
+    EXPECT_EQ(con.whereY(), 3);
+}
+
+TEST(PrinterDevice, WithoutASpoolerAppendsPagesToAFileInTheCurrentDirectory) {
+    TempDir d;
+    PathSetting path(d.path() + "/nothing-here");
+    {
+        PrinterDevice lst;
+        lst.writeLine("Command ?  desc c1");
+        lst.write("\xE4 mean");  // code page 437 stays as it is
+        lst.close();
+        EXPECT_EQ(lst.destination(), PrinterDevice::kPrinterFileName);
+        EXPECT_EQ(lst.takeProblem(), "");
+    }
+    PrinterDevice again;
+    again.writeLine("second");
+    again.close();
+    EXPECT_EQ(d.read(PrinterDevice::kPrinterFileName),
+              "Command ?  desc c1\r\n\xE4 mean\r\n\f"
+              "second\r\n\f");
+}
+
+TEST(PrinterDevice, FeedsThePaperAfterEveryFullPage) {
+    TempDir d;
+    PathSetting path(d.path() + "/nothing-here");
+    PrinterDevice lst;
+    for (int i = 0; i < PrinterDevice::kPageLines + 1; ++i) lst.writeLine("x");
+    lst.close();
+    std::string expected;
+    for (int i = 0; i < PrinterDevice::kPageLines; ++i) expected += "x\r\n";
+    expected += "\fx\r\n\f";
+    EXPECT_EQ(d.read(PrinterDevice::kPrinterFileName), expected);
+}
+
+TEST(PrinterDevice, SendsOneJobToTheSpoolerWithoutAShell) {
+    TempDir d;
+    writeSpooler(d, "cat > \"$PX_TEST_SPOOL\"");
+    ::setenv("PX_TEST_SPOOL", (d.path() + "/job").c_str(), 1);
+    PathSetting path(d.path() + "/bin:/usr/bin:/bin");
+    PrinterDevice lst;
+    lst.writeLine("one; echo not run");
+    lst.writeLine("two");
+    lst.close();
+    ::unsetenv("PX_TEST_SPOOL");
+    EXPECT_EQ(lst.destination(), "lp");
+    EXPECT_EQ(lst.takeProblem(), "");
+    EXPECT_EQ(d.read("job"), "one; echo not run\r\ntwo\r\n\f");
+    EXPECT_FALSE(d.exists(PrinterDevice::kPrinterFileName));
+}
+
+TEST(PrinterDevice, ARefusingSpoolerIsToldOnceAndNeverEndsTheProgram) {
+    TempDir d;
+    writeSpooler(d, "exit 1");
+    PathSetting path(d.path() + "/bin:/usr/bin:/bin");
+    PrinterDevice lst;
+    // More than a pipe holds, so the writes meet a closed pipe.
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 200; ++i) lst.writeLine(line);
+    lst.close();
+    std::string problem = lst.takeProblem();
+    EXPECT_EQ(problem.rfind("Printer not ready", 0), 0u) << problem;
+    EXPECT_EQ(lst.takeProblem(), "");
+    lst.writeLine("after");
+    lst.close();
+    EXPECT_EQ(lst.takeProblem(), "");
+}
+
+}  // namespace
