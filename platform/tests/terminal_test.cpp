@@ -474,4 +474,34 @@ TEST_F(AnsiFixture, CursorShapeAsTheCursorStyleSequenceAndPutBackAtTheEnd) {
     EXPECT_EQ(vt.cursorStyle(), 0);  // the terminal's own shape back
 }
 
+// Regression: the pseudo-terminal tests read cells before the frame had
+// drawn them. A frame hides the cursor first and shows it last (after its
+// bell), so a shown cursor with the awaited text means the frame is whole.
+TEST_F(AnsiFixture, HalfDrawnFrameWasTakenForTheWholeScreen) {
+    present();
+    con->textBackground(1);
+    con->textColor(15);
+    con->clearScreen();
+    con->gotoXY(30, 2);
+    con->write("TITLE");
+    con->gotoXY(1, 4);
+    con->write("Prompt: \a");
+    con->flush();
+    const std::string out = pipe.drain();
+    int whole = 0;
+    for (std::size_t k = 0; k <= out.size(); ++k) {
+        VtScreen v;
+        v.feed(out.substr(0, k));
+        if (!(v.cursorVisible() && v.contains("Prompt:"))) continue;
+        ++whole;
+        SCOPED_TRACE(k);
+        EXPECT_EQ(v.attr(80, 25), 0x1F);
+        EXPECT_EQ(v.bells(), 1);
+        EXPECT_EQ(v.cursorRow(), 4);
+        EXPECT_EQ(v.cursorCol(), 9);
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(whole, 1);  // only the complete output
+}
+
 }  // namespace
