@@ -220,8 +220,8 @@ Page histogramTable(const HistogramFigures& f, std::string_view dataFile, const 
         const std::int64_t count = h.rowCount(row);
         std::string s = line(fixed(h.lower(row), 7, 1));
         s += wide ? "-" + fixed(h.upper(row), 7, 1) + "  " : std::string(8, ' ');
-        const double percent = f.valid > 0 ? static_cast<double>(count) / static_cast<double>(f.valid) * 100 : 0;
-        s += integer(count, 5) + "    " + fixed(percent, 5, 1) + "%   " + std::string(static_cast<std::size_t>(h.stars(count)), '*');
+        s += integer(count, 5) + "    " + common::fixedRatio(common::percentOf(count, f.valid), 5, 1) + "%   " +
+             std::string(static_cast<std::size_t>(h.stars(count)), '*');
         out.push_back(std::move(s));
     }
     const std::string shift = wide ? "  " : "";

@@ -9,6 +9,7 @@
 #include "stats/report.h"
 #include "stats/scatter.h"
 #include "survey/conventions.h"
+#include "survey/dialogue.h"
 
 namespace stats {
 namespace {
@@ -17,30 +18,17 @@ using common::fixed;
 using platform::Console;
 using survey::ChosenVariable;
 
-// Y or N, asked again after a blank line until one of them comes.
-char askYesNo(Console& con, std::string_view question) {
-    for (;;) {
-        con.writeLine();
-        con.write(question);
-        int key = con.readKey();
-        if (key == 'y' || key == 'Y') return 'Y';
-        if (key == 'n' || key == 'N') return 'N';
-    }
-}
-
-// A malformed number gets the error highlight and the question again.
-void notANumber(Console& con, std::string_view what) {
-    survey::ErrorHighlight(con);
-    con.write(what);
-    survey::NormalColours(con);
-    con.writeLine();
+// Every yes/no question of the module is asked again on a new line until Y
+// or N comes.
+bool askYes(Console& con, std::string_view question) {
+    return survey::askYesNo(con, question, survey::Repeat::AskAgain);
 }
 
 double askReal(Console& con, const std::string& prompt) {
     for (;;) {
         con.write(prompt);
         if (auto v = parseReal(con.readLine(25))) return *v;
-        notANumber(con, " Not a number.  Try again .. ");
+        survey::errorLine(con, " Not a number.  Try again .. ");
     }
 }
 
@@ -48,7 +36,7 @@ long long askWhole(Console& con, const std::string& prompt) {
     for (;;) {
         con.write(prompt);
         if (auto v = parseWhole(con.readLine(25))) return *v;
-        notANumber(con, " Not a whole number.  Try again .. ");
+        survey::errorLine(con, " Not a whole number.  Try again .. ");
     }
 }
 
@@ -113,7 +101,7 @@ private:
     }
 
     void groupTest() {
-        if (askYesNo(con_, "Perform a t-test of the variables          [Y]es   [N]o  ") == 'N') return;
+        if (!askYes(con_, "Perform a t-test of the variables          [Y]es   [N]o  ")) return;
         const Measures& mx = report_.x.measures;
         con_.writeLine();
         con_.writeLine();
@@ -150,7 +138,7 @@ private:
 
     void histograms() {
         con_.writeLine();
-        if (askYesNo(con_, "Produce a histogram of the variable(s)     [Y]es   [N]o  ") == 'N') return;
+        if (!askYes(con_, "Produce a histogram of the variable(s)     [Y]es   [N]o  ")) return;
         histogram(x_, report_.x, true);
         if (y_) histogram(*y_, *report_.y, false);
     }
@@ -167,7 +155,7 @@ private:
             max = askReal(con_, "Maximum of " + var.name + " is " + fixed(fig.measures.max, 6, 1) +
                                     "    Histogram maximum ?   ");
             if (usableRange(min, max)) break;
-            notANumber(con_, " The maximum + 1 must lie above the minimum.  Try again .. ");
+            survey::errorLine(con_, " The maximum + 1 must lie above the minimum.  Try again .. ");
         }
         con_.writeLine();
         const int classes = clampClasses(askWhole(con_, "No of classes in the histogram [2-20] ?   "));
@@ -185,7 +173,7 @@ private:
 
     void scattergram() {
         con_.writeLine();
-        if (askYesNo(con_, "Produce a scattergram of the variable(s)   [Y]es   [N]o  ") == 'N') return;
+        if (!askYes(con_, "Produce a scattergram of the variable(s)   [Y]es   [N]o  ")) return;
         const Measures& mx = report_.x.measures;
         const Measures& my = report_.y->measures;
         con_.clearScreen();

@@ -213,3 +213,17 @@ TEST(HistogramTable, TwentyNarrowClasses) {
 }
 
 }  // namespace
+
+namespace {
+
+// 23 of 80 is exactly 28.75 %, whose double lies just below the half.
+TEST(HistogramTable, PercentagesRoundExactHalvesAwayFromZero) {
+    std::vector<double> v(23, 1.0);
+    v.insert(v.end(), 57, 2.0);
+    const stats::Histogram h(v, -1, 1, 2, 2);
+    const Page p = stats::histogramTable({"A", "", true, 80, 80}, "D.TXT", h);
+    EXPECT_EQ(p.lines[4].substr(30, 10), "     71.3%");
+    EXPECT_EQ(p.lines[5].substr(30, 10), "     28.8%");
+}
+
+}  // namespace
