@@ -1,5 +1,6 @@
 #include "editset/kwset.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -189,10 +190,14 @@ int runKwset(Console& con) {
             con.write("Enter left margin (1-75): ");
             r.leftMargin = static_cast<std::uint8_t>(readNumber(con, 1, 75, r.leftMargin, insertMode));
             break;
-        case 'C':
-            con.write("Enter right margin (" + std::to_string(r.leftMargin + 5) + "-252): ");
-            r.rightMargin = static_cast<std::uint8_t>(readNumber(con, r.leftMargin + 5, 252, r.rightMargin, insertMode));
+        case 'C': {
+            const int least = r.leftMargin + 5;
+            con.write("Enter right margin (" + std::to_string(least) + "-252): ");
+            // A left margin above 247 read from the file swaps the bounds;
+            // the answer must still fit the record's byte, not wrap round.
+            r.rightMargin = static_cast<std::uint8_t>(readNumber(con, std::min(least, 255), 252, r.rightMargin, insertMode));
             break;
+        }
         case 'D':
             con.write("Enter page length (10-200): ");
             r.pageLength = static_cast<std::uint8_t>(readNumber(con, 10, 200, r.pageLength, insertMode));

@@ -159,7 +159,8 @@ TEST_F(KwsetDialogue, KwExeFoundWhateverTheCaseOfItsName) {
     EXPECT_EQ(dir_.read("Kw.exe"), original_);
 }
 
-TEST_F(KwsetDialogue, WithoutAUsableKwExeTheNotFoundMessage) {
+// Not reported as success either, so a batch job in the wrong directory fails.
+TEST_F(KwsetDialogue, MissingOrUnwritableKwExeShowsNotFoundAndFailsTheRun) {
     const std::string message = "KW.EXE not found.  Must be in same drive/directory as KWSET.EXE.  Quit program.";
     for (const char* situation : {"absent", "read-only", "a directory"}) {
         TempDir fresh;
@@ -306,6 +307,16 @@ TEST_F(KwsetDialogue, RightMarginBoundsFollowTheLeftMargin) {
     EXPECT_EQ(con.rows()[12], atColumn(17, "Enter right margin (45-252): 252"));
     EXPECT_EQ(con.whereX(), 46);
     EXPECT_EQ(con.whereY(), 13);
+}
+
+TEST_F(KwsetDialogue, RightMarginAboveTheRecordsByteIsRefusedNotWrapped) {
+    Bytes17 rec = kFactory;
+    rec[8] = 255;  // a left margin B never sets: the bounds become 252..260
+    install(kwExe(rec));
+    auto& con = runUntilInputEnds(std::string("c") + kCtrlG + kCtrlG + kCtrlG + "256\n" + "253\n");
+    EXPECT_EQ(menuPart(con.rows())[2], menuRows(255, 253, 62, true, false)[2]);
+    auto& refused = runUntilInputEnds(std::string("c") + kCtrlG + kCtrlG + kCtrlG + "256\n");
+    EXPECT_EQ(refused.rows()[12], atColumn(17, "Enter right margin (260-252): 252"));
 }
 
 TEST_F(KwsetDialogue, FieldIsDrawnInPlaceWithItsCursor) {

@@ -41,7 +41,9 @@ Outcome runKwset(const TempDir& d, const std::string& keys) {
     return r;
 }
 
-TEST(ScriptedKwset, PatchesKwExeAsABatchJob) {
+// The update's outcome stays on the screen until the menu is drawn again,
+// so the transcript shows it.
+TEST(ScriptedKwset, PatchesKwExeAsABatchJobAndTheTranscriptShowsTheOutcome) {
     TempDir d;
     d.write("KW.EXE", kwtest::kwExe());
     // Left margin 40 over the "1" shown, laptop colours, update, a key, quit.
