@@ -72,14 +72,48 @@ std::string fixed(double value, int width, int decimals) {
     if (decimals < 0) decimals = 0;
     if (std::isnan(value)) return padLeft("NAN", width);
     if (std::isinf(value)) return padLeft(value < 0 ? "-INF" : "INF", width);
-    // The shortest decimal form that reads back as the same double is the
-    // number's decimal value; round that, not the binary fraction.
     // The shortest digits that read back as the same double, as a plain
-    // decimal string: the number's decimal value.
+    // decimal string: the number's decimal value. Round that, not the binary
+    // fraction.
     std::string digits = plainDecimal(std::fabs(value));
     std::string body = roundDecimal(digits, decimals);
     bool zero = body.find_first_not_of("0.") == std::string::npos;
     if (value < 0 && !zero) body.insert(0, "-");
+    return padLeft(body, width);
+}
+
+double Ratio::value() const {
+    return den == 0 ? 0.0 : static_cast<double>(num) / static_cast<double>(den);
+}
+
+std::string fixedRatio(std::int64_t num, std::int64_t den, int width, int decimals) {
+    if (decimals < 0) decimals = 0;
+    if (den == 0) num = 0, den = 1;
+    const bool negative = (num < 0) != (den < 0);
+    // Magnitudes as unsigned, so that INT64_MIN has one; the remainder times
+    // ten needs more than 64 bits when den is near the top of the range.
+    __extension__ typedef unsigned __int128 Wide;
+    const std::uint64_t n = num < 0 ? 0 - static_cast<std::uint64_t>(num) : static_cast<std::uint64_t>(num);
+    const std::uint64_t d = den < 0 ? 0 - static_cast<std::uint64_t>(den) : static_cast<std::uint64_t>(den);
+    std::string digits = std::to_string(n / d);
+    Wide rest = n % d;
+    for (int i = 0; i < decimals; ++i) {
+        rest *= 10;
+        digits += static_cast<char>('0' + static_cast<int>(rest / d));
+        rest %= d;
+    }
+    if (2 * rest >= d) {
+        // Half or more of the last place left over: carry it up.
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) digits.insert(0, "1");
+        else ++digits[i - 1];
+    }
+    const std::size_t intLen = digits.size() - static_cast<std::size_t>(decimals);
+    std::string body = digits.substr(0, intLen);
+    if (decimals > 0) body += "." + digits.substr(intLen);
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    if (negative && !zero) body.insert(0, "-");
     return padLeft(body, width);
 }
 

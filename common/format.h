@@ -2,6 +2,7 @@
 // output, one rule everywhere.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace common {
@@ -11,6 +12,25 @@ namespace common {
 // rounded away from zero on the number's decimal value (0.05 -> 0.1), and a
 // result that rounds to zero never shows a minus sign.
 std::string fixed(double value, int width, int decimals);
+
+// A ratio of whole numbers (a percentage, an expected count), kept exact so
+// that it is rounded as a hand calculation rounds it.
+struct Ratio {
+    std::int64_t num = 0;
+    std::int64_t den = 1;
+    // The nearest double; 0 when den is 0.
+    double value() const;
+};
+
+// part / whole x 100.
+inline Ratio percentOf(std::int64_t part, std::int64_t whole) { return {part * 100, whole}; }
+
+// num / den written like fixed(), but rounded from the exact fraction, so
+// every exact half goes away from zero (23 / 80 x 100 gives 28.8, where the
+// double 28.749999999999996 would give 28.7). A den of 0 writes 0, the share
+// of nothing. Exact for every num and den an int64 holds.
+std::string fixedRatio(std::int64_t num, std::int64_t den, int width, int decimals);
+inline std::string fixedRatio(Ratio r, int width, int decimals) { return fixedRatio(r.num, r.den, width, decimals); }
 
 // An integer right-aligned in width characters, growing when needed.
 std::string integer(long long value, int width);

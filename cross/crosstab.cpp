@@ -69,36 +69,27 @@ std::int64_t Crosstab::colTotal(int c) const {
     return colTotals_[static_cast<std::size_t>(c - cols_.min)];
 }
 
-double Crosstab::ratio(std::int64_t part, std::int64_t whole) {
-    return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0.0;
-}
+common::Ratio Crosstab::rowPercent(int r, int c) const { return common::percentOf(count(r, c), rowTotal(r)); }
+common::Ratio Crosstab::colPercent(int r, int c) const { return common::percentOf(count(r, c), colTotal(c)); }
+common::Ratio Crosstab::totalPercent(int r, int c) const { return common::percentOf(count(r, c), valid()); }
+common::Ratio Crosstab::rowShare(int r) const { return common::percentOf(rowTotal(r), valid()); }
+common::Ratio Crosstab::colShare(int c) const { return common::percentOf(colTotal(c), valid()); }
 
-double Crosstab::rowPercent(int r, int c) const { return ratio(count(r, c), rowTotal(r)) * 100; }
-double Crosstab::colPercent(int r, int c) const { return ratio(count(r, c), colTotal(c)) * 100; }
-double Crosstab::totalPercent(int r, int c) const { return ratio(count(r, c), valid()) * 100; }
-double Crosstab::rowShare(int r) const { return ratio(rowTotal(r), valid()) * 100; }
-double Crosstab::colShare(int c) const { return ratio(colTotal(c), valid()) * 100; }
-
-double Crosstab::expected(int r, int c) const {
-    if (!counted_ || !rows_.holds(r) || !cols_.holds(c) || valid() <= 0) return 0;
-    const double v = static_cast<double>(valid());
-    double e = static_cast<double>(rowTotal(r)) / v * static_cast<double>(colTotal(c));
-    if (rows_.single()) e = v / cols_.codes();
-    if (cols_.single()) e = v / rows_.codes();
+common::Ratio Crosstab::expected(int r, int c) const {
+    if (!counted_ || !rows_.holds(r) || !cols_.holds(c) || valid() <= 0) return {0, 1};
+    common::Ratio e{rowTotal(r) * colTotal(c), valid()};
+    if (rows_.single()) e = {valid(), cols_.codes()};
+    if (cols_.single()) e = {valid(), rows_.codes()};
     return e;
 }
 
 bool Crosstab::expectedBelowFive(int r, int c) const {
-    if (!counted_ || !rows_.holds(r) || !cols_.holds(c) || valid() <= 0) return true;  // E is 0
-    const std::int64_t v = valid();
-    // The same order of rules as expected(): the single-code cases last.
-    if (cols_.single()) return v < 5 * static_cast<std::int64_t>(rows_.codes());
-    if (rows_.single()) return v < 5 * static_cast<std::int64_t>(cols_.codes());
-    return rowTotal(r) * colTotal(c) < 5 * v;
+    const common::Ratio e = expected(r, c);
+    return e.num < 5 * e.den;
 }
 
 double Crosstab::contribution(int r, int c) const {
-    const double e = expected(r, c);
+    const double e = expected(r, c).value();
     if (e <= 0) return 0;
     const double d = static_cast<double>(count(r, c)) - e;
     return d * d / e;
@@ -118,6 +109,9 @@ ChiSummary Crosstab::summary() const {
             s.chiSquare += contribution(r, c);
             if (expectedBelowFive(r, c)) ++s.smallCells;
         }
+    s.cells = cells();
+    s.df = degreesOfFreedom();
+    s.significance = significance(s.chiSquare, s.df);
     return s;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "common/format.h"
+
 namespace cross {
 
 // A table dimension spans at most this many consecutive codes.
@@ -25,9 +27,15 @@ struct Axis {
     bool holds(int code) const { return code >= min && code <= max; }
 };
 
+// The figures under the table.
 struct ChiSummary {
     double chiSquare = 0;
     int smallCells = 0;  // cells whose expected frequency is below 5
+    int cells = 0;
+    int df = 0;
+    double significance = 1;
+
+    common::Ratio smallCellPercent() const { return common::percentOf(smallCells, cells); }
 };
 
 class Crosstab {
@@ -54,15 +62,16 @@ public:
     std::int64_t rowTotal(int r) const;
     std::int64_t colTotal(int c) const;
 
-    // Percentages print 0 where their divisor is 0.
-    double rowPercent(int r, int c) const;
-    double colPercent(int r, int c) const;
-    double totalPercent(int r, int c) const;
-    double rowShare(int r) const;
-    double colShare(int c) const;
+    // Ratios of whole numbers, kept exact so that they round as a hand
+    // calculation does; a divisor of 0 gives 0.
+    common::Ratio rowPercent(int r, int c) const;
+    common::Ratio colPercent(int r, int c) const;
+    common::Ratio totalPercent(int r, int c) const;
+    common::Ratio rowShare(int r) const;
+    common::Ratio colShare(int c) const;
 
     // A single row or a single column is tested against equal frequencies.
-    double expected(int r, int c) const;
+    common::Ratio expected(int r, int c) const;
     // E < 5 decided on the exact fraction, so an E of exactly 5 never counts
     // as small through rounding.
     bool expectedBelowFive(int r, int c) const;
@@ -70,7 +79,8 @@ public:
     double contribution(int r, int c) const;
     int degreesOfFreedom() const;
 
-    // Every cell once, row by row, in the order the table prints them.
+    // Every cell once, row by row, in the order the table prints them; what
+    // the summary under the table shows.
     ChiSummary summary() const;
 
     // 1 for a chi-square of 0, the tail below 176, 0 from there on.
@@ -78,8 +88,6 @@ public:
 
 private:
     static constexpr int kSlots = kMaxCodes + 1;  // the last slot is a scratch cell
-
-    static double ratio(std::int64_t part, std::int64_t whole);
 
     Axis rows_, cols_;
     bool counted_ = false;

@@ -9,6 +9,7 @@ namespace cross {
 namespace {
 
 using common::fixed;
+using common::fixedRatio;
 using common::integer;
 using common::padCut;
 using common::rightCut;
@@ -34,13 +35,14 @@ std::string_view optionTag(char option) {
     }
 }
 
-double optionValue(const Crosstab& t, char option, int r, int c) {
+// One cell of an option line, 5:1.
+std::string optionCell(const Crosstab& t, char option, int r, int c) {
     switch (option) {
-    case '1': return t.rowPercent(r, c);
-    case '2': return t.colPercent(r, c);
-    case '3': return t.totalPercent(r, c);
-    case '4': return t.expected(r, c);
-    default: return t.contribution(r, c);
+    case '1': return fixedRatio(t.rowPercent(r, c), 5, 1);
+    case '2': return fixedRatio(t.colPercent(r, c), 5, 1);
+    case '3': return fixedRatio(t.totalPercent(r, c), 5, 1);
+    case '4': return fixedRatio(t.expected(r, c), 5, 1);
+    default: return fixed(t.contribution(r, c), 5, 1);
     }
 }
 
@@ -90,23 +92,14 @@ private:
         line += integer(t_.rowTotal(r), 5);
         con_.writeLine(line);
 
-        // Each cell enters the chi-square totals once, however often '5' was chosen.
-        bool chiTaken = false;
         for (std::size_t k = 0; k < options_.size(); ++k) {
             const char option = options_[k];
             if (option < '1' || option > '5') continue;
             std::string text = margin_ + std::string(optionTag(option)) + std::string(kCellBar);
             for (int c = t_.cols().min; c <= t_.cols().max; ++c)
-                text += fixed(optionValue(t_, option, r, c), 5, 1) + std::string(kCellBar);
-            if (k == 0) text += fixed(t_.rowShare(r), 4, 1) + "%";
+                text += optionCell(t_, option, r, c) + std::string(kCellBar);
+            if (k == 0) text += fixedRatio(t_.rowShare(r), 4, 1) + "%";
             con_.writeLine(text);
-            if (option == '5' && !chiTaken) {
-                chiTaken = true;
-                for (int c = t_.cols().min; c <= t_.cols().max; ++c) {
-                    chiSquare_ += t_.contribution(r, c);
-                    if (t_.expectedBelowFive(r, c)) ++smallCells_;
-                }
-            }
         }
     }
 
@@ -118,7 +111,7 @@ private:
         con_.writeLine(line);
 
         line = std::string(8, ' ') + margin_;
-        for (int c = t_.cols().min; c <= t_.cols().max; ++c) line += fixed(t_.colShare(c), 6, 1) + "%";
+        for (int c = t_.cols().min; c <= t_.cols().max; ++c) line += fixedRatio(t_.colShare(c), 6, 1) + "%";
         line += " 100.0%";
         con_.writeLine(line);
         con_.writeLine();
@@ -127,13 +120,13 @@ private:
                        integer(t_.missing(), 4));
     }
 
+    // Each cell counts once, however often '5' was chosen.
     void chiSummary() {
-        const int df = t_.degreesOfFreedom();
-        const int cells = t_.cells();
+        const ChiSummary s = t_.summary();
         con_.writeLine(margin_ + "Total chi-square     D.F.      Significance       Cells with E.F. < 5");
-        con_.write(margin_ + fixed(chiSquare_, 10, 3) + integer(df, 14) + std::string(7, ' ') +
-                   fixed(Crosstab::significance(chiSquare_, df), 9, 4) + integer(smallCells_, 12) + " of" +
-                   integer(cells, 3) + "  ( " + fixed(100.0 * smallCells_ / cells, 4, 1) + "% )");
+        con_.write(margin_ + fixed(s.chiSquare, 10, 3) + integer(s.df, 14) + std::string(7, ' ') +
+                   fixed(s.significance, 9, 4) + integer(s.smallCells, 12) + " of" + integer(s.cells, 3) + "  ( " +
+                   fixedRatio(s.smallCellPercent(), 4, 1) + "% )");
     }
 
     Console& con_;
@@ -141,8 +134,6 @@ private:
     std::string_view options_;
     const TableHeading& h_;
     std::string margin_;
-    double chiSquare_ = 0;
-    int smallCells_ = 0;
 };
 
 }  // namespace

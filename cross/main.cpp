@@ -1,3 +1,12 @@
-#include "cross/cross.h"
+#include <string>
+#include <vector>
 
-int main() { return platform::runProgram(cross::runCross); }
+#include "cross/cross.h"
+#include "platform/console.h"
+
+// The module takes no arguments.
+int main(int argc, char** argv) {
+    return platform::runProgram(argc, argv, [](platform::Console& con, const std::vector<std::string>&) {
+        return cross::runCross(con);
+    });
+}

@@ -1,4 +1,12 @@
+#include <string>
+#include <vector>
+
 #include "freq/freq.h"
 #include "platform/console.h"
 
-int main() { return platform::runProgram(freq::runFreq); }
+// The module takes no arguments.
+int main(int argc, char** argv) {
+    return platform::runProgram(argc, argv, [](platform::Console& con, const std::vector<std::string>&) {
+        return freq::runFreq(con);
+    });
+}

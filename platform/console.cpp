@@ -1,10 +1,17 @@
 #include "platform/console.h"
-#include "platform/fdio.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
+
+#include "platform/fdio.h"
+#include "platform/launcher.h"
 
 namespace platform {
 
@@ -20,39 +27,82 @@ void Console::finish() {
     if (finished_) return;
     finished_ = true;
     display_->finish(screen_);
+    keys_->handOver();
 }
 
 void Console::flush() { display_->present(screen_); }
 
+void Console::syncVisibility() {
+    if (!display_->usable()) {
+        hidden_ = true;
+    } else if (hidden_) {
+        hidden_ = false;
+        keys_->discardTyped();
+    }
+}
+
 int Console::readKey() {
     for (;;) {
+        syncVisibility();
         flush();
         auto k = keys_->readKey();
         if (!k) throw InputEnded();
-        if (*k != kRedrawRequest) return *k;
-        display_->invalidate();
+        if (*k == kRedrawRequest) {
+            display_->invalidate();
+            continue;
+        }
+        // A script's answers were not typed at the screen: they always count.
+        if (keys_->interactive() && (hidden_ || !display_->usable())) {
+            hidden_ = true;
+            continue;
+        }
+        return *k;
     }
 }
 
 bool Console::keyPressed() {
+    for (;;) {
+        syncVisibility();
+        flush();
+        if (!keys_->keyWaiting()) return false;
+        if (!hidden_ || !keys_->interactive()) return true;
+        auto k = keys_->readKey();  // typed unseen: dropped
+        if (!k) return true;        // the end, for the next read to report
+        if (*k == kRedrawRequest) display_->invalidate();
+    }
+}
+
+void Console::setCursorShape(CursorShape shape) {
+    cursorShape_ = shape;
+    display_->cursorShape(shape);
+}
+
+LaunchResult Console::runChild(Launcher& launcher, const std::string& program, const std::vector<std::string>& args) {
     flush();
-    return keys_->keyWaiting();
+    display_->handOver(screen_);
+    keys_->handOver();
+    LaunchResult r = launcher.run(program, args);
+    keys_->takeBack();
+    display_->takeBack(screen_);
+    return r;
 }
 
 std::string Console::readLine(std::size_t maxLen) {
-    // The old line editor held at most 127 typed characters.
-    constexpr std::size_t kTyped = 127;
+    const std::size_t typedMax = std::max(kTypedLineMax, maxLen);
     std::string typed;
     if (!keys_->interactive()) {
         flush();
-        auto line = keys_->readLine();
+        // Room for every character in its longest UTF-8 form and for control
+        // bytes that are dropped; the rest of an overlong line is read past.
+        const std::size_t keep = typedMax > (std::size_t{1} << 40) ? std::string::npos : 4 * typedMax + 4096;
+        auto line = keys_->readLine(keep);
         if (!line) throw InputEnded();
         typed = utf8ToCp437(*line);
         // As at the keyboard, control bytes are not typed into a line; ESC
         // alone is the way out of a question.
         if (typed != "\x1b")
             std::erase_if(typed, [](char c) { return static_cast<unsigned char>(c) < 32; });
-        if (typed.size() > kTyped) typed.resize(kTyped);
+        if (typed.size() > typedMax) typed.resize(typedMax);
         screen_.write(typed);
         screen_.newLine();
     } else {
@@ -68,7 +118,7 @@ std::string Console::readLine(std::size_t maxLen) {
                     typed.pop_back();
                     screen_.write("\b \b");
                 }
-            } else if (k >= 32 && k < 256 && typed.size() < kTyped) {
+            } else if (k >= 32 && k < 256 && typed.size() < typedMax) {
                 typed.push_back(static_cast<char>(k));
                 screen_.put(static_cast<std::uint8_t>(k));
             }
@@ -122,11 +172,17 @@ void TranscriptDisplay::drain() {
 void TranscriptDisplay::rowScrolledOff(const Cell* row) { emit(rowUtf8(row) + "\n"); }
 
 void TranscriptDisplay::beforeClear() {
-    if (screen_) emit(screenText(*screen_));
+    if (screen_ && screen_->version() != writtenVersion_) emit(screenText(*screen_));
 }
 
 void TranscriptDisplay::finish(const Screen& s) {
-    emit(screenText(s));
+    if (s.version() != writtenVersion_) emit(screenText(s));
+    drain();
+}
+
+void TranscriptDisplay::handOver(const Screen& s) {
+    if (s.version() != writtenVersion_) emit(screenText(s));
+    writtenVersion_ = s.version();
     drain();
 }
 
@@ -136,44 +192,186 @@ std::string TranscriptDisplay::textWithScreen() const {
 
 // ---- scripted keys ----
 
-bool StreamKeys::fill() {
-    if (eof_) return false;
-    if (pos_ > 0) {
-        buf_.erase(0, pos_);
-        pos_ = 0;
-    }
-    char tmp[4096];
-    for (;;) {
-        ssize_t n = ::read(fd_, tmp, sizeof tmp);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            eof_ = true;
-            return false;
-        }
-        buf_.append(tmp, static_cast<std::size_t>(n));
-        return true;
-    }
-}
-
 std::optional<int> ScriptedKeys::readKey() {
     if (pos_ >= buf_.size() && !fill()) return std::nullopt;
     auto b = static_cast<unsigned char>(buf_[pos_++]);
     return b == '\n' ? kEnter : b;
 }
 
-std::optional<std::string> ScriptedKeys::readLine() {
-    std::size_t nl;
-    while ((nl = buf_.find('\n', pos_)) == std::string::npos) {
-        if (!fill()) break;
+std::optional<std::string> ScriptedKeys::readLine(std::size_t keepBytes) {
+    std::string line;
+    bool any = false, cut = false;
+    // Each byte is looked at once, however long the line and however it arrives.
+    for (;;) {
+        const char* start = buf_.data() + pos_;
+        std::size_t avail = buf_.size() - pos_;
+        const void* nl = avail ? std::memchr(start, '\n', avail) : nullptr;
+        std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : avail;
+        if (len > 0 || nl) any = true;
+        std::size_t take = std::min(len, keepBytes - line.size());
+        line.append(start, take);
+        cut = cut || take < len;
+        pos_ += nl ? len + 1 : len;
+        if (nl || !fill()) break;
     }
-    if (nl == std::string::npos) {
-        if (pos_ >= buf_.size()) return std::nullopt;
-        nl = buf_.size();  // last line without a line feed
-    }
-    std::string line = buf_.substr(pos_, nl - pos_);
-    pos_ = nl < buf_.size() ? nl + 1 : nl;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!any) return std::nullopt;
+    if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
     return line;
+}
+
+bool ScriptedKeys::keyWaiting() {
+    // A fixed script never waits: a key is there or the script has ended.
+    return true;
+}
+
+StreamKeys::StreamKeys(int fd) : fd_(fd) {
+    struct stat st{};
+    mode_ = Mode::Byte;
+    if (::fstat(fd, &st) == 0) {
+        if (S_ISREG(st.st_mode)) mode_ = Mode::File;
+        else if (S_ISFIFO(st.st_mode) && ::pipe2(peek_, O_CLOEXEC) == 0) mode_ = Mode::Pipe;
+    }
+}
+
+StreamKeys::~StreamKeys() {
+    handOver();
+    for (int& p : peek_)
+        if (p >= 0) ::close(p);
+}
+
+bool StreamKeys::fill() {
+    if (eof_) return false;
+    switch (mode_) {
+    case Mode::File: return fillFile();
+    case Mode::Pipe: return fillPipe();
+    case Mode::Byte: return fillByte();
+    }
+    return false;
+}
+
+namespace {
+constexpr std::size_t kChunk = 1 << 16;
+
+// read() retried across signals; 0 at the end, -1 on an error.
+ssize_t readSome(int fd, char* buf, std::size_t n) {
+    for (;;) {
+        ssize_t r = ::read(fd, buf, n);
+        if (r >= 0) return r;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) {
+            pollfd pfd{fd, POLLIN, 0};
+            ::poll(&pfd, 1, -1);
+            continue;
+        }
+        return -1;
+    }
+}
+}  // namespace
+
+bool StreamKeys::fillFile() {
+    buf_.erase(0, pos_);
+    pos_ = 0;
+    std::size_t old = buf_.size();
+    buf_.resize(old + kChunk);
+    ssize_t n = readSome(fd_, buf_.data() + old, kChunk);
+    buf_.resize(old + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    if (n <= 0) eof_ = true;
+    return n > 0;
+}
+
+bool StreamKeys::fillByte() {
+    char c;
+    if (readSome(fd_, &c, 1) != 1) {
+        eof_ = true;
+        return false;
+    }
+    buf_.erase(0, pos_);
+    pos_ = 0;
+    buf_ += c;
+    return true;
+}
+
+void StreamKeys::consume(std::size_t n) {
+    char sink[4096];
+    while (n > 0) {
+        ssize_t r = readSome(fd_, sink, std::min(n, sizeof sink));
+        if (r <= 0) return;
+        n -= static_cast<std::size_t>(r);
+    }
+}
+
+bool StreamKeys::fillPipe() {
+    // Every byte peeked so far has been used: take them out, then look at what follows.
+    consume(buf_.size() - owned_);
+    buf_.clear();
+    pos_ = owned_ = 0;
+    ssize_t n;
+    for (;;) {
+        n = ::tee(fd_, peek_[1], kChunk, 0);
+        if (n >= 0) break;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) {
+            pollfd pfd{fd_, POLLIN, 0};
+            ::poll(&pfd, 1, -1);
+            continue;
+        }
+        // Not a pipe tee can read after all: fall back to taking single bytes.
+        mode_ = Mode::Byte;
+        return fillByte();
+    }
+    if (n == 0) {
+        eof_ = true;
+        return false;
+    }
+    buf_.resize(static_cast<std::size_t>(n));
+    std::size_t got = 0;
+    while (got < buf_.size()) {
+        ssize_t r = readSome(peek_[0], buf_.data() + got, buf_.size() - got);
+        if (r <= 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    buf_.resize(got);
+    return got > 0;
+}
+
+bool StreamKeys::readable() {
+    pollfd pfd{fd_, POLLIN, 0};
+    for (;;) {
+        int r = ::poll(&pfd, 1, 0);
+        if (r < 0 && errno == EINTR) continue;
+        return r != 0;  // data, the end (POLLHUP) or an error the next read reports
+    }
+}
+
+bool StreamKeys::keyWaiting() {
+    if (pos_ < buf_.size() || eof_) return true;
+    switch (mode_) {
+    case Mode::File: return true;  // a file never makes a reader wait
+    case Mode::Pipe:
+        // The bytes used are still in the pipe, where poll would see them.
+        consume(buf_.size() - owned_);
+        buf_.clear();
+        pos_ = owned_ = 0;
+        return readable();
+    case Mode::Byte: return readable();
+    }
+    return true;
+}
+
+void StreamKeys::handOver() {
+    switch (mode_) {
+    case Mode::File:
+        if (buf_.size() > pos_) ::lseek(fd_, -static_cast<off_t>(buf_.size() - pos_), SEEK_CUR);
+        break;
+    case Mode::Pipe:
+        if (pos_ > owned_) consume(pos_ - owned_);
+        break;
+    case Mode::Byte: break;
+    }
+    buf_.clear();
+    pos_ = owned_ = 0;
+    // Whoever reads next may leave more behind (or a file may have grown).
+    eof_ = false;
 }
 
 }  // namespace platform

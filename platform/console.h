@@ -42,12 +42,26 @@ public:
     virtual ~KeySource() = default;
     // One key, or nullopt at end of input.
     virtual std::optional<int> readKey() = 0;
-    // Scripted sources deliver whole lines (bytes up to LF, CR dropped);
-    // interactive ones return nullopt here and the console edits the line itself.
+    // Scripted sources deliver whole lines (bytes up to LF, CR dropped), of
+    // which at most keepBytes are kept; interactive ones return nullopt here
+    // and the console edits the line itself.
     virtual bool interactive() const = 0;
-    virtual std::optional<std::string> readLine() { return std::nullopt; }
+    virtual std::optional<std::string> readLine(std::size_t /*keepBytes*/) { return std::nullopt; }
+    // True when a key can be read at once, and at the end of input (so that
+    // the next read reports it rather than the program polling for ever).
     virtual bool keyWaiting() { return false; }
+    // Before a child program starts and as the program ends: gives up the
+    // input, leaving every byte not yet used to whoever reads it next.
+    virtual void handOver() {}
+    // After the child: takes the input back.
+    virtual void takeBack() {}
+    // Drops what was typed so far and not yet read (while the screen could
+    // not be seen, say).
+    virtual void discardTyped() {}
 };
+
+// The cursor as the old video BIOS set it; Default is the terminal's own.
+enum class CursorShape { Default, Underline, Block, Hidden };
 
 class Display : public ScreenListener {
 public:
@@ -65,10 +79,23 @@ public:
     virtual void poll(const Screen&) {}
     // The next present draws every cell (the terminal lost what it showed).
     virtual void invalidate() {}
+    virtual void cursorShape(CursorShape) {}
+    // Around a child program: leave the output as the child should find it,
+    // then take it back and show the whole screen again.
+    virtual void handOver(const Screen&) {}
+    virtual void takeBack(const Screen&) {}
+    // False while the display cannot show the screen (a terminal made too small).
+    virtual bool usable() { return true; }
 
 protected:
     const Screen* screen_ = nullptr;
 };
+
+class Launcher;
+struct LaunchResult;
+
+// The longest line the old line editor took from the keyboard.
+constexpr std::size_t kTypedLineMax = 127;
 
 class Console {
 public:
@@ -95,13 +122,27 @@ public:
     void highVideo() { screen_.highVideo(); }
     void lowVideo() { screen_.lowVideo(); }
     void bell() { screen_.put(7); }
+    // Straight into the screen cells, as the old programs wrote video memory:
+    // the cursor and the current attribute stay as they are.
+    void writeAt(int col, int row, std::string_view cp437, std::uint8_t attr) {
+        screen_.writeAt(col, row, cp437, attr);
+    }
+    void setCursorShape(CursorShape shape);
+    CursorShape cursorShape() const { return cursorShape_; }
 
     // One key, no echo; letters as typed. Throws InputEnded.
     int readKey();
     // An echoed line of at most maxLen characters (code page 437); the
-    // cursor ends at the start of the next line. Throws InputEnded.
-    std::string readLine(std::size_t maxLen = 255);
+    // cursor ends at the start of the next line. As on the old keyboard,
+    // up to kTypedLineMax characters (or maxLen, if more) can be typed and
+    // are echoed; the rest of a scripted line is read past. Throws InputEnded.
+    std::string readLine(std::size_t maxLen = kTypedLineMax);
     bool keyPressed();
+
+    // Runs another program to its end with the terminal handed over to it
+    // (and, in scripted use, the transcript so far written out first), then
+    // takes the screen back and redraws it whole.
+    LaunchResult runChild(Launcher& launcher, const std::string& program, const std::vector<std::string>& args);
 
     void delay(int ms);
     void sound(int hz);
@@ -119,10 +160,16 @@ protected:
     KeySource& keySource() { return *keys_; }
 
 private:
+    // Keys typed while the display could not show the screen answer nothing:
+    // they are dropped when it can again, before the screen is redrawn.
+    void syncVisibility();
+
     Screen screen_;
     std::unique_ptr<KeySource> keys_;
     std::unique_ptr<Display> display_;
     bool finished_ = false;
+    bool hidden_ = false;
+    CursorShape cursorShape_ = CursorShape::Default;
 };
 
 // Text back end for when standard output is not a terminal (and for tests):
@@ -136,6 +183,8 @@ public:
     void beforeClear() override;
     void finish(const Screen&) override;
     void present(const Screen&) override { drain(); }
+    // The child's screens follow this one, so it is written out now.
+    void handOver(const Screen& s) override;
     // Everything written so far (kept only when there is no descriptor).
     const std::string& text() const { return text_; }
     // The transcript so far followed by the current screen, as finish would write it.
@@ -148,6 +197,8 @@ private:
     int fd_;
     std::string text_;
     std::string pending_;
+    // Version of the screen already written out whole; not written again.
+    std::uint64_t writtenVersion_ = ~std::uint64_t{0};
 };
 
 // Scripted answers: a key is one byte (LF is ENTER), a line is the bytes up
@@ -156,25 +207,51 @@ class ScriptedKeys : public KeySource {
 public:
     std::optional<int> readKey() override;
     bool interactive() const override { return false; }
-    std::optional<std::string> readLine() override;
+    std::optional<std::string> readLine(std::size_t keepBytes) override;
+    std::optional<std::string> readLine() { return readLine(std::string::npos); }
+    bool keyWaiting() override;
     std::size_t remaining() const { return buf_.size() - pos_; }
 
 protected:
-    // Appends more input to buf_; false at its end.
+    // Appends more input to buf_, called only once every byte in it has been
+    // used (so it may drop them); false at the end of input.
     virtual bool fill() { return false; }
     std::string buf_;
     std::size_t pos_ = 0;
 };
 
-// Scripted answers from a file descriptor (standard input).
+// Scripted answers from a file descriptor (standard input), never taking a
+// byte that another program reading the same input after this one needs:
+//  - a regular file is read ahead in large blocks, and what was not used is
+//    given back (the offset moved back) at handOver;
+//  - a pipe is peeked at without consuming it (tee into a private pipe), and
+//    only the bytes used are taken out of it, so bulk reads stay fast;
+//  - anything else (a socket, a device) is read one byte at a time.
 class StreamKeys : public ScriptedKeys {
 public:
-    explicit StreamKeys(int fd) : fd_(fd) {}
+    explicit StreamKeys(int fd);
+    ~StreamKeys() override;
+    StreamKeys(const StreamKeys&) = delete;
+    StreamKeys& operator=(const StreamKeys&) = delete;
+    bool keyWaiting() override;
+    void handOver() override;
 
 private:
+    enum class Mode { File, Pipe, Byte };
     bool fill() override;
+    bool fillFile();
+    bool fillPipe();
+    bool fillByte();
+    // Takes n bytes that were peeked at out of the pipe.
+    void consume(std::size_t n);
+    // Whether the descriptor can be read without waiting (or is at its end).
+    bool readable();
     int fd_;
+    Mode mode_;
     bool eof_ = false;
+    int peek_[2] = {-1, -1};
+    // Bytes at the front of buf_ already taken out of the pipe.
+    std::size_t owned_ = 0;
 };
 
 // Scripted answers from a fixed string, for tests.
@@ -188,8 +265,13 @@ public:
 // where they are not. Installs the handlers that restore the terminal.
 std::unique_ptr<Console> makeProcessConsole();
 
+// The body of a program: its console and its command-line arguments
+// (without the program's own name).
+using ProgramBody = int (*)(Console&, const std::vector<std::string>& args);
+
 // Runs a program body on the process console: turns InputEnded into exit
-// status 3 and makes sure the terminal is left as it was found.
-int runProgram(int (*body)(Console&));
+// status 3, gives back unused scripted input and makes sure the terminal is
+// left as it was found, however the body ends.
+int runProgram(int argc, char** argv, ProgramBody body);
 
 }  // namespace platform

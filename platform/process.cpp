@@ -1,9 +1,11 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <exception>
 
 #include "platform/console.h"
+#include "platform/launcher.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -25,12 +27,17 @@ std::unique_ptr<Console> makeProcessConsole() {
     return std::make_unique<Console>(std::move(keys), std::move(display));
 }
 
-int runProgram(int (*body)(Console&)) {
+int runProgram(int argc, char** argv, ProgramBody body) {
+    // A write past the file-size limit then fails like a full disk, into the
+    // program's own "could not be saved" path, instead of killing it mid-save.
+    ignoreSignalForThisProgram(SIGXFSZ);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     auto con = makeProcessConsole();
     if (!con) return 1;
     int status = 0;
     try {
-        status = body(*con);
+        status = body(*con, args);
     } catch (const InputEnded&) {
         status = kExitInputEnded;
     } catch (const std::exception& e) {
@@ -38,6 +45,10 @@ int runProgram(int (*body)(Console&)) {
         restoreTerminal();
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
+    } catch (...) {
+        con->finish();
+        restoreTerminal();
+        throw;
     }
     con->finish();
     restoreTerminal();

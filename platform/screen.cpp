@@ -32,6 +32,14 @@ void Screen::putAt(int col, int row, std::string_view text) {
     ++version_;
 }
 
+void Screen::writeAt(int col, int row, std::string_view text, std::uint8_t attr) {
+    if (col < 1 || col > kCols || row < 1 || row > kRows) return;
+    Cell* r = &cells_[(row - 1) * kCols];
+    for (std::size_t i = 0; i < text.size() && col + static_cast<int>(i) <= kCols; ++i)
+        r[col - 1 + static_cast<int>(i)] = Cell{static_cast<std::uint8_t>(text[i]), attr};
+    ++version_;
+}
+
 void Screen::write(std::string_view text) {
     for (char c : text) put(static_cast<std::uint8_t>(c));
 }

@@ -38,6 +38,8 @@ public:
     // Plain characters at a position on one row, no control codes, no wrap:
     // cheap enough for a counter updated while millions of records are read.
     void putAt(int col, int row, std::string_view text);
+    // As putAt in the given attribute, but the cursor stays where it is.
+    void writeAt(int col, int row, std::string_view text, std::uint8_t attr);
 
     // 1-based; a position outside the screen is ignored.
     void gotoXY(int col, int row);

@@ -27,19 +27,44 @@ namespace {
 struct TermState {
     int inFd = -1;
     termios saved{};
+    termios rawModes{};
+    // The terminal is in raw mode now / the program wants it so.
     volatile std::sig_atomic_t raw = 0;
+    volatile std::sig_atomic_t rawWanted = 0;
+    // A child program has the terminal: stop and continue leave it alone.
+    volatile std::sig_atomic_t childRunning = 0;
     // Descriptor of the live ANSI display, or -1.
     volatile std::sig_atomic_t outFd = -1;
     // -1: nothing to undo on the output; 0: reset colours only; n > 0: also
     // put the cursor on the line after row n.
     volatile std::sig_atomic_t exitRow = -1;
-    // Set by SIGWINCH; the key wait turns it into a full redraw.
-    volatile std::sig_atomic_t resized = 0;
+    // The program set a cursor shape, so the terminal's own is put back.
+    volatile std::sig_atomic_t shapeSet = 0;
+    // Bumped by a resize or a continue: what the terminal shows must be redrawn.
+    volatile std::sig_atomic_t generation = 0;
 };
 TermState g;
 bool handlersInstalled = false;
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals whose default action ends the program (SIGKILL cannot be caught).
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                                  SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
+// Faults that come back by themselves when the handler returns.
+bool isFault(int sig) {
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP || sig == SIGSYS;
+}
+struct sigaction previous[NSIG];
+
+void appendDigits(char* buf, std::size_t& n, int v) {
+    char digits[12];
+    int d = 0;
+    do {
+        digits[d++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    while (d > 0) buf[n++] = digits[--d];
+}
 
 // Async-signal-safe: no allocation, no stdio.
 void emitReset() {
@@ -53,65 +78,119 @@ void emitReset() {
         while (*s) buf[n++] = *s++;
     };
     add("\x1b[0m\x1b[?25h");
+    if (g.shapeSet) add("\x1b[0 q");
     if (row > 0) {
         add("\x1b[");
-        char digits[12];
-        int d = 0;
-        for (int v = row; v > 0; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
-        while (d > 0) buf[n++] = digits[--d];
+        appendDigits(buf, n, row);
         add(";1H\r\n");
     }
     writeAll(fd, buf, n);
 }
 
-void restoreNow() {
-    emitReset();
+void cookedNow() {
     if (g.raw) {
         ::tcsetattr(g.inFd, TCSANOW, &g.saved);
         g.raw = 0;
     }
 }
 
-void onSignal(int sig) {
+void restoreNow() {
+    emitReset();
+    cookedNow();
+}
+
+// Takes the terminal back after a stop, if this program is in the foreground again.
+void retakeNow() {
+    if (g.childRunning) return;
+    int fd = g.inFd >= 0 ? g.inFd : static_cast<int>(g.outFd);
+    if (fd < 0) return;
+    if (::tcgetpgrp(fd) != ::getpgrp()) return;  // in the background: the next continue will do
+    if (g.rawWanted && !g.raw && ::tcsetattr(g.inFd, TCSANOW, &g.rawModes) == 0) g.raw = 1;
+    if (g.outFd >= 0 && g.exitRow < 0) g.exitRow = 0;
+    g.generation = g.generation + 1;
+}
+
+void onSignal(int sig, siginfo_t* info, void*) {
     int savedErrno = errno;
     restoreNow();
-    struct sigaction dfl{};
+    ::sigaction(sig, &previous[sig], nullptr);
+    // A fault raised by the kernel recurs when the handler returns; any other
+    // signal is raised again, blocked until the handler returns, then
+    // delivered with the action the program had before.
+    if (!(isFault(sig) && info && info->si_code > 0)) ::raise(sig);
+    errno = savedErrno;
+}
+
+// Ctrl-Z from outside: leave the terminal as the shell needs it, stop, and
+// take it back on continuing.
+void onStop(int) {
+    int savedErrno = errno;
+    if (!g.childRunning) restoreNow();
+    struct sigaction dfl{}, mine{};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
-    ::sigaction(sig, &dfl, nullptr);
-    // Blocked until the handler returns, then delivered with the default action.
-    ::raise(sig);
+    ::sigaction(SIGTSTP, &dfl, &mine);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    ::raise(SIGTSTP);  // stops here (unless no shell could ever continue us)
+    ::sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    ::sigaction(SIGTSTP, &mine, nullptr);
+    retakeNow();
+    errno = savedErrno;
+}
+
+// Also after SIGSTOP, which cannot be caught: the shell may have changed the modes.
+void onContinue(int) {
+    int savedErrno = errno;
+    retakeNow();
     errno = savedErrno;
 }
 
 void restoreAtExit() { restoreNow(); }
 
+bool inheritedIgnored(int sig) {
+    struct sigaction old{};
+    return ::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
 void installHandlers() {
     if (handlersInstalled) return;
     handlersInstalled = true;
     std::atexit(restoreAtExit);
-    for (int sig : kSignals) {
+    std::vector<int> ending(std::begin(kEndingSignals), std::end(kEndingSignals));
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ending.push_back(sig);
+    for (int sig : ending) {
         struct sigaction old{};
         if (::sigaction(sig, nullptr, &old) != 0) continue;
-        // A signal the parent chose to ignore (nohup) stays ignored.
+        // A signal the parent chose to ignore (nohup) stays ignored, and so does
+        // one this program ignores on purpose.
         if (old.sa_handler == SIG_IGN) continue;
+        previous[sig] = old;
         struct sigaction sa{};
-        sa.sa_handler = onSignal;
+        sa.sa_sigaction = onSignal;
+        sa.sa_flags = SA_SIGINFO;
         sigemptyset(&sa.sa_mask);
-        for (int other : kSignals) sigaddset(&sa.sa_mask, other);
+        for (int other : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&sa.sa_mask, other);
         ::sigaction(sig, &sa, nullptr);
     }
-    // No SA_RESTART: a resize interrupts the key wait so the screen is redrawn at once.
+    // No SA_RESTART: these interrupt the key wait so the screen is redrawn at once.
+    if (!inheritedIgnored(SIGTSTP)) {
+        struct sigaction stop{};
+        stop.sa_handler = onStop;
+        sigemptyset(&stop.sa_mask);
+        sigaddset(&stop.sa_mask, SIGWINCH);
+        ::sigaction(SIGTSTP, &stop, nullptr);
+    }
+    struct sigaction cont{};
+    cont.sa_handler = onContinue;
+    sigemptyset(&cont.sa_mask);
+    ::sigaction(SIGCONT, &cont, nullptr);
     struct sigaction winch{};
-    winch.sa_handler = [](int) { g.resized = 1; };
+    winch.sa_handler = [](int) { g.generation = g.generation + 1; };
     sigemptyset(&winch.sa_mask);
     ::sigaction(SIGWINCH, &winch, nullptr);
-}
-
-bool takeResize() {
-    if (!g.resized) return false;
-    g.resized = 0;
-    return true;
 }
 
 // ---- key decoding ----
@@ -290,8 +369,48 @@ public:
     void bell() override { bellPending_ = true; }
     void invalidate() override { drawn_ = false; }
 
+    void cursorShape(CursorShape shape) override {
+        if (shape == shape_) return;
+        if (shape != CursorShape::Hidden && shape != CursorShape::Default) g.shapeSet = 1;
+        // Hidden keeps the form; showing again brings back the one set last.
+        if (shape != CursorShape::Hidden) form_ = shape;
+        shape_ = shape;
+        formDirty_ = true;
+    }
+
+    bool usable() override {
+        checkSize();
+        return !tooSmall_;
+    }
+
+    void handOver(const Screen&) override {
+        g.childRunning = 1;
+        g.exitRow = -1;
+        std::string out = "\x1b[0m";
+        if (g.shapeSet) out += "\x1b[0 q";
+        out += "\x1b[?25h";
+        writeAll(fd_, out.data(), out.size());
+        attr_ = -1;
+        cursorShown_ = true;
+    }
+
+    void takeBack(const Screen& s) override {
+        g.childRunning = 0;
+        g.exitRow = 0;
+        drawn_ = false;
+        formDirty_ = form_ != CursorShape::Default;
+        present(s);
+    }
+
     void present(const Screen& s) override {
-        if (drawn_ && s.version() == version_ && !bellPending_) return;
+        checkSize();
+        if (tooSmall_) {
+            showTooSmall();
+            return;
+        }
+        if (drawn_ && s.version() == version_ && !bellPending_ && !formDirty_ &&
+            cursorShown_ == (shape_ != CursorShape::Hidden))
+            return;
         version_ = s.version();
         lastPresentNs_ = monoCoarseNs();
         out_.clear();
@@ -327,10 +446,26 @@ public:
             termRow_ = s.row();
             termCol_ = s.col();
         }
-        if (changed) out_ = "\x1b[?25l" + out_ + "\x1b[?25h";
+        // The cursor is hidden while cells change, so it never flickers across the screen.
+        if (changed && cursorShown_) {
+            out_.insert(0, "\x1b[?25l");
+            cursorShown_ = false;
+        }
+        if (formDirty_) {
+            out_ += form_ == CursorShape::Block       ? "\x1b[1 q"
+                    : form_ == CursorShape::Underline ? "\x1b[3 q"
+                                                      : "\x1b[0 q";
+            formDirty_ = false;
+        }
         if (bellPending_) {
             out_ += '\a';
             bellPending_ = false;
+        }
+        // Last of all, so that a shown cursor marks a finished frame.
+        bool wantShown = shape_ != CursorShape::Hidden;
+        if (wantShown != cursorShown_) {
+            out_ += wantShown ? "\x1b[?25h" : "\x1b[?25l";
+            cursorShown_ = wantShown;
         }
         drawn_ = true;
         writeAll(fd_, out_.data(), out_.size());
@@ -361,6 +496,7 @@ public:
             appendGoto(out_, 1, 1);
         }
         out_ += "\x1b[?25h";
+        if (g.shapeSet) out_ += "\x1b[0 q";
         writeAll(fd_, out_.data(), out_.size());
         attr_ = -1;
         termRow_ = termCol_ = 0;
@@ -403,6 +539,38 @@ public:
     }
 
 private:
+    // A resize or a continue since the last look: measure the terminal again
+    // and draw everything anew.
+    void checkSize() {
+        if (sizeKnown_ && g.generation == sizeGen_) return;
+        sizeKnown_ = true;
+        sizeGen_ = g.generation;
+        drawn_ = false;
+        // A stop on the way put the terminal's own cursor back.
+        formDirty_ = formDirty_ || form_ != CursorShape::Default;
+        TermSize sz = terminalSize(fd_);
+        bool small = sz.cols != 0 && (sz.cols < Screen::kCols || sz.rows < Screen::kRows);
+        if (small && (!tooSmall_ || sz.cols != small_.cols || sz.rows != small_.rows)) smallShown_ = false;
+        tooSmall_ = small;
+        small_ = sz;
+    }
+
+    // Told on the terminal itself, as at start-up; the screen comes back once it is large enough.
+    void showTooSmall() {
+        if (smallShown_) return;
+        smallShown_ = true;
+        std::string out = "\x1b[0m\x1b[2J\x1b[H";
+        out += "This program needs a terminal of at least 80 x 25; this one is ";
+        appendNumber(out, small_.cols);
+        out += " x ";
+        appendNumber(out, small_.rows);
+        out += ".\x1b[?25h";
+        writeAll(fd_, out.data(), out.size());
+        attr_ = -1;
+        termRow_ = termCol_ = 0;
+        cursorShown_ = true;
+    }
+
     void moveTo(const Screen& s, int r, int c) {
         if (termRow_ == r && termCol_ == c) return;
         // A short gap of unchanged cells in the current colours is cheaper to rewrite.
@@ -435,13 +603,22 @@ private:
     bool linuxTerm_ = false;
     int toneHz_ = 0;
     bool ioctlTone_ = false;
+    CursorShape shape_ = CursorShape::Default;
+    CursorShape form_ = CursorShape::Default;  // the shape while shown
+    bool formDirty_ = false;
+    bool cursorShown_ = true;
+    bool sizeKnown_ = false;
+    std::sig_atomic_t sizeGen_ = 0;
+    bool tooSmall_ = false;
+    bool smallShown_ = false;
+    TermSize small_;
 };
 
 // ---- keys ----
 
 class TerminalKeys : public KeySource {
 public:
-    explicit TerminalKeys(int fd) : fd_(fd) {}
+    explicit TerminalKeys(int fd) : fd_(fd), seen_(g.generation) {}
 
     bool interactive() const override { return true; }
 
@@ -452,7 +629,10 @@ public:
                 keys_.pop_front();
                 return k;
             }
-            if (takeResize()) return kRedrawRequest;
+            if (redrawDue()) {
+                seen_ = g.generation;
+                return kRedrawRequest;
+            }
             if (eof_) {
                 if (buf_.empty()) return std::nullopt;
                 decode(true);
@@ -460,7 +640,7 @@ public:
             }
             // A sequence has begun: give the rest a moment, else take it as it stands.
             if (!buf_.empty() && !readable(kEscapeWaitMs)) {
-                if (!g.resized) decode(true);
+                if (!redrawDue()) decode(true);
                 continue;
             }
             if (fill()) decode(false);
@@ -474,15 +654,32 @@ public:
         return !keys_.empty() || !buf_.empty() || eof_;
     }
 
+    // The child gets the terminal in the modes the program found it in.
+    void handOver() override {
+        g.childRunning = 1;
+        cookedNow();
+    }
+    void discardTyped() override {
+        buf_.clear();
+        keys_.clear();
+        ::tcflush(fd_, TCIFLUSH);
+    }
+    void takeBack() override {
+        g.childRunning = 0;
+        if (g.rawWanted && !g.raw && ::tcsetattr(g.inFd, TCSANOW, &g.rawModes) == 0) g.raw = 1;
+    }
+
 private:
     static constexpr int kEscapeWaitMs = 50;
+
+    bool redrawDue() const { return g.generation != seen_; }
 
     bool readable(int timeoutMs) {
         pollfd pfd{fd_, POLLIN, 0};
         for (;;) {
             int r = ::poll(&pfd, 1, timeoutMs);
             if (r < 0 && errno == EINTR) {
-                if (g.resized) return false;
+                if (redrawDue()) return false;
                 continue;
             }
             return r > 0;
@@ -498,11 +695,11 @@ private:
                 return true;
             }
             if (n < 0 && errno == EINTR) {
-                if (g.resized) return false;
+                if (redrawDue()) return false;
                 continue;
             }
             if (n < 0 && errno == EAGAIN) {
-                if (!readable(-1) && g.resized) return false;
+                if (!readable(-1) && redrawDue()) return false;
                 continue;
             }
             eof_ = true;  // 0, or EIO once the terminal has gone
@@ -521,6 +718,7 @@ private:
     std::string buf_;
     std::deque<int> keys_;
     bool eof_ = false;
+    std::sig_atomic_t seen_;
 };
 
 }  // namespace
@@ -541,12 +739,20 @@ void enterRawMode(int fd) {
     t.c_cc[VTIME] = 0;
     // The old console could not be suspended: Ctrl-Z is key 26 there.
     t.c_cc[VSUSP] = _POSIX_VDISABLE;
+    g.rawModes = t;
     g.raw = 1;
+    g.rawWanted = 1;
     // TCSANOW keeps keys typed ahead.
-    if (::tcsetattr(fd, TCSANOW, &t) != 0) g.raw = 0;
+    if (::tcsetattr(fd, TCSANOW, &t) != 0) {
+        g.raw = 0;
+        g.rawWanted = 0;
+    }
 }
 
-void restoreTerminal() { restoreNow(); }
+void restoreTerminal() {
+    g.rawWanted = 0;
+    restoreNow();
+}
 
 std::unique_ptr<KeySource> makeTerminalKeys(int fd) { return std::make_unique<TerminalKeys>(fd); }
 

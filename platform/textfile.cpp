@@ -1,3 +1,5 @@
+#include "platform/textfile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,10 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dosfile.h"
+#include "platform/doserror.h"
 #include "platform/fdio.h"
 
 namespace platform {
+namespace {
+
+// The first CR or LF in [p, end), or end.
+const char* findLineEnd(const char* p, const char* end) {
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    return p;
+}
+
+}  // namespace
 
 LineReader::LineReader(std::size_t bufferSize) : buf_(bufferSize < 512 ? 512 : bufferSize) {}
 
@@ -17,93 +28,125 @@ LineReader::~LineReader() { close(); }
 
 bool LineReader::open(const std::string& path) {
     close();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return false;
-    struct stat st;
-    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close();
+    begin_ = end_ = 0;
+    eof_ = failed_ = skip_ = dropLf_ = false;
+    scanEnd_ = 0;
+    mask_ = 0;
+    size_ = 0;
+    // Non-blocking, so that a FIFO without a writer cannot hang the open; it
+    // is refused below with every other file that is not a regular one.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = dosErrorFromErrno(errno);
         return false;
     }
-    size_ = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
+        error_ = doserr::kAccessDenied;
+        return false;
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    error_ = 0;
+    size_ = static_cast<std::size_t>(st.st_size);
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-    begin_ = end_ = 0;
-    eof_ = failed_ = skip_ = false;
     return true;
 }
 
 void LineReader::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    // Nothing of the closed file is handed out afterwards.
+    begin_ = end_ = scanEnd_ = 0;
+    mask_ = 0;
+    skip_ = dropLf_ = false;
 }
 
-bool LineReader::refill() {
-    if (eof_) return false;
+void LineReader::refill() {
+    if (eof_) return;
     if (begin_ > 0) {
         std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
-    while (end_ < buf_.size()) {
+    for (;;) {
         ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
         if (n < 0) {
             if (errno == EINTR) continue;
+            error_ = dosErrorFromErrno(errno);
             failed_ = true;
             eof_ = true;
-            break;
+            return;
         }
         if (n == 0) {
             eof_ = true;
-            break;
+            return;
         }
         // A Ctrl-Z ends the text.
         if (void* z = std::memchr(buf_.data() + end_, 0x1A, static_cast<std::size_t>(n))) {
             end_ = static_cast<std::size_t>(static_cast<char*>(z) - buf_.data());
             eof_ = true;
-            break;
+            return;
         }
         end_ += static_cast<std::size_t>(n);
-        break;
+        return;
     }
-    return true;
 }
 
 bool LineReader::nextSlow(std::string_view& line) {
+    bool got = slowLine(line);
+    // The fast path scans afresh from here: the buffer may have moved.
+    mask_ = 0;
+    scanEnd_ = begin_;
+    return got;
+}
+
+bool LineReader::slowLine(std::string_view& line) {
     if (fd_ < 0) return false;
     for (;;) {
+        if (dropLf_) {
+            if (begin_ == end_ && !eof_) {
+                refill();
+                continue;
+            }
+            if (begin_ < end_ && buf_[begin_] == '\n') ++begin_;
+            dropLf_ = false;
+        }
         const char* start = buf_.data() + begin_;
-        std::size_t avail = end_ - begin_;
-        if (const void* nl = std::memchr(start, '\n', avail)) {
-            std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
-            begin_ += len + 1;
+        const char* stop = buf_.data() + end_;
+        const char* q = findLineEnd(start, stop);
+        if (q != stop) {
+            begin_ = static_cast<std::size_t>(q + 1 - buf_.data());
+            if (*q == '\r') {
+                // Its LF, when the buffer ends here, may come with the next read.
+                if (q + 1 == stop) dropLf_ = true;
+                else if (q[1] == '\n') ++begin_;
+            }
             if (skip_) {  // the end of an overlong line
                 skip_ = false;
                 continue;
             }
-            if (len > 0 && start[len - 1] == '\r') --len;
-            line = std::string_view(start, len);
+            line = std::string_view(start, static_cast<std::size_t>(q - start));
             return true;
         }
+        std::size_t avail = end_ - begin_;
         if (eof_) {
-            if (avail == 0) return false;
             begin_ = end_;
-            if (skip_) {
+            if (avail == 0 || skip_) {
                 skip_ = false;
                 return false;
             }
-            if (start[avail - 1] == '\r') --avail;
             line = std::string_view(start, avail);
             return true;
         }
-        if (begin_ == 0 && end_ == buf_.size()) {
+        if (skip_) {
+            begin_ = end_;  // nothing of an overlong line is kept
+        } else if (begin_ == 0 && end_ == buf_.size()) {
             // A full buffer without a line end: hand out its first part, skip the rest.
             begin_ = end_;
-            if (!skip_) {
-                // A CR in the last place may be the start of this line's end.
-                skip_ = true;
-                if (start[avail - 1] == '\r') --avail;
-                line = std::string_view(start, avail);
-                return true;
-            }
+            skip_ = true;
+            line = std::string_view(start, avail);
+            return true;
         }
         refill();
     }
@@ -113,31 +156,15 @@ ReplacingFile::~ReplacingFile() { abandon(); }
 
 bool ReplacingFile::create(const std::string& path) {
     abandon();
-    path_ = path;
-    std::string dir = ".";
-    std::string::size_type slash = path.rfind('/');
-    if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
-    temp_ = dir + "/.pxtmpXXXXXX";
-    std::vector<char> name(temp_.begin(), temp_.end());
-    name.push_back('\0');
-    fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) {
-        temp_.clear();
-        return false;
-    }
-    temp_ = name.data();
-    ::fchmod(fd_, 0644 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
-    ok_ = true;
     buf_.clear();
-    return true;
+    error_ = target_.begin(path);
+    return error_ == 0;
 }
 
 void ReplacingFile::write(std::string_view bytes) {
-    if (fd_ < 0) return;
+    if (target_.fd() < 0) return;
     buf_.append(bytes);
-    if (buf_.size() >= 1 << 16) ok_ = flushBuffer() && ok_;
+    if (buf_.size() >= 1 << 16 && !flushBuffer() && error_ == 0) error_ = dosErrorFromErrno(errno, true);
 }
 
 void ReplacingFile::writeLine(std::string_view text) {
@@ -146,32 +173,28 @@ void ReplacingFile::writeLine(std::string_view text) {
 }
 
 bool ReplacingFile::flushBuffer() {
-    bool ok = writeAll(fd_, buf_.data(), buf_.size());
+    bool ok = writeAll(target_.fd(), buf_.data(), buf_.size());
     buf_.clear();
     return ok;
 }
 
 bool ReplacingFile::commit() {
-    if (fd_ < 0) return false;
-    bool ok = flushBuffer() && ok_;
-    ok = (::fsync(fd_) == 0) && ok;
-    ok = (::close(fd_) == 0) && ok;
-    fd_ = -1;
-    if (ok) ok = ::rename(temp_.c_str(), path_.c_str()) == 0;
-    if (!ok) ::unlink(temp_.c_str());
-    temp_.clear();
-    return ok;
+    if (target_.fd() < 0) {
+        if (error_ == 0) error_ = doserr::kInvalidHandle;
+        return false;
+    }
+    if (!flushBuffer() && error_ == 0) error_ = dosErrorFromErrno(errno, true);
+    if (error_ != 0) {
+        target_.abandon();
+        return false;
+    }
+    error_ = target_.commit();
+    return error_ == 0;
 }
 
 void ReplacingFile::abandon() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
-        temp_.clear();
-    }
+    target_.abandon();
+    buf_.clear();
 }
 
 }  // namespace platform

@@ -22,7 +22,10 @@ public:
         delays.push_back(ms);
         clockMs += ms;
     }
+    void cursorShape(CursorShape shape) override { cursorShapes.push_back(shape); }
     int bells = 0;
+    // Every cursor shape set, in order.
+    std::vector<CursorShape> cursorShapes;
     std::vector<Tone> tones;
     std::vector<int> delays;
     long long clockMs = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/format.h"
+#include "survey/dialogue.h"
 
 namespace survey {
 
@@ -27,10 +28,7 @@ void InputColours(Console& con) {
 }
 
 void DrawNameBox(Console& con) {
-    con.textBackground(15);
-    con.textColor(4);
-    con.highVideo();
-    con.write("          ");
+    paintField(con, "", 10, kNameBoxColours);
     con.textBackground(1);
     con.textColor(7);
 }
@@ -67,6 +65,21 @@ void ShowVariableList(Console& con, const LabelsList& labels) {
     for (const std::string& name : labels.variableNames()) con.write(common::padCut(name, 16));
     con.writeLine();
     con.writeLine();
+}
+
+std::string upperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(upperKey(static_cast<unsigned char>(c)));
+    return out;
+}
+
+int upperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+
+std::string formDataFileName(std::string_view typed) {
+    std::string name = upperAscii(typed.substr(0, 25));
+    if (name.find('.') == std::string::npos) name += ".TXT";
+    if (name.size() > 25) name.resize(25);
+    return name;
 }
 
 std::string_view StripLeadingBlanks(std::string_view line) {

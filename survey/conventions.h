@@ -1,5 +1,5 @@
 // Screen conventions of the suite's modules: colours, title block, the
-// variable list and the opening tune.
+// variable list, names as the modules form them, and the opening tune.
 #pragma once
 
 #include <string>
@@ -34,6 +34,13 @@ void writeTitleThirdForm(Console& con, std::string_view module, std::string_view
 // Each variable's name padded and cut to 16 columns on the current line,
 // then the line ended twice.
 void ShowVariableList(Console& con, const LabelsList& labels);
+
+// Upper-cases a-z only, as the modules do with names and keys.
+std::string upperAscii(std::string_view s);
+int upperKey(int key);
+// A typed file name as the analysis modules form it: upper case, ".TXT"
+// added when it holds no point, cut to 25 characters.
+std::string formDataFileName(std::string_view typed);
 
 // The record line without its leading blanks.
 std::string_view StripLeadingBlanks(std::string_view line);

@@ -1,32 +1,49 @@
 #include "survey/frame.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 
 #include "common/format.h"
 #include "survey/conventions.h"
+#include "survey/dialogue.h"
 #include "survey/records.h"
 
 namespace survey {
 
 const ModuleTraits& traitsOf(Module m) {
-    static const ModuleTraits kFreq{"PX-FREQ1",
-                                    "Performs frequency counts,barcharts of raw (nominal) data..",
-                                    false, 1, false, "Variable ? ", "", " not found : select again .. ",
-                                    12, "", false, true, false, true};
-    static const ModuleTraits kCross{"PX-CROSS",
-                                     "Constructs contingency tables from raw (nominal) data..",
-                                     true, 2, false, " First variable ? ", "Second variable ? ",
-                                     " not found : select again .. ", 12, "   ", false, true, true, true};
-    static const ModuleTraits kStats{"PX-STATS",
-                                     "Performs common statistical measures on 1 or 2 variables",
-                                     true, 2, true, " First variable   i.e. X  ?    ",
-                                     "Second variable   i.e. Y  ?    ", " not found : select again ..",
-                                     12, "", true, false, false, true};
-    static const ModuleTraits kCases{"PX-CASES", "Creates sub-files based upon a selection of cases..",
-                                     true, 1, false, "Variable ? ", "", " not found : select again .. ",
-                                     0, "    ", false, false, false, false};
+    static constexpr ModuleTraits kFreq{
+        .name = "PX-FREQ1",
+        .description = "Performs frequency counts,barcharts of raw (nominal) data..",
+        .descriptionOnFirstScreen = false,
+        .firstPrompt = "Variable ? ",
+        .flagAbove20 = true,
+    };
+    static constexpr ModuleTraits kCross{
+        .name = "PX-CROSS",
+        .description = "Constructs contingency tables from raw (nominal) data..",
+        .variables = 2,
+        .firstPrompt = " First variable ? ",
+        .secondPrompt = "Second variable ? ",
+        .missingNameTail = "   ",
+        .flagAbove20 = true,
+    };
+    static constexpr ModuleTraits kStats{
+        .name = "PX-STATS",
+        .description = "Performs common statistical measures on 1 or 2 variables",
+        .variables = 2,
+        .secondOptional = true,
+        .firstPrompt = " First variable   i.e. X  ?    ",
+        .secondPrompt = "Second variable   i.e. Y  ?    ",
+        .notFound = " not found : select again ..",
+        .realValues = true,
+    };
+    static constexpr ModuleTraits kCases{
+        .name = "PX-CASES",
+        .description = "Creates sub-files based upon a selection of cases..",
+        .firstPrompt = "Variable ? ",
+        .missingNameWidth = 0,
+        .missingNameTail = "    ",
+        .readsData = false,
+    };
     switch (m) {
     case Module::Freq: return kFreq;
     case Module::Cross: return kCross;
@@ -34,20 +51,6 @@ const ModuleTraits& traitsOf(Module m) {
     case Module::Cases: return kCases;
     }
     return kFreq;
-}
-
-std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-std::string formDataFileName(std::string_view typed) {
-    std::string name = upperAscii(typed.substr(0, 25));
-    if (name.find('.') == std::string::npos) name += ".TXT";
-    if (name.size() > 25) name.resize(25);
-    return name;
 }
 
 ModuleFrame::ModuleFrame(Console& con, Module module) : con_(con), traits_(traitsOf(module)) {}
@@ -75,37 +78,18 @@ std::string ModuleFrame::askFile(std::string_view prompt, std::string_view notFo
             path = *p;
             return name;
         }
-        ErrorHighlight(con_);
-        con_.write(" File " + name + std::string(notFoundTail));
-        con_.writeLine();
-        NormalColours(con_);
+        errorLine(con_, " File " + name + std::string(notFoundTail));
     }
 }
 
 bool ModuleFrame::loadLabels(std::string& problem) {
-    labels_.clear();
-    platform::LineReader in(16384);
-    if (!in.open(labelsPath_)) {
-        problem = " could not be read.  Try again.. ";
-        return false;
+    switch (readLabelsFile(labelsPath_, labels_)) {
+    case LabelsFileProblem::None: return true;
+    case LabelsFileProblem::TooManyEntries: problem = " has over 300 entries.  Try again.. "; return false;
+    case LabelsFileProblem::Unreadable: break;
     }
-    std::string_view line;
-    while (in.next(line)) {
-        // An empty line is no entry: it would otherwise start a nameless variable.
-        if (line.find_first_not_of(' ') == std::string_view::npos) continue;
-        if (static_cast<std::size_t>(labels_.count()) == kMaxLabelEntries) {
-            labels_.clear();
-            problem = " has over 300 entries.  Try again.. ";
-            return false;
-        }
-        labels_.add(splitLabelsLine(line.substr(0, kMaxRecordLine)));
-    }
-    if (in.failed()) {
-        labels_.clear();
-        problem = " could not be read.  Try again.. ";
-        return false;
-    }
-    return true;
+    problem = " could not be read.  Try again.. ";
+    return false;
 }
 
 void ModuleFrame::openFiles() {
@@ -115,10 +99,7 @@ void ModuleFrame::openFiles() {
         labelsName_ = askFile("Name of labels file    ? ", " not found.  Try again.. ", labelsPath_);
         std::string problem;
         if (loadLabels(problem)) break;
-        ErrorHighlight(con_);
-        con_.write(" File " + labelsName_ + problem);
-        con_.writeLine();
-        NormalColours(con_);
+        errorLine(con_, " File " + labelsName_ + problem);
     }
 }
 
@@ -130,12 +111,11 @@ bool ModuleFrame::variableScreen() {
     con_.writeLine(traits_.description);
     con_.writeLine();
     con_.writeLine();
-    con_.write("Variable List - [Y]es or [N]o .. [X] to exit  ");
-    int key = con_.readKey();
+    const int key = askKey(con_, {.text = "Variable List - [Y]es or [N]o .. [X] to exit  "});
     con_.writeLine();
     con_.writeLine();
-    if (key == 'X' || key == 'x') return false;
-    if (key == 'Y' || key == 'y') ShowVariableList(con_, labels_);
+    if (key == 'X') return false;
+    if (key == 'Y') ShowVariableList(con_, labels_);
     return true;
 }
 
@@ -161,10 +141,7 @@ bool ModuleFrame::chooseVariables(Analysis& a) {
                 break;
             }
             con_.writeLine();
-            ErrorHighlight(con_);
-            con_.write(" The variable " + name + std::string(traits_.notFound));
-            con_.writeLine();
-            NormalColours(con_);
+            errorLine(con_, " The variable " + name + std::string(traits_.notFound));
             con_.writeLine();
             ShowVariableList(con_, labels_);
         }
@@ -204,29 +181,7 @@ void ModuleFrame::askMissingCodes(Analysis& a) {
     con_.writeLine();
 }
 
-void ModuleFrame::failAnalysis(std::string_view message) {
-    con_.gotoXY(1, 25);
-    ErrorHighlight(con_);
-    con_.write(message);
-    NormalColours(con_);
-    con_.readLine();
-    con_.clearScreen();
-}
-
 namespace {
-
-// The progress counter at the top right: ends at column 78 however wide.
-void showProgress(Console& con, std::int64_t i) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, i);
-    std::size_t len = static_cast<std::size_t>(res.ptr - buf);
-    std::size_t width = len < 4 ? 4 : len;
-    char field[24];
-    std::size_t pad = width - len;
-    std::memset(field, ' ', pad);
-    std::memcpy(field + pad, buf, len);
-    con.screen().putAt(79 - static_cast<int>(width), 1, std::string_view(field, width));
-}
 
 // One pass over the records, storing the chosen fields; the hot loop of
 // every analysis, compiled for each value type and number of variables.
@@ -237,8 +192,7 @@ std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, st
     const int f2 = Count > 1 ? a.vars[1].ref.number : 0;
     const int last = f1 > f2 ? f1 : f2;
     std::int16_t top[2] = {0, 0};
-    std::int64_t i = 1;
-    int untilProgress = 9;  // the counter shows on every tenth record
+    ProgressCounter progress(con);
     std::string_view line;
     while (in.next(line)) {
         std::string_view t[2];
@@ -248,7 +202,7 @@ std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, st
             return k < last;
         });
         if (fields == 0) continue;  // a blank line is no record
-        if (i > maxCases) {
+        if (progress.records() >= maxCases) {
             tooMany = true;
             return 0;
         }
@@ -262,15 +216,10 @@ std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, st
                 top[k] = x > top[k] ? x : top[k];
             }
         }
-        ++i;
-        if (--untilProgress == 0) {
-            untilProgress = 10;
-            showProgress(con, i);
-            con.poll();
-        }
+        progress.advance();
     }
     for (int k = 0; k < Count; ++k) a.vars[static_cast<std::size_t>(k)].above20 = top[k] > 20;
-    return i - 1;
+    return progress.records();
 }
 
 }  // namespace
@@ -285,7 +234,7 @@ bool ModuleFrame::readData(Analysis& a) {
     a.n = 0;
     platform::LineReader in;
     if (!in.open(dataPath_)) {
-        failAnalysis(" File " + dataName_ + " could not be read.  Choose again .. ");
+        failAnalysis(con_, " File " + dataName_ + " could not be read.  Choose again .. ");
         return false;
     }
     // A record takes at least two bytes, so this bounds the count; pages of
@@ -303,16 +252,16 @@ bool ModuleFrame::readData(Analysis& a) {
     else
         n = two ? readRecords<false, 2>(con_, in, a, maxCases_, tooMany) : readRecords<false, 1>(con_, in, a, maxCases_, tooMany);
     if (tooMany) {
-        failAnalysis(" File " + dataName_ + " has over " + std::to_string(maxCases_) + " records. Choose again .. ");
+        failAnalysis(con_, " File " + dataName_ + " has over " + std::to_string(maxCases_) + " records. Choose again .. ");
         return false;
     }
     if (in.failed()) {
-        failAnalysis(" File " + dataName_ + " could not be read.  Choose again .. ");
+        failAnalysis(con_, " File " + dataName_ + " could not be read.  Choose again .. ");
         return false;
     }
     a.n = n;
     if (a.n == 0) {
-        failAnalysis(" File " + dataName_ + " has no records.  Choose again .. ");
+        failAnalysis(con_, " File " + dataName_ + " has no records.  Choose again .. ");
         return false;
     }
     if (!traits_.flagAbove20)

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dosfile.h"
+#include "platform/dosname.h"
+#include "platform/textfile.h"
 #include "survey/labels.h"
+#include "survey/labelsfile.h"
 
 namespace survey {
 
@@ -21,19 +23,19 @@ enum class Module { Freq, Cross, Stats, Cases };
 
 // The points in which the modules' frames differ.
 struct ModuleTraits {
-    std::string_view name;
-    std::string_view description;
-    bool descriptionOnFirstScreen;
-    int variables;          // 1 or 2
-    bool secondOptional;    // the second variable may be left out
-    std::string_view firstPrompt, secondPrompt;
-    std::string_view notFound;
-    int missingNameWidth;   // 0: the name as typed
-    std::string_view missingNameTail;
-    bool realValues;
-    bool flagAbove20;
-    bool clearLabelsBeforeLoad;
-    bool readsData;         // false: the module reads the records itself
+    std::string_view name = {};
+    std::string_view description = {};
+    bool descriptionOnFirstScreen = true;
+    int variables = 1;            // 1 or 2
+    bool secondOptional = false;  // the second variable may be left out
+    std::string_view firstPrompt = {};
+    std::string_view secondPrompt = {};
+    std::string_view notFound = " not found : select again .. ";
+    int missingNameWidth = 12;  // 0: the name as typed
+    std::string_view missingNameTail = {};
+    bool realValues = false;
+    bool flagAbove20 = false;
+    bool readsData = true;  // false: the module reads the records itself
 };
 const ModuleTraits& traitsOf(Module m);
 
@@ -83,10 +85,6 @@ public:
     // Lowers MaxCases, so that tests can reach it without huge files.
     void setMaxCases(std::int64_t m) { maxCases_ = m; }
 
-    // A message in the error highlight on row 25, ENTER, and a clear screen:
-    // how an analysis that cannot go on hands back to the variable screen.
-    void failAnalysis(std::string_view message);
-
 private:
     void firstScreen();
     std::string askFile(std::string_view prompt, std::string_view notFoundTail, std::string& path);
@@ -102,11 +100,5 @@ private:
     std::string dataName_, labelsName_, dataPath_, labelsPath_;
     std::int64_t maxCases_ = kMaxCases;
 };
-
-// Upper-cases a-z only, as the modules do with names.
-std::string upperAscii(std::string_view s);
-// A typed file name as the modules form it: upper case, ".TXT" added when it
-// holds no point, cut to 25 characters.
-std::string formDataFileName(std::string_view typed);
 
 }  // namespace survey

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,83 @@ TEST(Fixed, VeryLargeAndVerySmallMagnitudes) {
     EXPECT_EQ(big.size(), 311u);
     EXPECT_EQ(big.substr(0, 17), "17976931348623157");
     EXPECT_EQ(big.substr(17), std::string(292, '0') + ".0");
+}
+
+// Expected strings from Python's fractions module: Fraction(num, den) as a
+// Decimal quantized ROUND_HALF_UP, a negative zero shown without its sign.
+struct RatioCase {
+    std::int64_t num, den;
+    int width, decimals;
+    const char* expected;
+};
+
+void expectRatios(const std::vector<RatioCase>& cases) {
+    for (const auto& c : cases)
+        EXPECT_EQ(common::fixedRatio(c.num, c.den, c.width, c.decimals), c.expected)
+            << c.num << "/" << c.den << ":" << c.width << ":" << c.decimals;
+}
+
+// Through a double, 23 / 80 x 100 is 28.749999999999996 and 7 / 20 x 3 is
+// 1.0499999999999998, so they printed 28.7 and 1.0 beside 68.8 for 55 / 80.
+TEST(FixedRatio, ExactHalvesWereRoundedDownThroughFloatingPoint) {
+    expectRatios({
+        {2300, 80, 0, 1, "28.8"},
+        {5500, 80, 0, 1, "68.8"},
+        {21, 20, 0, 1, "1.1"},
+        {119, 20, 0, 1, "6.0"},
+        {39, 20, 0, 1, "2.0"},
+        {221, 20, 0, 1, "11.1"},
+        {1, 8, 0, 2, "0.13"},
+        {1, 2, 0, 0, "1"},
+        {3, 2, 0, 0, "2"},
+        {5, 2, 0, 0, "3"},  // not to even
+    });
+}
+
+TEST(FixedRatio, SignsZeroDivisorAndCarries) {
+    expectRatios({
+        {200, 3, 0, 1, "66.7"},
+        {100, 3, 0, 1, "33.3"},
+        {1, 8, 0, 1, "0.1"},
+        {-21, 20, 0, 1, "-1.1"},
+        {21, -20, 0, 1, "-1.1"},
+        {-21, -20, 0, 1, "1.1"},
+        {-5, 2, 0, 0, "-3"},
+        {-1, 20, 0, 1, "-0.1"},
+        {-1, 30, 0, 1, "0.0"},  // never minus zero
+        {0, 5, 0, 1, "0.0"},
+        {7, 0, 0, 1, "0.0"},  // the share of nothing
+        {7, 0, 5, 1, "  0.0"},
+        {999, 10, 0, 1, "99.9"},
+        {9995, 100, 0, 1, "100.0"},
+        {2300, 80, 11, 1, "       28.8"},
+        {2, 3, 0, 20, "0.66666666666666666667"},
+    });
+}
+
+TEST(FixedRatio, NoOverflowAtTheEdgesOfTheRange) {
+    constexpr std::int64_t kMax = INT64_MAX, kMin = INT64_MIN;
+    expectRatios({
+        // MaxCases x MaxCases x 100 over three.
+        {10000000000000000, 3, 0, 1, "3333333333333333.3"},
+        {kMax, 1, 0, 0, "9223372036854775807"},
+        {kMin, 1, 0, 0, "-9223372036854775808"},
+        {kMax, kMax, 0, 2, "1.00"},
+        {kMax - 1, kMax, 0, 2, "1.00"},
+        {1, kMax, 0, 2, "0.00"},
+        {kMax, 2, 0, 1, "4611686018427387903.5"},
+        {kMax, 2, 0, 0, "4611686018427387904"},
+        {kMin, kMax, 0, 1, "-1.0"},
+        {7, kMax, 0, 0, "0"},
+        {kMax / 2 + 1, kMax, 0, 0, "1"},
+    });
+}
+
+TEST(FixedRatio, ValueIsTheNearestDouble) {
+    EXPECT_EQ((common::Ratio{21, 20}.value()), 1.05);
+    EXPECT_EQ((common::Ratio{7, 0}.value()), 0.0);
+    EXPECT_EQ(common::percentOf(23, 80).num, 2300);
+    EXPECT_EQ(common::percentOf(23, 80).den, 80);
 }
 
 TEST(Integer, RightAlignedAndGrowing) {

@@ -100,15 +100,15 @@ TEST(Crosstab, EmptyRowsAndColumnsInsideTheSpan) {
     const Crosstab t = d.build();
     ASSERT_EQ(t.rows().codes(), 4);
     for (int c = 1; c <= 3; ++c) {
-        EXPECT_EQ(t.expected(3, c), 0.0);
+        EXPECT_EQ(t.expected(3, c).value(), 0.0);
         EXPECT_EQ(t.contribution(4, c), 0.0);
-        EXPECT_EQ(t.rowPercent(3, c), 0.0);
+        EXPECT_EQ(t.rowPercent(3, c).value(), 0.0);
     }
-    EXPECT_EQ(t.colPercent(2, 2), 0.0);  // column 2 is empty too
-    EXPECT_DOUBLE_EQ(t.rowPercent(2, 1), 8.0 / 12 * 100);
-    EXPECT_DOUBLE_EQ(t.totalPercent(5, 3), 30.0);
-    EXPECT_DOUBLE_EQ(t.rowShare(4), 0.0);
-    EXPECT_DOUBLE_EQ(t.colShare(3), 50.0);
+    EXPECT_EQ(t.colPercent(2, 2).value(), 0.0);  // column 2 is empty too
+    EXPECT_DOUBLE_EQ(t.rowPercent(2, 1).value(), 8.0 / 12 * 100);
+    EXPECT_DOUBLE_EQ(t.totalPercent(5, 3).value(), 30.0);
+    EXPECT_DOUBLE_EQ(t.rowShare(4).value(), 0.0);
+    EXPECT_DOUBLE_EQ(t.colShare(3).value(), 50.0);
     // E below 5: the six cells of rows 3 and 4, column 2 of row 2, and all of
     // row 5 (E = 4, 0, 4).
     EXPECT_EQ(t.summary().smallCells, 10);
@@ -117,17 +117,17 @@ TEST(Crosstab, EmptyRowsAndColumnsInsideTheSpan) {
 
 TEST(Crosstab, SingleRowOrColumnIsTestedAgainstEqualFrequencies) {
     const Crosstab row = fromCounts(1, 1, {{7, 12, 5, 9}}).build();
-    for (int c = 1; c <= 4; ++c) EXPECT_DOUBLE_EQ(row.expected(1, c), 33.0 / 4);
+    for (int c = 1; c <= 4; ++c) EXPECT_DOUBLE_EQ(row.expected(1, c).value(), 33.0 / 4);
     EXPECT_EQ(row.degreesOfFreedom(), 3);
 
     const Crosstab col = fromCounts(1, 1, {{3}, {8}, {6}, {0}, {4}}).build();
-    for (int r = 1; r <= 5; ++r) EXPECT_DOUBLE_EQ(col.expected(r, 1), 21.0 / 5);
+    for (int r = 1; r <= 5; ++r) EXPECT_DOUBLE_EQ(col.expected(r, 1).value(), 21.0 / 5);
     EXPECT_EQ(col.degreesOfFreedom(), 4);
 
     Cases d = fromCounts(1, 2, {{7}});
     d.add(0, 2, 2);
     const Crosstab one = d.build();
-    EXPECT_DOUBLE_EQ(one.expected(1, 2), 7.0);
+    EXPECT_DOUBLE_EQ(one.expected(1, 2).value(), 7.0);
     EXPECT_EQ(one.summary().chiSquare, 0.0);
     EXPECT_EQ(one.summary().smallCells, 0);
     EXPECT_EQ(one.degreesOfFreedom(), 0);
@@ -142,7 +142,7 @@ TEST(Crosstab, AnExpectedValueOfExactlyFiveIsNotSmall) {
     d.add(0, 2);
     Crosstab t = d.build();
     ASSERT_EQ(t.valid(), 77);
-    EXPECT_NEAR(t.expected(1, 1), 5.0, 1e-12);
+    EXPECT_NEAR(t.expected(1, 1).value(), 5.0, 1e-12);
     EXPECT_FALSE(t.expectedBelowFive(1, 1));
     EXPECT_TRUE(t.expectedBelowFive(1, 2));  // an empty column: E is 0
     EXPECT_EQ(t.summary().smallCells, 2);    // the two cells of column 2
@@ -244,7 +244,7 @@ TEST(Crosstab, MatchesRChisqTest) {
                 EXPECT_EQ(t.count(t.rows().min + i, t.cols().min + j), static_cast<std::int64_t>(next()));
         for (int i = 0; i < nrow; ++i)
             for (int j = 0; j < ncol; ++j)
-                EXPECT_NEAR(t.expected(t.rows().min + i, t.cols().min + j), next(), 1e-9);
+                EXPECT_NEAR(t.expected(t.rows().min + i, t.cols().min + j).value(), next(), 1e-9);
     }
     EXPECT_EQ(at, r->size());
 }

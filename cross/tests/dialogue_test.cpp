@@ -306,6 +306,37 @@ TEST_F(CrossDialogue, PageBreakAfterTheLastRow) {
     EXPECT_EQ(tables[1], join(second));
 }
 
+// Row totals 7 and 13, column totals 3 and 17 of 20 valid cases: E for
+// Male by Yes is 7 x 3 / 20 = 1.05 exactly, which (7 / 20) x 3 in floating
+// point made 1.0499999999999998 and printed as 1.0 (and 5.95 as 5.9).
+TEST_F(CrossDialogue, ExactHalfExpectedValuesWereRoundedDownThroughFloatingPoint) {
+    data({{1, 1, 1, 1, 1}, {1, 2, 1, 1, 6}, {2, 1, 1, 1, 2}, {2, 2, 1, 1, 11}});
+    auto pages = run("SEX", "VOTE", "41000\n");
+    auto tables = pagesWith(pages, "Crosstabulation");
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0], join({
+                             "        Crosstabulation of SEX      Sex of respondent      File: SURVEY.TXT",
+                             "                        By VOTE     Intends to vote",
+                             "",
+                             "        VOTE    >│Yes    No    │ ROW",
+                             "                 │             │TOTAL",
+                             "        SEX      │    1      2 │",
+                             "                 ├──────┼──────┼",
+                             "           Male 1│    1 │    6 │    7",
+                             "         [Exp  ] │  1.1 │  6.0 │35.0%",
+                             "         [Row %] │ 14.3 │ 85.7 │",
+                             "                 ├──────┼──────┼",
+                             "         Female 2│    2 │   11 │   13",
+                             "         [Exp  ] │  2.0 │ 11.1 │65.0%",
+                             "         [Row %] │ 15.4 │ 84.6 │",
+                             "                 ├──────┼──────┼",
+                             "        TOTAL         3     17     20",
+                             "                  15.0%  85.0% 100.0%",
+                             "",
+                             "        Valid cases =   20   Missing =    0",
+                         }));
+}
+
 TEST_F(CrossDialogue, OneByOneTable) {
     data({{1, 2, 1, 1, 7}, {0, 2}, {1, 0}});
     auto pages = run("SEX", "VOTE", "45000\n");

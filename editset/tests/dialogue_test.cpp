@@ -276,12 +276,12 @@ TEST_F(KwsetDialogue, OriginalDefaultsExceptColour) {
     EXPECT_EQ(con.cursorShape(), CursorShape::Underline);
 }
 
-TEST_F(KwsetDialogue, CursorShapeFollowsF) {
+TEST_F(KwsetDialogue, CursorShapeFollowsTheRecordAndF) {
     install(kwExe());
-    auto& con = runUntilInputEnds("fb");
-    EXPECT_EQ(con.cursorShape(), CursorShape::Block);
-    auto& again = runUntilInputEnds("fbfu");
-    EXPECT_EQ(again.cursorShape(), CursorShape::Underline);
+    // The record's underline at start; B and U at once, after a refused key.
+    auto& con = runUntilInputEnds("fbfxu");
+    EXPECT_EQ(con.log().cursorShapes,
+              (std::vector<CursorShape>{CursorShape::Underline, CursorShape::Block, CursorShape::Underline}));
 }
 
 TEST_F(KwsetDialogue, PageLengthBounds) {

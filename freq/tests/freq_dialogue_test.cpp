@@ -5,7 +5,7 @@
 
 #include "freq/freq.h"
 #include "platform/virtual_console.h"
-#include "tests/support/dialogue.h"
+#include "freq/tests/fixture.h"
 
 namespace {
 
@@ -316,17 +316,47 @@ TEST(FreqDialogue, EachAnalysisStartsAfresh) {
     EXPECT_EQ(second.at(8), "                 " "            0" "          0" "        0.0" "      MISSING");
 }
 
-TEST(FreqBars, OneCharacterPerStartedTwoPercentOnTheExactShare) {
-    struct Case {
-        std::int64_t count, n;
-        int length;
-    };
-    // 7 of 25 is 28 %: 14 characters, although 7 / 25 * 100 * 0.5 in
-    // floating point comes out a hair above 14.
-    const Case cases[] = {{31, 100, 16}, {50, 100, 25}, {0, 100, 0}, {100, 100, 25}, {4, 4, 25},
-                          {7, 25, 14},   {14, 50, 14},  {1, 3, 17},  {1, 4, 13},    {99, 100, 50}};
-    for (const Case& c : cases)
-        EXPECT_EQ(freq::barLength(c.count, c.n), c.length) << c.count << " of " << c.n;
+TEST(FreqDialogue, TwentyFiveRecordsShowTwentyBeforeTheTable) {
+    TempDir d;
+    writeLabels(d);
+    std::vector<std::string> values(15, "1");
+    values.resize(25, "2");
+    writeValues(d, values);
+    VirtualConsole con(kOpen + analyseSex("9") + "x");
+    EXPECT_EQ(freq::runFreq(con), 0);
+    auto pages = con.pages();
+    ASSERT_EQ(pages.size(), 4u);
+    auto reading = lines(pages[1]);
+    EXPECT_EQ(reading.at(0), blanks(76) + "20");
+    EXPECT_EQ(reading.back(), "Now reading in data .. Wait !");
+    auto table = lines(pages[2]);
+    EXPECT_EQ(table.at(0), kSexHeader);
+    EXPECT_NE(find(table, blanks(20) + "      TOTAL" + "        25" + "      100.0" + "        100.0"), -1);
+}
+
+// 23 of 80 is 28.75 %, which a double holds as 28.749999999999996: the
+// table printed 28.7 for it beside 68.8 for 55 of 80.
+TEST(FreqDialogue, ExactHalfPercentagesWereRoundedDownThroughFloatingPoint) {
+    std::vector<std::string> values(23, "1");
+    values.resize(78, "2");
+    values.resize(80, "3");
+    auto pages = analysePages(values, "9");
+    ASSERT_EQ(pages.size(), 4u);
+    const std::vector<std::string> expected = tableScreen(
+        {
+            "          " "Male            " "   1" "         23" "       28.8" "        28.8" "       28.8",
+            "          " "Female          " "   2" "         55" "       68.8" "        68.8" "       97.5",
+            "          " "Age group of res" "   3" "          2" "        2.5" "         2.5" "      100.0",
+        },
+        "                 " "            9" "          0" "        0.0" "      MISSING",
+        "                    " "      TOTAL" "        80" "      100.0" "        100.0",
+        {
+            "          " "                Male" "  " + bar(15) + "    23",
+            "          " "              Female" "  " + bar(35) + "    55",
+            "          " "Age group of respond" "  " + bar(2) + "     2",
+        },
+        "          Valid Cases" "     80" "    Missing Cases" "     0");
+    EXPECT_EQ(lines(pages[2]), expected);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "freq/freq.h"
 #include "platform/virtual_console.h"
-#include "tests/support/dialogue.h"
+#include "freq/tests/fixture.h"
 
 namespace {
 
@@ -106,6 +106,19 @@ TEST(ResultsFile, ContentFollowsTheTable) {
              "\"Female  \"" "        1" "        1" "     33.3" "     33.3" "    100.0",
          }},
         {"no valid value: heading and empty line only", {"9", "9"}, "9", {}},
+        // Regression: 23 of 80 (28.75 %) was written 28.7, through a double just below the half.
+        {"exact half percentages round up",
+         [] {
+             std::vector<std::string> v(23, "1");
+             v.resize(78, "2");
+             v.resize(80, "9");
+             return v;
+         }(),
+         "9",
+         {
+             "\"Male    \"" "        1" "       23" "     28.8" "     29.5" "     29.5",
+             "\"Female  \"" "        2" "       55" "     68.8" "     70.5" "    100.0",
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

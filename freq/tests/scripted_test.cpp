@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/support/dialogue.h"
+#include "freq/tests/fixture.h"
 
 namespace {
 

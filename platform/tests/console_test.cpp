@@ -6,6 +6,7 @@
 #include <fcntl.h>
 
 #include <functional>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,7 +119,7 @@ std::vector<std::optional<std::string>> runSteps(platform::KeySource& keys, cons
             auto k = keys.readKey();
             got.push_back(k ? std::optional<std::string>(std::string(1, static_cast<char>(*k))) : std::nullopt);
         } else {
-            got.push_back(keys.readLine());
+            got.push_back(keys.readLine(std::string::npos));
         }
     }
     return got;
@@ -226,6 +227,177 @@ TEST(ConsoleInput, EndOfScriptThrowsInputEnded) {
         VirtualConsole con;
         EXPECT_THROW(con.readLine(10), platform::InputEnded);
     }
+}
+
+TEST(ConsoleInput, LinesUpToTheirLimitAndTheTypingLimitOf127) {
+    const std::string line200(200, 'x');
+    const struct {
+        const char* what;
+        std::size_t maxLen;  // 0: the default
+        std::size_t returned;
+        std::size_t echoed;
+    } cases[] = {
+        {"default limit", 0, 127, 127},
+        {"a short limit keeps the typing limit", 25, 25, 127},
+        {"a limit above 127 is typed in full", 130, 130, 130},
+        {"a limit longer than the line", 1000, 200, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualConsole con(line200 + "\nnext\n");
+        std::string got = c.maxLen ? con.readLine(c.maxLen) : con.readLine();
+        EXPECT_EQ(got, std::string(c.returned, 'x'));
+        std::string echo;
+        for (int r = 1; r <= 3; ++r) echo += con.row(r);
+        EXPECT_EQ(echo, std::string(c.echoed, 'x'));
+        EXPECT_EQ(con.readLine(), "next");  // the rest of the long line was read past
+    }
+}
+
+// Regression: a long scripted line was searched from its start again after
+// every block that arrived, in time growing with the square of its length.
+struct TrickleKeys : platform::ScriptedKeys {
+    std::string script;
+    std::size_t at = 0, piece = 0;
+    std::size_t unusedAtFill = 0;  // bytes still waiting, summed over every fill
+    std::size_t largestBuffer = 0;
+    TrickleKeys(std::string s, std::size_t p) : script(std::move(s)), piece(p) {}
+    bool fill() override {
+        unusedAtFill += buf_.size() - pos_;
+        if (at >= script.size()) return false;
+        buf_.erase(0, pos_);
+        pos_ = 0;
+        buf_.append(script, at, piece);
+        at += piece;
+        largestBuffer = std::max(largestBuffer, buf_.size());
+        return true;
+    }
+};
+
+TEST(ScriptedKeys, LongAnswerLineWasSearchedAgainAtEveryBlock) {
+    const std::string longLine(1 << 20, 'q');
+    TrickleKeys keys(longLine + "\r\nafter\n", 4096);
+    auto line = keys.readLine(100);
+    EXPECT_EQ(line, std::string(100, 'q'));
+    // Every byte was used before more were asked for, so none is looked at twice,
+    // and the line is not held whole.
+    EXPECT_EQ(keys.unusedAtFill, 0u);
+    EXPECT_LE(keys.largestBuffer, 4096u);
+    EXPECT_EQ(keys.readLine(100), "after");
+    // Kept whole when there is room, with the CR before the LF dropped across blocks.
+    TrickleKeys whole("abc\r\ndef", 4);
+    EXPECT_EQ(whole.readLine(), "abc");
+    EXPECT_EQ(whole.readLine(), "def");
+    EXPECT_EQ(whole.readLine(), std::nullopt);
+}
+
+TEST(ScriptedKeys, StreamKeysReadALineLongerThanAPipeHolds) {
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    const std::string script = std::string(1 << 20, 'z') + "\nend\n";
+    std::thread writer([&] {
+        std::size_t off = 0;
+        while (off < script.size()) {
+            ssize_t n = ::write(p[1], script.data() + off, script.size() - off);
+            if (n <= 0) break;
+            off += static_cast<std::size_t>(n);
+        }
+        ::close(p[1]);
+    });
+    platform::StreamKeys keys(p[0]);
+    EXPECT_EQ(keys.readLine(10), std::string(10, 'z'));
+    EXPECT_EQ(keys.readLine(10), "end");
+    EXPECT_EQ(keys.readLine(10), std::nullopt);
+    writer.join();
+    ::close(p[0]);
+}
+
+TEST(ConsoleInput, KeyPressedTellsWhetherInputIsWaiting) {
+    {
+        SCOPED_TRACE("a script");
+        VirtualConsole con("k");
+        EXPECT_TRUE(con.keyPressed());
+        EXPECT_EQ(con.readKey(), 'k');
+        // At the end: "pressed", so that the next read ends the program instead of a poll loop.
+        EXPECT_TRUE(con.keyPressed());
+        EXPECT_THROW(con.readKey(), platform::InputEnded);
+    }
+    {
+        SCOPED_TRACE("a pipe, looked at without taking from it");
+        int p[2];
+        ASSERT_EQ(::pipe(p), 0);
+        platform::Console con(std::make_unique<platform::StreamKeys>(p[0]),
+                              std::make_unique<platform::RecordingDisplay>());
+        EXPECT_FALSE(con.keyPressed());
+        ASSERT_EQ(::write(p[1], "ab", 2), 2);
+        EXPECT_TRUE(con.keyPressed());
+        EXPECT_EQ(con.readKey(), 'a');
+        EXPECT_TRUE(con.keyPressed());
+        EXPECT_EQ(con.readKey(), 'b');
+        EXPECT_FALSE(con.keyPressed());  // the bytes used are not seen again
+        ::close(p[1]);
+        EXPECT_TRUE(con.keyPressed());
+        EXPECT_THROW(con.readKey(), platform::InputEnded);
+        ::close(p[0]);
+    }
+    {
+        SCOPED_TRACE("a file");
+        testing_support::TempDir dir;
+        dir.write("in", "z");
+        int fd = ::open("in", O_RDONLY);
+        platform::Console con(std::make_unique<platform::StreamKeys>(fd),
+                              std::make_unique<platform::RecordingDisplay>());
+        EXPECT_TRUE(con.keyPressed());
+        EXPECT_EQ(con.readKey(), 'z');
+        EXPECT_TRUE(con.keyPressed());
+        EXPECT_THROW(con.readKey(), platform::InputEnded);
+        ::close(fd);
+    }
+}
+
+TEST(ConsoleOutput, DirectWriteLeavesCursorAndAttributeAlone) {
+    const struct {
+        const char* what;
+        int col, row;
+        std::string text;
+        std::string rowAfter;
+    } cases[] = {
+        {"inside the screen", 10, 2, "abc", std::string(9, ' ') + "abc"},
+        {"cut at column 80", 78, 2, "wxyz", std::string(77, ' ') + "wxy"},
+        {"control bytes are characters", 1, 2, "\x07\x0d", "\xE2\x80\xA2\xE2\x99\xAA"},
+        {"outside the screen: nothing", 1, 26, "no", ""},
+        {"column 0: nothing", 0, 2, "no", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualConsole con;
+        con.textColor(14);
+        con.textBackground(1);
+        con.gotoXY(5, 7);
+        con.writeAt(c.col, c.row, c.text, 0x4F);
+        EXPECT_EQ(con.row(2), c.rowAfter);
+        EXPECT_EQ(con.whereX(), 5);
+        EXPECT_EQ(con.whereY(), 7);
+        EXPECT_EQ(con.screen().attr(), 0x1E);
+        EXPECT_EQ(con.log().bells, 0);
+        if (!c.rowAfter.empty()) {
+            EXPECT_EQ(con.attrAt(c.col, 2), 0x4F);
+        }
+        con.write("!");  // the program's own writing goes on where it was
+        EXPECT_EQ(con.attrAt(5, 7), 0x1E);
+    }
+}
+
+TEST(ConsoleOutput, CursorShapeIsRecorded) {
+    VirtualConsole con;
+    EXPECT_EQ(con.cursorShape(), platform::CursorShape::Default);
+    con.setCursorShape(platform::CursorShape::Block);
+    con.setCursorShape(platform::CursorShape::Hidden);
+    con.setCursorShape(platform::CursorShape::Underline);
+    EXPECT_EQ(con.cursorShape(), platform::CursorShape::Underline);
+    EXPECT_EQ(con.log().cursorShapes, (std::vector<platform::CursorShape>{platform::CursorShape::Block,
+                                                                          platform::CursorShape::Hidden,
+                                                                          platform::CursorShape::Underline}));
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // A small interactive program for the pseudo-terminal tests: a title in white
-// on blue, a line read back, one key shown as its code.
+// on blue, a block cursor, a line read back, one key shown as its code.
 #include <cstdio>
 
 #include "platform/console.h"
 
 namespace {
 
-int body(platform::Console& con) {
+int body(platform::Console& con, const std::vector<std::string>&) {
+    con.setCursorShape(platform::CursorShape::Block);
     con.textBackground(1);
     con.textColor(7);
     con.highVideo();
@@ -30,4 +31,4 @@ int body(platform::Console& con) {
 
 }  // namespace
 
-int main() { return platform::runProgram(body); }
+int main(int argc, char** argv) { return platform::runProgram(argc, argv, body); }

@@ -32,6 +32,7 @@ TEST(PtyEcho, DialogueInWhiteOnBlueAndTerminalRestored) {
     EXPECT_EQ(vt.attr(80, 25), 0x1F);  // cleared in blue, corner to corner
     EXPECT_EQ(vt.cursorRow(), 4);
     EXPECT_EQ(vt.cursorCol(), 14);
+    EXPECT_EQ(vt.cursorStyle(), 1);  // blinking block, as the program asked
     EXPECT_TRUE(rawModes(p->modes()));
     EXPECT_TRUE(p->modes().c_lflag & ISIG);
 
@@ -49,6 +50,7 @@ TEST(PtyEcho, DialogueInWhiteOnBlueAndTerminalRestored) {
     EXPECT_TRUE(cookedModes(p->modes()));
     EXPECT_EQ(vt.currentAttr(), 0x07);
     EXPECT_TRUE(vt.cursorVisible());
+    EXPECT_EQ(vt.cursorStyle(), 0);
     // The screen was blue to the last row, so the prompt goes below it.
     EXPECT_EQ(vt.cursorRow(), 25);
     EXPECT_EQ(vt.cursorCol(), 1);
@@ -107,6 +109,10 @@ TEST(PtyEcho, SignalsRestoreTheTerminal) {
         {"SIGTERM", SIGTERM, false},
         {"SIGHUP", SIGHUP, false},
         {"Ctrl-C", SIGINT, true},
+        {"SIGALRM", SIGALRM, false},
+        {"SIGUSR1", SIGUSR1, false},
+        {"SIGPIPE", SIGPIPE, false},
+        {"a real-time signal", SIGRTMIN + 3, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +130,7 @@ TEST(PtyEcho, SignalsRestoreTheTerminal) {
         const auto& vt = p->screen();
         EXPECT_EQ(vt.currentAttr(), 0x07);
         EXPECT_TRUE(vt.cursorVisible());
+        EXPECT_EQ(vt.cursorStyle(), 0);
         EXPECT_EQ(vt.cursorRow(), 25);
         EXPECT_EQ(vt.cursorCol(), 1);
         EXPECT_EQ(vt.row(25), "");
@@ -137,6 +144,70 @@ TEST(PtyEcho, ClosedTerminalEndsTheProgram) {
     auto st = p->waitExit();
     // Hung up, or the end of input seen first: either way it must not wait on.
     EXPECT_TRUE(st.exited ? st.code == 3 : st.signal == SIGHUP) << st.code << " " << st.signal;
+}
+
+// Regression: a terminal made smaller than 80 x 25 went on being drawn at
+// 80 x 25, its rows running into each other.
+TEST(PtyEcho, TerminalMadeTooSmallIsToldAndRedrawnWhenLargeAgain) {
+    auto p = startEcho();
+    const auto& vt = p->screen();
+    ASSERT_TRUE(p->waitForText("Type a line:")) << p->output();
+    p->send("ab");
+    ASSERT_TRUE(p->waitForText("Type a line: ab"));
+    p->resize(70, 20);
+    ASSERT_TRUE(p->waitForText("needs a terminal of at least 80 x 25; this one is 70 x 20.")) << p->output();
+    EXPECT_FALSE(vt.contains("PTY ECHO TITLE"));
+    // Keys typed while the screen cannot be seen answer nothing.
+    p->send("zz");
+    p->resize(78, 30);
+    ASSERT_TRUE(p->waitForText("this one is 78 x 30.")) << p->output();
+    std::size_t mark = p->output().size();
+    p->resize(80, 25);
+    ASSERT_TRUE(p->waitUntil([&](const pty_harness::VtScreen& s) {
+        return p->output().find("\x1b[2J", mark) != std::string::npos && s.cursorVisible() &&
+               s.contains("Type a line: ab");
+    })) << p->output();
+    EXPECT_EQ(vt.row(2), std::string(29, ' ') + "PTY ECHO TITLE");
+    EXPECT_EQ(vt.attr(80, 25), 0x1F);
+    EXPECT_FALSE(vt.contains("needs a terminal"));
+    EXPECT_EQ(vt.cursorRow(), 4);
+    EXPECT_EQ(vt.cursorCol(), 16);
+    // The dialogue goes on where it was.
+    p->send("c\r");
+    ASSERT_TRUE(p->waitForText("You typed: [abc]")) << p->output();
+    p->send("q");
+    auto st = p->waitExit();
+    EXPECT_TRUE(st.exited && st.code == 0);
+}
+
+// Regression: a stop from outside (kill -TSTP) left the terminal raw, and on
+// continuing the program ran in cooked mode with echo on and no redraw.
+TEST(PtyEcho, StopFromOutsideRestoresTheTerminalAndContinueTakesItBack) {
+    PtyProcess::Options opt;
+    opt.jobControl = true;
+    auto p = startEcho(opt);
+    const auto& vt = p->screen();
+    ASSERT_TRUE(p->waitForText("Type a line:")) << p->output();
+    p->send("ab");
+    ASSERT_TRUE(p->waitForText("Type a line: ab"));
+    ::kill(p->pid(), SIGTSTP);
+    ASSERT_TRUE(p->waitUntil([&](const pty_harness::VtScreen&) { return p->stopped(); })) << p->output();
+    EXPECT_TRUE(cookedModes(p->modes()));
+    ASSERT_TRUE(p->waitUntil([](const pty_harness::VtScreen& s) { return s.currentAttr() == 0x07 && s.cursorStyle() == 0; }));
+    EXPECT_TRUE(vt.cursorVisible());
+    std::size_t mark = p->output().size();
+    ::kill(p->pid(), SIGCONT);
+    ASSERT_TRUE(p->waitUntil([&](const pty_harness::VtScreen& s) {
+        return p->output().find("\x1b[2J", mark) != std::string::npos && s.cursorVisible() &&
+               s.contains("Type a line: ab") && rawModes(p->modes());
+    })) << p->output();
+    EXPECT_EQ(vt.cursorStyle(), 1);
+    EXPECT_EQ(vt.attr(1, 1), 0x1F);
+    p->send("c\r");
+    ASSERT_TRUE(p->waitForText("You typed: [abc]")) << p->output();
+    p->send("q");
+    auto st = p->waitExit();
+    EXPECT_TRUE(st.exited && st.code == 0) << st.signal;
 }
 
 }  // namespace

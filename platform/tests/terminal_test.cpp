@@ -444,4 +444,64 @@ TEST(AnsiFinish, PromptGoesBelowWhatWasUsed) {
     }
 }
 
+TEST_F(AnsiFixture, CursorShapeAsTheCursorStyleSequenceAndPutBackAtTheEnd) {
+    using platform::CursorShape;
+    present();
+    const struct {
+        CursorShape shape;
+        int style;  // DECSCUSR: 1 blinking block, 3 blinking underline
+        bool visible;
+    } steps[] = {
+        {CursorShape::Block, 1, true},
+        {CursorShape::Underline, 3, true},
+        {CursorShape::Hidden, 3, false},
+        {CursorShape::Block, 1, true},
+    };
+    for (const auto& st : steps) {
+        con->setCursorShape(st.shape);
+        present();
+        EXPECT_EQ(vt.cursorStyle(), st.style);
+        EXPECT_EQ(vt.cursorVisible(), st.visible);
+    }
+    con->setCursorShape(CursorShape::Hidden);
+    con->gotoXY(3, 3);
+    con->write("drawn while hidden");
+    present();
+    EXPECT_FALSE(vt.cursorVisible());  // a frame does not show a hidden cursor
+    EXPECT_EQ(vt.row(3), "  drawn while hidden");
+    finish();
+    EXPECT_TRUE(vt.cursorVisible());
+    EXPECT_EQ(vt.cursorStyle(), 0);  // the terminal's own shape back
+}
+
+// Regression: the pseudo-terminal tests read cells before the frame had
+// drawn them. A frame hides the cursor first and shows it last (after its
+// bell), so a shown cursor with the awaited text means the frame is whole.
+TEST_F(AnsiFixture, HalfDrawnFrameWasTakenForTheWholeScreen) {
+    present();
+    con->textBackground(1);
+    con->textColor(15);
+    con->clearScreen();
+    con->gotoXY(30, 2);
+    con->write("TITLE");
+    con->gotoXY(1, 4);
+    con->write("Prompt: \a");
+    con->flush();
+    const std::string out = pipe.drain();
+    int whole = 0;
+    for (std::size_t k = 0; k <= out.size(); ++k) {
+        VtScreen v;
+        v.feed(out.substr(0, k));
+        if (!(v.cursorVisible() && v.contains("Prompt:"))) continue;
+        ++whole;
+        SCOPED_TRACE(k);
+        EXPECT_EQ(v.attr(80, 25), 0x1F);
+        EXPECT_EQ(v.bells(), 1);
+        EXPECT_EQ(v.cursorRow(), 4);
+        EXPECT_EQ(v.cursorCol(), 9);
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(whole, 1);  // only the complete output
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// Colour routines, title block, variable list and opening tune of the
+// Colour routines, names, title block, variable list and opening tune of the
 // suite's modules, checked on the virtual console.
 #include <gtest/gtest.h>
 
@@ -59,6 +59,34 @@ TEST(Colours, ErrorHighlightFromAnyColoursEndsRedOnLightGrey) {
         EXPECT_EQ(con.screen().attr(), 0x74) << int(before);
         EXPECT_EQ(con.attrAt(1, 1), before);
     }
+}
+
+TEST(Names, UpperCaseOfAToZOnly) {
+    EXPECT_EQ(survey::upperAscii("age_1"), "AGE_1");
+    EXPECT_EQ(survey::upperAscii("a:Data.txt"), "A:DATA.TXT");
+    EXPECT_EQ(survey::upperAscii("\x84x\x81"), "\x84X\x81");  // code page 437 letters stay
+    EXPECT_EQ(survey::upperKey('y'), 'Y');
+    EXPECT_EQ(survey::upperKey('1'), '1');
+    constexpr int kF1 = platform::kExtendedKey | platform::scan::F1;
+    EXPECT_EQ(survey::upperKey(kF1), kF1);
+}
+
+TEST(Names, DataFileNamesAsTheModulesFormThem) {
+    struct Case {
+        const char* typed;
+        const char* formed;
+    };
+    const Case cases[] = {
+        {"a:data", "A:DATA.TXT"},
+        {"survey.dat", "SURVEY.DAT"},
+        {"b:\\dir\\x", "B:\\DIR\\X.TXT"},
+        {"", ".TXT"},
+        {"name.", "NAME."},
+        // Cut to 25 after ".TXT" is added, as typed names were.
+        {"abcdefghijklmnopqrstuv", "ABCDEFGHIJKLMNOPQRSTUV.TX"},
+        {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(survey::formDataFileName(c.typed), c.formed) << c.typed;
 }
 
 TEST(TitleBlock, TitleWordsAndUnderlineShareTheirColumns) {

@@ -1,8 +1,7 @@
-// The opening dialogue and data reading of the frame, driven through
-// PX-FREQ1 on the virtual console.
+// The opening dialogue and data reading of the frame on the virtual console,
+// with a test body in place of a module's own part.
 #include <gtest/gtest.h>
 
-#include "freq/freq.h"
 #include "platform/virtual_console.h"
 #include "survey/frame.h"
 #include "tests/support/dialogue.h"
@@ -14,19 +13,34 @@ using platform::InputEnded;
 using platform::VirtualConsole;
 using testing_support::TempDir;
 
+using survey::Module;
+
 constexpr std::uint8_t kNormal = 0x1F;
 constexpr std::uint8_t kError = 0x74;
 
-// Runs PX-FREQ1 until the script runs out at a question; the screen then
-// shows what the user sees while that question waits.
-void runUntilScriptEnds(VirtualConsole& con) { EXPECT_THROW(freq::runFreq(con), InputEnded); }
+// PX-FREQ1's frame, the one most tests run.
+const std::string kTitle = "PX-FREQ1            PANOPTIX";
+const std::string kTildes = "~~~~~~~~            ~~~~~~~~";
+const std::string kDescription = "Performs frequency counts,barcharts of raw (nominal) data..";
 
-// The frame alone; onAnalysis sees each analysis as the frame hands it over.
+// A module's frame with a test body; onAnalysis sees each analysis as the
+// frame hands it over.
+template <class F>
+int runModule(VirtualConsole& con, Module module, F&& onAnalysis, std::int64_t maxCases = survey::kMaxCases) {
+    survey::ModuleFrame frame(con, module);
+    frame.setMaxCases(maxCases);
+    return frame.run([&](survey::Analysis& a) { onAnalysis(frame, a); });
+}
+
 template <class F>
 void runFrame(VirtualConsole& con, F&& onAnalysis, std::int64_t maxCases = survey::kMaxCases) {
-    survey::ModuleFrame frame(con, survey::Module::Freq);
-    frame.setMaxCases(maxCases);
-    EXPECT_EQ(frame.run([&](survey::Analysis& a) { onAnalysis(frame, a); }), 0);
+    EXPECT_EQ(runModule(con, Module::Freq, onAnalysis, maxCases), 0);
+}
+
+// Runs the frame until the script runs out at a question; the screen then
+// shows what the user sees while that question waits.
+void runUntilScriptEnds(VirtualConsole& con, Module module = Module::Freq) {
+    EXPECT_THROW(runModule(con, module, [](survey::ModuleFrame&, survey::Analysis&) {}), InputEnded);
 }
 
 TEST(FrameDialogue, FirstScreenHasTitleBlockAndNoDescription) {
@@ -265,24 +279,6 @@ TEST(FrameDialogue, ProgressCounterEndsAtColumn78) {
     }
 }
 
-TEST(FrameDialogue, TwentyFiveRecordsShowTwentyBeforeTheTable) {
-    TempDir d;
-    writeLabels(d);
-    std::vector<std::string> values(15, "1");
-    values.resize(25, "2");
-    writeValues(d, values);
-    VirtualConsole con(kOpen + analyseSex("9") + "x");
-    EXPECT_EQ(freq::runFreq(con), 0);
-    auto pages = con.pages();
-    ASSERT_EQ(pages.size(), 4u);
-    auto reading = lines(pages[1]);
-    EXPECT_EQ(reading.at(0), blanks(76) + "20");
-    EXPECT_EQ(reading.back(), "Now reading in data .. Wait !");
-    auto table = lines(pages[2]);
-    EXPECT_EQ(table.at(0), kSexHeader);
-    EXPECT_NE(find(table, blanks(20) + "      TOTAL" + "        25" + "      100.0" + "        100.0"), -1);
-}
-
 TEST(FrameDialogue, BlankLinesAreNoRecordsAndMaxCasesRecordsAreRead) {
     TempDir d;
     writeLabels(d);
@@ -321,9 +317,10 @@ TEST(FrameDialogue, DataThatCannotBeAnalysedReturnsToTheVariableScreen) {
             writeLabels(d);
             d.write("DATA.TXT", c.data);
             VirtualConsole con(kOpen + "nsex\n\n");
-            survey::ModuleFrame frame(con, survey::Module::Freq);
-            frame.setMaxCases(c.maxCases);
-            EXPECT_THROW(frame.run([&](survey::Analysis& a) { freq::analyse(frame, a); }), InputEnded);
+            int analyses = 0;
+            auto body = [&](survey::ModuleFrame&, survey::Analysis&) { ++analyses; };
+            EXPECT_THROW(runModule(con, Module::Freq, body, c.maxCases), InputEnded);
+            EXPECT_EQ(analyses, 0);
             EXPECT_EQ(con.row(25), row);
             EXPECT_EQ(con.attrAt(4, 25), kNormal);
             EXPECT_EQ(con.attrAt(5, 25), kError);
@@ -336,16 +333,184 @@ TEST(FrameDialogue, DataThatCannotBeAnalysedReturnsToTheVariableScreen) {
             writeLabels(d);
             d.write("DATA.TXT", c.data);
             VirtualConsole con(kOpen + "nsex\n\n\nx");
-            survey::ModuleFrame frame(con, survey::Module::Freq);
-            frame.setMaxCases(c.maxCases);
-            EXPECT_EQ(frame.run([&](survey::Analysis& a) { freq::analyse(frame, a); }), 0);
+            int analyses = 0;
+            runFrame(con, [&](survey::ModuleFrame&, survey::Analysis&) { ++analyses; }, c.maxCases);
             auto pages = con.pages();
             ASSERT_EQ(pages.size(), 3u);
             EXPECT_EQ(lines(pages[1]).back(), row);
-            EXPECT_EQ(con.transcript().find("TOTAL"), std::string::npos);
+            EXPECT_EQ(analyses, 0);
             EXPECT_EQ(lines(pages[2]).at(7), kListQuestion);
         }
     }
+}
+
+TEST(FrameDialogue, OtherModulesShowTheirDescriptionOnBothScreens) {
+    struct Case {
+        Module module;
+        std::string title, description;
+    };
+    const std::string tildes = "~~~~~~~~            ~~~~~~~~";
+    const Case cases[] = {
+        {Module::Cross, "PX-CROSS            PANOPTIX", "Constructs contingency tables from raw (nominal) data.."},
+        {Module::Stats, "PX-STATS            PANOPTIX", "Performs common statistical measures on 1 or 2 variables"},
+        {Module::Cases, "PX-CASES            PANOPTIX", "Creates sub-files based upon a selection of cases.."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempDir d;
+        writeLabels(d);
+        writeValues(d, {"1"});
+        {
+            VirtualConsole con("");
+            runUntilScriptEnds(con, c.module);
+            std::vector<std::string> expected = {"", c.title, tildes, "", c.description, "", "",
+                                                 "Name of raw data file  ?"};
+            expected.resize(25);
+            EXPECT_EQ(con.rows(), expected);
+            EXPECT_EQ(con.whereX(), 26);
+            EXPECT_EQ(con.whereY(), 8);
+        }
+        {
+            VirtualConsole con(kOpen);
+            runUntilScriptEnds(con, c.module);
+            std::vector<std::string> expected = {"", c.title + "           File: DATA.TXT", tildes, "", c.description,
+                                                 "", "", kListQuestion};
+            expected.resize(25);
+            EXPECT_EQ(con.rows(), expected);
+        }
+    }
+}
+
+// PX-STATS: reals, no above-20 flag, an empty first answer asked again and
+// an empty second answer meaning one variable.
+TEST(FrameDialogue, StatsReadsRealsAndTheSecondVariableIsOptional) {
+    TempDir d;
+    writeLabels(d);
+    d.write("DATA.TXT", "1.5,2\r\n-3e1,x\r\n25,7.25\r\n");
+    VirtualConsole con(kOpen + "n\nsex\n\n2.5\nx");
+    std::vector<survey::ChosenVariable> vars;
+    std::int64_t n = -1;
+    EXPECT_EQ(runModule(con, Module::Stats, [&](survey::ModuleFrame&, survey::Analysis& a) {
+                  vars = a.vars;
+                  n = a.n;
+              }),
+              0);
+    ASSERT_EQ(vars.size(), 1u);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(vars[0].name, "SEX");
+    EXPECT_EQ(vars[0].reals, (std::vector<double>{1.5, -30, 25}));
+    EXPECT_TRUE(vars[0].values.empty());
+    EXPECT_EQ(vars[0].missingReal, 2.5);
+    EXPECT_FALSE(vars[0].above20);
+    EXPECT_EQ(con.log().bells, 0);
+    auto sel = lines(con.pages().at(1));
+    ASSERT_GE(sel.size(), 18u);
+    EXPECT_EQ(std::vector<std::string>(sel.begin() + 8, sel.begin() + 18),
+              (std::vector<std::string>{
+                  "",
+                  " First variable   i.e. X  ?",
+                  " First variable   i.e. X  ?    sex",
+                  "Second variable   i.e. Y  ?",
+                  "",
+                  "Missing Values should be integers in the range -32768..32767",
+                  "  e.g. [0]  [9]  [-1]   [ 0 by default ]",
+                  "",
+                  "Missing Values for SEX         2.5",
+                  "",
+              }));
+}
+
+TEST(FrameDialogue, StatsSecondVariableNotFoundAsksTheSecondAgain) {
+    TempDir d;
+    writeLabels(d);
+    d.write("DATA.TXT", "1,2.5\r\n3,-4\r\n");
+    {
+        VirtualConsole con(kOpen + "nsex\nnosuch\n");
+        runUntilScriptEnds(con, Module::Stats);
+        const std::string message = " The variable NOSUCH not found : select again ..";  // no final blank
+        EXPECT_EQ(con.row(11), "Second variable   i.e. Y  ?    nosuch");
+        EXPECT_EQ(con.row(13), blanks(4) + message);
+        EXPECT_EQ(con.attrAt(static_cast<int>(4 + message.size()), 13), kError);
+        EXPECT_EQ(con.attrAt(static_cast<int>(5 + message.size()), 13), kNormal);
+        EXPECT_EQ(con.row(15), "SEX             AGE");
+        EXPECT_EQ(con.row(17), "Second variable   i.e. Y  ?");
+        EXPECT_EQ(con.whereX(), 32);
+        EXPECT_EQ(con.log().bells, 1);
+    }
+    {
+        VirtualConsole con(kOpen + "nsex\nnosuch\nage\n1\n-4\nx");
+        std::vector<survey::ChosenVariable> vars;
+        EXPECT_EQ(runModule(con, Module::Stats, [&](survey::ModuleFrame&, survey::Analysis& a) { vars = a.vars; }),
+                  0);
+        ASSERT_EQ(vars.size(), 2u);
+        EXPECT_EQ(vars[0].reals, (std::vector<double>{1, 3}));
+        EXPECT_EQ(vars[1].name, "AGE");
+        EXPECT_EQ(vars[1].reals, (std::vector<double>{2.5, -4}));
+        EXPECT_EQ(vars[0].missingReal, 1);
+        EXPECT_EQ(vars[1].missingReal, -4);
+        auto sel = lines(con.pages().at(1));
+        EXPECT_NE(find(sel, "Missing Values for SEX         1"), -1);
+        EXPECT_NE(find(sel, "Missing Values for AGE         -4"), -1);
+    }
+}
+
+// PX-CASES reads the records itself: the frame hands over the variable and
+// its code with nothing read.
+TEST(FrameDialogue, CasesGetsTheVariableWithoutReading) {
+    TempDir d;
+    writeLabels(d);
+    writeValues(d, {"1", "25"});
+    {
+        VirtualConsole con(kOpen + "nsex\n");
+        runUntilScriptEnds(con, Module::Cases);
+        EXPECT_EQ(con.row(10), "Variable ? sex");
+        EXPECT_EQ(con.row(15), "Missing Values for SEX");
+        EXPECT_EQ(con.whereX(), 27);  // the name as typed, then four blanks
+    }
+    VirtualConsole con(kOpen + "nsex\n-1\nx");
+    std::vector<survey::ChosenVariable> vars;
+    std::int64_t n = -1;
+    std::vector<std::string> rows;
+    EXPECT_EQ(runModule(con, Module::Cases, [&](survey::ModuleFrame&, survey::Analysis& a) {
+                  vars = a.vars;
+                  n = a.n;
+                  rows = con.rows();
+              }),
+              0);
+    ASSERT_EQ(vars.size(), 1u);
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(vars[0].values.empty());
+    EXPECT_EQ(vars[0].missing, -1);
+    EXPECT_FALSE(vars[0].above20);
+    EXPECT_EQ(rows.at(14), "Missing Values for SEX    -1");
+    EXPECT_EQ(rows.at(1), "PX-CASES            PANOPTIX           File: DATA.TXT");
+    EXPECT_EQ(con.transcript().find("Now reading in data"), std::string::npos);
+}
+
+// PX-CROSS needs both variables: an empty second answer is a name not found.
+TEST(FrameDialogue, CrossAsksForTwoVariablesBothRequired) {
+    TempDir d;
+    writeLabels(d);
+    d.write("DATA.TXT", "1,25\r\n2,3\r\n");
+    {
+        VirtualConsole con(kOpen + "nsex\n\nage\n");
+        runUntilScriptEnds(con, Module::Cross);
+        EXPECT_EQ(con.row(10), " First variable ? sex");
+        EXPECT_EQ(con.row(11), "Second variable ?");
+        EXPECT_EQ(con.row(13), blanks(4) + " The variable  not found : select again ..");
+        EXPECT_EQ(con.row(17), "Second variable ? age");
+        EXPECT_EQ(con.row(22), "Missing Values for SEX");
+        EXPECT_EQ(con.whereX(), 35);  // the name in 12 columns, then three blanks
+        EXPECT_EQ(con.log().bells, 1);
+    }
+    VirtualConsole con(kOpen + "nsex\nage\n\n\nx");
+    std::vector<survey::ChosenVariable> vars;
+    EXPECT_EQ(runModule(con, Module::Cross, [&](survey::ModuleFrame&, survey::Analysis& a) { vars = a.vars; }), 0);
+    ASSERT_EQ(vars.size(), 2u);
+    EXPECT_EQ(vars[0].values, (std::vector<std::int16_t>{1, 2}));
+    EXPECT_EQ(vars[1].values, (std::vector<std::int16_t>{25, 3}));
+    EXPECT_FALSE(vars[0].above20);
+    EXPECT_TRUE(vars[1].above20);
 }
 
 std::string labelsWithEntries(int entries) {

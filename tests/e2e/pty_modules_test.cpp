@@ -89,7 +89,9 @@ TEST(PtyFreq, WholeDialogueOnATerminal) {
     p->send("\r");
     ASSERT_TRUE(p->waitForText("Save results in output file  [Y]es [N]o ?")) << p->output();
     p->send("n");
-    ASSERT_TRUE(p->waitUntil([](const pty_harness::VtScreen& v) { return v.row(8).find("[X] to exit") != std::string::npos; }))
+    ASSERT_TRUE(p->waitUntil([](const pty_harness::VtScreen& v) {
+        return v.cursorVisible() && v.row(8).find("[X] to exit") != std::string::npos;
+    }))
         << p->output();
     p->send("x");
     auto st = p->waitExit();

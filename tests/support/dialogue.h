@@ -10,9 +10,7 @@
 
 namespace dialogue {
 
-inline const std::string kTitle = "PX-FREQ1            PANOPTIX";
-inline const std::string kTildes = "~~~~~~~~            ~~~~~~~~";
-inline const std::string kDescription = "Performs frequency counts,barcharts of raw (nominal) data..";
+// The question of every module's variable screen, as a row shows it.
 inline const std::string kListQuestion = "Variable List - [Y]es or [N]o .. [X] to exit";
 
 // Answers to the two file questions for the fixture's files.
@@ -23,13 +21,6 @@ inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 // A row as the transcript shows it: trailing blanks cut.
 inline std::string shown(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-// n upper half blocks as UTF-8 (code page 437 character 223).
-inline std::string bar(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += "\xE2\x96\x80";
     return s;
 }
 
@@ -68,13 +59,5 @@ inline void writeValues(const testing_support::TempDir& d, const std::vector<std
     for (const auto& v : values) s += v + "\r\n";
     d.write("DATA.TXT", s);
 }
-
-// The script of one analysis of SEX from the variable screen: no list, the
-// missing-value answer, the ENTER after the case counts and no saving.
-inline std::string analyseSex(const std::string& missing) { return "nsex\n" + missing + "\n\nn"; }
-
-// Row 1 of the table screens for SEX of DATA.TXT: "File: " at column 60.
-inline const std::string kSexHeader =
-    blanks(10) + "SEX  Sex of respondent" + blanks(59 - 32) + "File: DATA.TXT";
 
 }  // namespace dialogue

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -29,8 +30,8 @@ namespace pty_harness {
 // ---- VT interpreter ----
 //
 // Enough of a VT/xterm for the renderer and for plain output: UTF-8 text with
-// deferred wrap, CR LF BS BEL, CSI H f J K A B C D m, ?25 h/l; other
-// sequences (including OSC) are parsed and ignored.
+// deferred wrap, CR LF BS BEL, CSI H f J K A B C D m, ?25 h/l, the cursor
+// style (CSI n SP q); other sequences (including OSC) are parsed and ignored.
 class VtScreen {
 public:
     struct Cell {
@@ -52,6 +53,8 @@ public:
     int cursorCol() const { return col_ + 1; }
     int cursorRow() const { return row_ + 1; }
     bool cursorVisible() const { return cursorVisible_; }
+    // The last cursor style asked for (0: the terminal's default).
+    int cursorStyle() const { return cursorStyle_; }
     std::uint8_t currentAttr() const { return attr_; }
     int bells() const { return bells_; }
 
@@ -224,6 +227,11 @@ private:
             if (params_ == "?25" && (f == 'h' || f == 'l')) cursorVisible_ = f == 'h';
             return;
         }
+        if (f == 'q' && !params_.empty() && params_.back() == ' ') {
+            params_.pop_back();
+            cursorStyle_ = std::max(0, numbers()[0]);
+            return;
+        }
         auto p = numbers();
         wrapPending_ = f == 'm' ? wrapPending_ : false;
         switch (f) {
@@ -284,6 +292,7 @@ private:
     bool wrapPending_ = false;
     std::uint8_t attr_ = 0x07;
     bool cursorVisible_ = true;
+    int cursorStyle_ = 0;
     int bells_ = 0;
     State state_ = State::Text;
     std::string params_;
@@ -325,6 +334,10 @@ public:
         int cols = 80;
         int rows = 25;
         std::vector<std::pair<std::string, std::string>> env = {{"TERM", "xterm"}};
+        // Runs the program as a shell runs a job: in a process group of its own,
+        // in the foreground, under a session leader that waits for it. Without
+        // this the program's group is orphaned and the kernel drops stop signals.
+        bool jobControl = false;
     };
 
     PtyProcess(const std::string& path, Options opt) : vt_(opt.cols, opt.rows) {
@@ -342,6 +355,11 @@ public:
         std::vector<char*> argv;
         for (auto& a : argvStore) argv.push_back(a.data());
         argv.push_back(nullptr);
+        int report[2] = {-1, -1};
+        if (opt.jobControl && ::pipe2(report, O_CLOEXEC) != 0) {
+            error_ = std::string("pipe: ") + std::strerror(errno);
+            return;
+        }
         pid_ = ::fork();
         if (pid_ == 0) {
             // A fresh session: a test run in the background inherits SIGINT ignored.
@@ -351,13 +369,16 @@ public:
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
             ::setsid();
             ::ioctl(slave_, TIOCSCTTY, 0);
-            ::dup2(slave_, 0);
-            ::dup2(slave_, 1);
-            ::dup2(slave_, 2);
-            if (!opt.cwd.empty() && ::chdir(opt.cwd.c_str()) != 0) ::_exit(126);
-            for (auto& [k, v] : opt.env) ::setenv(k.c_str(), v.c_str(), 1);
-            ::execv(path.c_str(), argv.data());
-            ::_exit(127);
+            if (opt.jobControl) runAsJob(path, opt, argv, report[1]);
+            execProgram(path, opt, argv);
+        }
+        if (opt.jobControl) {
+            ::close(report[1]);
+            pid_t job = -1;
+            if (pid_ > 0 && ::read(report[0], &job, sizeof job) == static_cast<ssize_t>(sizeof job)) programPid_ = job;
+            ::close(report[0]);
+        } else {
+            programPid_ = pid_;
         }
         if (pid_ < 0) error_ = std::string("fork: ") + std::strerror(errno);
         // The slave stays open here so that its modes can be read after the child is gone.
@@ -377,7 +398,21 @@ public:
 
     // Empty when the process started.
     const std::string& error() const { return error_; }
-    pid_t pid() const { return pid_; }
+    // The program's own process (under job control, not its session leader).
+    pid_t pid() const { return programPid_; }
+
+    // The program is stopped (state T in /proc).
+    bool stopped() const {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(programPid_));
+        std::FILE* f = std::fopen(path, "r");
+        if (!f) return false;
+        char buf[512] = {};
+        std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        const char* close = std::strrchr(buf, ')');
+        return n > 0 && close && close[1] == ' ' && (close[2] == 'T' || close[2] == 't');
+    }
 
     void send(std::string_view bytes) {
         while (master_ >= 0 && !bytes.empty()) {
@@ -429,8 +464,11 @@ public:
         }
         return true;
     }
+    // The text is on the screen and the frame that drew it is complete: the
+    // renderer hides the cursor while it draws and shows it last, so a cell
+    // is never read before the frame has drawn it.
     bool waitForText(std::string_view text, std::chrono::milliseconds deadline = kDeadline) {
-        return waitUntil([&](const VtScreen& s) { return s.contains(text); }, deadline);
+        return waitUntil([&](const VtScreen& s) { return s.cursorVisible() && s.contains(text); }, deadline);
     }
 
     // Waits for the process to end, reading all it writes meanwhile.
@@ -469,9 +507,56 @@ public:
     const std::string& output() const { return output_; }
 
 private:
+    [[noreturn]] void execProgram(const std::string& path, const Options& opt, std::vector<char*>& argv) {
+        ::dup2(slave_, 0);
+        ::dup2(slave_, 1);
+        ::dup2(slave_, 2);
+        if (!opt.cwd.empty() && ::chdir(opt.cwd.c_str()) != 0) ::_exit(126);
+        for (auto& [k, v] : opt.env) ::setenv(k.c_str(), v.c_str(), 1);
+        ::execv(path.c_str(), argv.data());
+        ::_exit(127);
+    }
+
+    // The session leader of a job-control run: starts the program in a
+    // foreground group of its own, reports its pid, and ends as it ends.
+    [[noreturn]] void runAsJob(const std::string& path, const Options& opt, std::vector<char*>& argv, int report) {
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
+        pid_t job = ::fork();
+        if (job == 0) {
+            ::setpgid(0, 0);
+            ::tcsetpgrp(slave_, ::getpid());
+            ::sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+            execProgram(path, opt, argv);
+        }
+        ::setpgid(job, job);
+        ::tcsetpgrp(slave_, job);
+        if (::write(report, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) ::_exit(125);
+        ::close(report);
+        for (;;) {
+            int st = 0;
+            pid_t r = ::waitpid(job, &st, WUNTRACED);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) ::_exit(124);
+            if (WIFSTOPPED(st)) continue;
+            if (WIFEXITED(st)) ::_exit(WEXITSTATUS(st));
+            int sig = WTERMSIG(st);
+            ::signal(sig, SIG_DFL);
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, sig);
+            ::sigprocmask(SIG_UNBLOCK, &one, nullptr);
+            ::kill(::getpid(), sig);
+            ::_exit(128 + sig);
+        }
+    }
+
     int master_ = -1;
     int slave_ = -1;
     pid_t pid_ = -1;
+    pid_t programPid_ = -1;
     std::optional<int> status_;
     std::string error_;
     std::string output_;

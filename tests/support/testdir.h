@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dosfile.h"
+#include "platform/dosname.h"
 
 namespace testing_support {
 

@@ -1,0 +1,81 @@
+// DOS-style file names on Linux: lettered drives, the logged drive,
+// case-insensitive lookup, the old wildcard search, and erasing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Drives A: to E: stand for the current directory unless DOS_DRIVES maps
+// them, e.g. DOS_DRIVES="A=/media/floppy;C=/home/me/surveys".
+constexpr const char* kDriveMapVariable = "DOS_DRIVES";
+// Replaces the map read from the environment and logs the starting drive
+// again (tests).
+void setDriveMap(std::string_view map);
+
+// The logged drive, used by every name without a drive letter. It starts as
+// the first of C, D, E, A, B that DOS_DRIVES leaves unmapped, so that such
+// names are in the directory the program was started in, as they always
+// were; when all five are mapped it starts as C. There is no change of
+// directory within a drive: a drive's current directory is its root, the
+// mapped directory or, unmapped, the process's current directory, and
+// "X:NAME" and "X:\NAME" are the same file.
+char loggedDrive();
+// Logs letter (either case); false, and nothing changes, unless it is A..E.
+bool setLoggedDrive(char letter);
+// The Linux directory of a drive (either case): the mapped one as given, or
+// the absolute current directory for an unmapped drive. nullopt unless the
+// letter is A..E.
+std::optional<std::string> driveDirectory(char letter);
+
+// The Linux path for a name being opened for reading: drive mapped,
+// backslashes as separators, each part matched without regard to case.
+// nullopt when the drive is not one of A: to E: or the name is empty.
+std::optional<std::string> pathForReading(std::string_view dosName);
+// The same for a file to be created: the directories are matched without
+// regard to case, the last part is used as given.
+std::optional<std::string> pathForCreating(std::string_view dosName);
+
+// True when both paths name the same existing file.
+bool sameFile(const std::string& a, const std::string& b);
+
+// Erases the file a DOS name names; 0 or the old error code: 15 for a drive
+// other than A..E, 2 when there is no such file, 5 for a directory or a file
+// without any write bit (the old read-only attribute, refused even for
+// root). A symbolic link is removed itself, never the file it points to.
+int eraseFile(std::string_view dosName);
+
+// ---- directory search ----
+//
+// Names on disk are listed as the old listing showed them: in upper case
+// (a to z only; UTF-8 turned into code page 437, other bytes as they are),
+// and in full even when longer than 8.3, so that the name shown opens the
+// file again through the case-insensitive lookup. Names starting with "."
+// are not listed (no old name could). Matching splits pattern and name at
+// their last point into name and extension and matches each part by the old
+// rules: letters without regard to case, "?" any one character or none at
+// the end of the part, "*" the rest of the part (what follows it in that
+// part is ignored), and a pattern without a point asks for no extension.
+// A run of "?" reaching the last old position (the 8th, the 3rd) stands for
+// the whole old part and so matches the rest of a longer name too: "*.GLR"
+// and "????????.???" find long names, "DATA.TXT" only DATA.TXT.
+bool matchesWildcard(std::string_view pattern, std::string_view name);
+// The name of a directory entry as the listing shows it.
+std::string listedName(std::string_view diskName);
+
+struct DirEntry {
+    std::string name;  // as listed
+    bool isDirectory = false;
+};
+
+// The entries of the directory named by a DOS pattern: a drive and path and
+// a wildcard name ("A:*.GLR", "B:\SUB\????????.???"); a pattern ending in
+// ":" or "\" lists "*.*" there. The entries are sorted by listed name. 0 or
+// the old error code: 15 for a bad drive, 3 for a directory that is not
+// there.
+int findFiles(std::string_view dosPattern, std::vector<DirEntry>& entries);
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// Starting another program and waiting for it, as the old load-and-execute
+// service did: the caller learns whether the start failed (as an old error
+// code) and, if not, how the program ended.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct LaunchResult {
+    // 0 when the program started; else the old error code (2 file not
+    // found, 3 path not found, 5 access denied, 8 not enough memory, ...).
+    int startError = 0;
+    // The program's exit status, or 128 + the signal that ended it.
+    int exitStatus = 0;
+    // The signal that ended it, or 0.
+    int signal = 0;
+};
+
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    // Runs the program with the arguments (argv[1] on) to its end.
+    virtual LaunchResult run(const std::string& program, const std::vector<std::string>& args) = 0;
+};
+
+// Where a program name leads. A name holding a slash is a path (relative to
+// the current directory unless it starts with one). A bare name is looked
+// for beside the running program's own executable, so the suite's programs
+// find each other in their bin/ directory, and then in the directories of
+// PATH; empty entries of PATH are skipped rather than taken as the current
+// directory, so a bare name never runs a file that happens to lie there.
+// Only an executable regular file is taken. On failure error is the old
+// error code: 2 when nothing of the name exists, 3 when a directory of the
+// path does not, 5 when what was found cannot be run.
+std::optional<std::string> findProgram(const std::string& name, int& error);
+
+// The real launcher: the program is started directly (posix_spawn, never a
+// shell) with this program's standard input, output and error. While it
+// runs, this program ignores SIGINT and SIGQUIT, which the child gets with
+// the action this program had inherited (ignored only if it was ignored),
+// so Ctrl-C ends the child and not the parent.
+class ProcessLauncher : public Launcher {
+public:
+    LaunchResult run(const std::string& program, const std::vector<std::string>& args) override;
+};
+
+// Ignores a signal for the rest of the run; programs this one starts get the
+// action it had inherited. SIGXFSZ is ignored so that a write beyond the
+// file-size limit fails (EFBIG) into the program's own error path.
+void ignoreSignalForThisProgram(int sig);
+
+}  // namespace platform

@@ -1,0 +1,420 @@
+// Text files: lines ended by CR LF, LF or a lone CR and cut at Ctrl-Z, only
+// regular files opened, and files replaced only when written whole and
+// without losing what the old file had.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/textfile.h"
+#include "platform/doserror.h"
+#include "tests/support/fifo.h"
+#include "tests/support/testdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+std::set<std::string> entries(const std::string& dir) {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+    return out;
+}
+
+// ---- reading lines ----
+
+std::vector<std::string> readLines(const std::string& path, std::size_t bufferSize = 1 << 20) {
+    platform::LineReader r(bufferSize);
+    EXPECT_TRUE(r.open(path));
+    std::vector<std::string> out;
+    std::string_view line;
+    while (r.next(line)) out.emplace_back(line);
+    EXPECT_FALSE(r.failed());
+    EXPECT_FALSE(r.next(line));  // stays at the end
+    return out;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(LineReader, LineEndsAndCtrlZ) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF", "a\r\nbc\r\n", {"a", "bc"}},
+        {"LF", "a\nbc\n", {"a", "bc"}},
+        {"mixed", "a\r\nb\nc\r\n", {"a", "b", "c"}},
+        {"last line without a line end", "a\r\nlast", {"a", "last"}},
+        {"last line ending in CR alone", "a\nb\r", {"a", "b"}},
+        {"empty file", "", {}},
+        {"empty lines", "\r\n\n\r\n", {"", "", ""}},
+        {"CR alone", "a\rbc\r", {"a", "bc"}},
+        {"a lone CR inside ends the line", "a\rb\r\n", {"a", "b"}},
+        {"CR CR LF: an empty line between", "a\r\r\nb", {"a", "", "b"}},
+        {"LF CR: two line ends", "a\n\rb", {"a", "", "b"}},
+        {"Ctrl-Z ends the file", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
+        {"Ctrl-Z after a line end", "a\r\n\x1A\r\nb\r\n", {"a"}},
+        {"Ctrl-Z first", "\x1A" "a\r\n", {}},
+        {"Ctrl-Z after a CR", "a\r\x1A", {"a"}},
+        {"other control bytes kept", "a\tb\x01\r\n", {"a\tb\x01"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        dir.write("f.txt", c.bytes);
+        EXPECT_EQ(readLines("f.txt"), c.lines) << c.name;
+        EXPECT_EQ(readLines("f.txt", 512), c.lines) << c.name << " (small buffer)";
+    }
+}
+
+TEST(LineReader, ALineLongerThanTheBufferIsCutAndTheRestSkipped) {
+    const std::string x512(512, 'x');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+    };
+    const std::vector<Case> cases = {
+        {"much longer", std::string(1000, 'x') + "\r\nnext\r\n", {x512, "next"}},
+        {"exactly the buffer, LF", x512 + "\nn", {x512, "n"}},
+        {"exactly the buffer, CR LF", x512 + "\r\nn", {x512, "n"}},
+        {"one more than the buffer", x512 + "y\r\nn", {x512, "n"}},
+        {"several buffers long", std::string(2000, 'x') + "\nn\n", {x512, "n"}},
+        {"long last line", std::string(2000, 'x'), {x512}},
+        {"two long lines", std::string(600, 'x') + "\n" + std::string(600, 'y') + "\nz", {x512, std::string(512, 'y'), "z"}},
+        {"long line then Ctrl-Z", std::string(700, 'x') + "\x1A" "after\n", {x512}},
+        {"one more than the buffer, CR alone", x512 + "y\rn\r", {x512, "n"}},
+        {"exactly the buffer, CR alone", x512 + "\rn", {x512, "n"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        dir.write("f.txt", c.bytes);
+        EXPECT_EQ(readLines("f.txt", 512), c.lines) << c.name;
+    }
+}
+
+TEST(LineReader, ALineThatFitsTheBufferComesBackWithoutItsCr) {
+    // 511 characters and CR fill a 512-byte buffer; the line is not longer
+    // than the buffer, so it must come back whole and without the CR.
+    TempDir dir;
+    const std::string x511(511, 'x');
+    dir.write("f.txt", x511 + "\r\nn\r\n");
+    EXPECT_EQ(readLines("f.txt", 512), (Lines{x511, "n"}));
+}
+
+TEST(LineReader, CrOnlyLineEndsNoLongerReadAsOneRecord) {
+    // Four records ended by CR alone, as some editors save them, were one line.
+    TempDir dir;
+    dir.write("data.txt", "1,2\r3,4\r5,6\r7,8\r");
+    EXPECT_EQ(readLines("data.txt"), (Lines{"1,2", "3,4", "5,6", "7,8"}));
+    // A CR as the buffer's last byte: the LF after it, in the next read, is
+    // part of the same line end; another byte starts the next line.
+    const std::string x511(511, 'x');
+    dir.write("edge.txt", x511 + "\ry\r" + x511 + "\r\nz");
+    EXPECT_EQ(readLines("edge.txt", 512), (Lines{x511, "y", x511, "z"}));
+}
+
+TEST(LineReader, ManyLinesAcrossBufferBoundaries) {
+    TempDir dir;
+    Lines expected;
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) {
+        // Lengths from 0 up put every kind of line end at every place of a
+        // scanned block and of the buffer. (An empty line ended by LF after
+        // one ended by CR would make a CR LF.)
+        std::string line(static_cast<std::size_t>((i * 37) % 300), static_cast<char>('a' + i % 26));
+        if (i % 7 != 0 || i % 3 == 0) line += std::to_string(i);
+        expected.push_back(line);
+        bytes += line + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
+    }
+    dir.write("f.txt", bytes);
+    EXPECT_EQ(readLines("f.txt", 512), expected);
+    EXPECT_EQ(readLines("f.txt"), expected);
+
+    platform::LineReader r;
+    ASSERT_TRUE(r.open("f.txt"));
+    EXPECT_EQ(r.fileSize(), bytes.size());
+}
+
+TEST(LineReader, OpenFailsOnMissingFilesAndDirectoriesAndReopenStartsAfresh) {
+    TempDir dir;
+    platform::LineReader r;
+    EXPECT_FALSE(r.open("missing.txt"));
+    EXPECT_EQ(r.error(), platform::doserr::kFileNotFound);
+    EXPECT_FALSE(r.isOpen());
+    fs::create_directories(dir.path() + "/d");
+    EXPECT_FALSE(r.open("d"));
+    EXPECT_EQ(r.error(), platform::doserr::kAccessDenied);
+    std::string_view line;
+    EXPECT_FALSE(r.next(line));
+
+    dir.write("z.txt", "one\x1A" "two\r\n");
+    dir.write("plain.txt", "first\r\nsecond\r\n");
+    ASSERT_TRUE(r.open("z.txt"));
+    ASSERT_TRUE(r.next(line));
+    EXPECT_EQ(line, "one");
+    EXPECT_FALSE(r.next(line));
+    ASSERT_TRUE(r.open("plain.txt"));  // no Ctrl-Z or end carried over
+    Lines got;
+    while (r.next(line)) got.emplace_back(line);
+    EXPECT_EQ(got, (Lines{"first", "second"}));
+}
+
+TEST(LineReader, AFifoNoLongerBlocksOpenAndALinkToADeviceNoLongerSpins) {
+    // A FIFO without a writer held open() for ever; a link to /dev/zero gave
+    // one endless line. Neither is a regular file, so neither opens.
+    TempDir dir;
+    ASSERT_TRUE(testing_support::makeFifo(dir.path() + "/FIFO.TXT"));
+    fs::create_symlink("/dev/zero", dir.path() + "/ZERO.TXT");
+    fs::create_symlink("/dev/null", dir.path() + "/NULL.TXT");
+    for (const char* name : {"FIFO.TXT", "ZERO.TXT", "NULL.TXT"}) {
+        platform::LineReader r;
+        bool opened = true;
+        EXPECT_TRUE(testing_support::returnsDespiteFifo(dir.path() + "/FIFO.TXT", [&] { opened = r.open(name); })) << name;
+        EXPECT_FALSE(opened) << name;
+        EXPECT_EQ(r.error(), platform::doserr::kAccessDenied) << name;
+    }
+    // A link to a regular file is that file.
+    dir.write("real.txt", "x\r\n");
+    fs::create_symlink("real.txt", dir.path() + "/LINK.TXT");
+    EXPECT_EQ(readLines("LINK.TXT"), Lines{"x"});
+}
+
+// ---- replacing files ----
+
+TEST(ReplacingFile, WritesCrLfLines) {
+    TempDir dir;
+    platform::ReplacingFile f;
+    ASSERT_TRUE(f.create("new.txt"));
+    f.writeLine("a,b");
+    f.writeLine("");
+    f.write("no end");
+    EXPECT_FALSE(dir.exists("new.txt"));  // nothing visible before commit
+    EXPECT_TRUE(f.commit());
+    EXPECT_EQ(dir.read("new.txt"), "a,b\r\n\r\nno end");
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"new.txt"});
+}
+
+TEST(ReplacingFile, ReplacesTheOldFileOnlyOnCommit) {
+    TempDir dir;
+    dir.write("old.txt", "old contents\r\n");
+    platform::ReplacingFile f;
+    ASSERT_TRUE(f.create("old.txt"));
+    f.writeLine("new");
+    EXPECT_EQ(dir.read("old.txt"), "old contents\r\n");
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(dir.read("old.txt"), "new\r\n");
+    EXPECT_FALSE(f.commit());  // once only
+    EXPECT_EQ(dir.read("old.txt"), "new\r\n");
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"old.txt"});
+}
+
+TEST(ReplacingFile, LargeContentsArriveWhole) {
+    TempDir dir;
+    std::string expected;
+    {
+        platform::ReplacingFile f;
+        ASSERT_TRUE(f.create("big.txt"));
+        for (int i = 0; i < 100000; ++i) {
+            std::string line = std::to_string(i) + "," + std::to_string(i % 7);
+            f.writeLine(line);
+            expected += line + "\r\n";
+        }
+        ASSERT_TRUE(f.commit());
+    }
+    EXPECT_EQ(dir.read("big.txt"), expected);
+}
+
+TEST(ReplacingFile, AbandonedWritesLeaveTheOldFileAndNoTemporary) {
+    TempDir dir;
+    dir.write("keep.txt", "old");
+    {
+        platform::ReplacingFile f;
+        ASSERT_TRUE(f.create("keep.txt"));
+        f.writeLine("never");
+        f.abandon();
+        EXPECT_FALSE(f.commit());
+    }
+    EXPECT_EQ(dir.read("keep.txt"), "old");
+    {
+        platform::ReplacingFile f;
+        ASSERT_TRUE(f.create("keep.txt"));
+        for (int i = 0; i < 20000; ++i) f.writeLine("partly flushed already");
+    }  // destroyed without commit
+    EXPECT_EQ(dir.read("keep.txt"), "old");
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"keep.txt"});
+}
+
+TEST(ReplacingFile, FailuresLeaveNothingBehind) {
+    TempDir dir;
+    dir.write("keep.txt", "old");
+    {
+        platform::ReplacingFile f;
+        EXPECT_FALSE(f.create("nodir/keep.txt"));
+        f.writeLine("x");
+        EXPECT_FALSE(f.commit());
+    }
+    {
+        fs::create_directories(dir.path() + "/adir");
+        platform::ReplacingFile f;
+        EXPECT_FALSE(f.create("adir"));  // not a regular file
+    }
+    {
+        // The rename fails when the target has become a directory meanwhile.
+        platform::ReplacingFile f;
+        ASSERT_TRUE(f.create("gone.txt"));
+        f.writeLine("x");
+        fs::create_directories(dir.path() + "/gone.txt/inside");
+        EXPECT_FALSE(f.commit());
+    }
+    EXPECT_EQ(dir.read("keep.txt"), "old");
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"keep.txt", "adir", "gone.txt"}));
+    EXPECT_TRUE(fs::is_empty(dir.path() + "/adir"));
+    EXPECT_EQ(entries(dir.path() + "/gone.txt"), std::set<std::string>{"inside"});
+}
+
+}  // namespace
+
+namespace {
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+bool replaceWith(const std::string& path, std::string_view line, int* error = nullptr) {
+    platform::ReplacingFile f;
+    bool ok = f.create(path);
+    if (ok) {
+        f.writeLine(line);
+        ok = f.commit();
+    }
+    if (error) *error = f.error();
+    return ok;
+}
+
+TEST(ReplacingFile, AReadOnlyFileIsNoLongerSilentlyReplaced) {
+    // No write bit at all is the old read-only attribute: refused even for
+    // root, for whom access() says every file is writable.
+    TempDir dir;
+    dir.write("res.txt", "keep\r\n");
+    fs::permissions(dir.path() + "/res.txt", fs::perms(0444));
+    int error = 0;
+    EXPECT_FALSE(replaceWith("res.txt", "new", &error));
+    EXPECT_EQ(error, platform::doserr::kAccessDenied);
+    EXPECT_EQ(dir.read("res.txt"), "keep\r\n");
+    EXPECT_EQ(modeOf("res.txt"), 0444u);
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"res.txt"});
+}
+
+TEST(ReplacingFile, TheModeOfTheOldFileIsNoLongerLost) {
+    TempDir dir;
+    for (mode_t mode : {0600u, 0640u, 0664u, 0200u}) {
+        dir.write("res.txt", "old");
+        ::chmod("res.txt", mode);
+        ASSERT_TRUE(replaceWith("res.txt", "new")) << std::oct << mode;
+        EXPECT_EQ(modeOf("res.txt"), mode) << std::oct << mode;
+        ::chmod("res.txt", 0644);
+        EXPECT_EQ(dir.read("res.txt"), "new\r\n");
+        fs::remove(dir.path() + "/res.txt");
+    }
+    // A new file gets the usual mode.
+    mode_t old = ::umask(022);
+    ASSERT_TRUE(replaceWith("fresh.txt", "x"));
+    ::umask(old);
+    EXPECT_EQ(modeOf("fresh.txt"), 0644u);
+}
+
+TEST(ReplacingFile, TheOwnerOfTheOldFileNoLongerChanges) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    TempDir dir;
+    dir.write("res.txt", "old");
+    ASSERT_EQ(::chown("res.txt", 12345, 12346), 0);
+    ASSERT_TRUE(replaceWith("res.txt", "new"));
+    struct stat st {};
+    ASSERT_EQ(::stat("res.txt", &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 12346u);
+    EXPECT_EQ(dir.read("res.txt"), "new\r\n");
+}
+
+TEST(ReplacingFile, AnotherUsersFileIsRefusedUnlessTheUserMayWriteItAndItStaysTheirs) {
+    // In a directory everyone may write, a plain rename would let any user
+    // take another's file: one the user may not write is refused, and so is
+    // one whose owner the new file could not keep.
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as a second user needs root";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    for (mode_t mode : {0644u, 0666u}) {
+        dir.write("theirs.txt", "old");
+        ::chmod("theirs.txt", mode);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int error = 0;
+            bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && replaceWith("theirs.txt", "new", &error);
+            ::_exit(ok ? 100 : error);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), platform::doserr::kAccessDenied) << std::oct << mode;
+        EXPECT_EQ(dir.read("theirs.txt"), "old") << std::oct << mode;
+        EXPECT_EQ(modeOf("theirs.txt"), mode);
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"theirs.txt"});
+    }
+}
+
+TEST(ReplacingFile, ALinkIsNoLongerReplacedByAPlainFile) {
+    TempDir dir;
+    fs::create_directories(dir.path() + "/real");
+    dir.write("real/res.txt", "old");
+    ::chmod("real/res.txt", 0600);
+    fs::create_symlink("real/res.txt", dir.path() + "/link.txt");  // relative to the link
+    fs::create_symlink(dir.path() + "/link.txt", dir.path() + "/chain.txt");
+    fs::create_symlink("real/later.txt", dir.path() + "/dangling.txt");
+    struct Case {
+        const char* link;
+        const char* lands;
+    };
+    for (const Case& c : {Case{"link.txt", "real/res.txt"}, Case{"chain.txt", "real/res.txt"},
+                          Case{"dangling.txt", "real/later.txt"}}) {
+        ASSERT_TRUE(replaceWith(c.link, c.link)) << c.link;
+        EXPECT_TRUE(fs::is_symlink(dir.path() + "/" + c.link)) << c.link;
+        EXPECT_EQ(dir.read(c.lands), std::string(c.link) + "\r\n") << c.link;
+    }
+    EXPECT_EQ(modeOf("real/res.txt"), 0600u);
+    EXPECT_EQ(entries(dir.path() + "/real"), (std::set<std::string>{"res.txt", "later.txt"}));
+
+    // A loop of links names no file.
+    fs::create_symlink("loop2", dir.path() + "/loop1");
+    fs::create_symlink("loop1", dir.path() + "/loop2");
+    int error = 0;
+    EXPECT_FALSE(replaceWith("loop1", "x", &error));
+    EXPECT_EQ(error, platform::doserr::kPathNotFound);
+}
+
+TEST(ReplacingFile, AFifoOrDeviceIsNotReplaced) {
+    TempDir dir;
+    ASSERT_TRUE(testing_support::makeFifo(dir.path() + "/fifo"));
+    fs::create_symlink("/dev/null", dir.path() + "/null.txt");
+    for (const char* name : {"fifo", "null.txt"}) {
+        int error = 0;
+        EXPECT_FALSE(replaceWith(name, "x", &error)) << name;
+        EXPECT_EQ(error, platform::doserr::kAccessDenied) << name;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir.path() + "/fifo"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() + "/null.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The pieces of dialogue every module of the suite is made of: single-key
+// and first-letter questions, timed messages, painted fields, the progress
+// counter while records are read, and the message that ends an analysis.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace survey {
+
+using platform::Console;
+
+// What a single-key question does with a key it does not accept.
+enum class Repeat {
+    KeyOnly,   // reads another key; nothing is written
+    AskAgain,  // ends the line and writes the question again (before the first key too)
+};
+
+struct KeyQuestion {
+    std::string_view text = {};
+    std::string_view accepted = {};  // upper-case keys; empty accepts every key
+    Repeat repeat = Repeat::KeyOnly;
+    bool bell = false;  // rung once, as the question is first written
+};
+
+// Writes the question and reads keys without echo until an accepted one
+// comes; returns it upper-cased (a-z only).
+int askKey(Console& con, const KeyQuestion& q);
+// The same with Y and N; true for Y.
+bool askYesNo(Console& con, std::string_view text, Repeat repeat, bool bell = false);
+
+// A question answered by the first character of a line: the question and a
+// line read until that character, upper-cased, is one of accepted (an empty
+// line has none). Returns it upper-cased.
+int askFirstLetter(Console& con, std::string_view text, std::string_view accepted);
+
+// How long a timed message stays.
+constexpr int kMessageMs = 2000;
+// The bell and the message at (col, row) in the current colours; after ms it
+// is overwritten by as many blanks in the normal colours, and the cursor is
+// left where the message began.
+void timedMessage(Console& con, int col, int row, std::string_view text, int ms = kMessageMs);
+
+// The colours of a painted field.
+struct FieldColours {
+    int background;
+    int text;
+    bool high;  // high intensity on top of the text colour
+};
+constexpr FieldColours kNameBoxColours{15, 4, true};      // light red on light grey
+constexpr FieldColours kRecordNameColours{15, 4, false};  // red on light grey
+
+void setColours(Console& con, FieldColours colours);
+// text filled out with blanks and cut to width, at the cursor in the field's
+// colours, which stay set.
+void paintField(Console& con, std::string_view text, std::size_t width, FieldColours colours);
+void paintFieldAt(Console& con, int col, int row, std::string_view text, std::size_t width, FieldColours colours);
+
+// The error highlight, the message, a line end, then the normal colours.
+void errorLine(Console& con, std::string_view message);
+// How an analysis that cannot go on hands back to the variable screen: the
+// message in the error highlight on row 25, ENTER, and a clear screen.
+void failAnalysis(Console& con, std::string_view message);
+
+// The progress counter: number right-aligned in 4 columns (wider when it
+// needs more) ending at column 78 of row 1; the cursor stays where it was,
+// so the dialogue goes on below.
+void showProgress(Console& con, std::int64_t number);
+
+// Counts records as they are read and shows the number of the next record
+// on every tenth.
+class ProgressCounter {
+public:
+    explicit ProgressCounter(Console& con) : con_(con) {}
+
+    // After each record.
+    void advance() {
+        ++next_;
+        if (--untilShown_ == 0) {
+            untilShown_ = 10;
+            showProgress(con_, next_);
+            con_.poll();
+        }
+    }
+    std::int64_t records() const { return next_ - 1; }
+
+private:
+    Console& con_;
+    std::int64_t next_ = 1;
+    int untilShown_ = 9;  // the next record is 10
+};
+
+}  // namespace survey

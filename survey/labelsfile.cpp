@@ -1,0 +1,57 @@
+#include "survey/labelsfile.h"
+
+#include <string_view>
+#include <vector>
+
+#include "platform/screen.h"
+#include "platform/textfile.h"
+#include "survey/records.h"
+
+namespace survey {
+namespace {
+
+struct Utf8Scan {
+    bool valid = true;
+    bool multibyte = false;
+    void add(std::string_view s) {
+        for (std::size_t i = 0; valid && i < s.size();) {
+            std::size_t at = i;
+            // A U+FFFD written in the file takes three bytes; an invalid byte one.
+            if (platform::decodeUtf8(s, i) == 0xFFFD && i == at + 1) valid = false;
+            if (i > at + 1) multibyte = true;
+        }
+    }
+};
+
+}  // namespace
+
+LabelsFileProblem readLabelsFile(const std::string& path, LabelsList& list) {
+    list.clear();
+    platform::LineReader in(16384);
+    if (!in.open(path)) return LabelsFileProblem::Unreadable;
+    // The whole file is seen before its encoding is decided, so the lines
+    // wait here; there are at most MaxLabelEntries of them.
+    std::vector<std::string> lines;
+    Utf8Scan scan;
+    std::string_view line;
+    bool first = true;
+    while (in.next(line)) {
+        scan.add(line);
+        // A byte order mark says UTF-8 (the scan has seen it) and is no text.
+        if (first && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+        first = false;
+        // An empty line is no entry: it would otherwise start a nameless variable.
+        if (line.find_first_not_of(' ') == std::string_view::npos) continue;
+        if (lines.size() == kMaxLabelEntries) return LabelsFileProblem::TooManyEntries;
+        lines.emplace_back(line);
+    }
+    if (in.failed()) return LabelsFileProblem::Unreadable;
+    const bool utf8 = scan.valid && scan.multibyte;
+    for (const std::string& l : lines) {
+        const std::string text = utf8 ? platform::utf8ToCp437(l) : l;
+        list.add(splitLabelsLine(std::string_view(text).substr(0, kMaxRecordLine)));
+    }
+    return LabelsFileProblem::None;
+}
+
+}  // namespace survey
