@@ -48,6 +48,17 @@ TEST(DefaultsRecord, EveryFieldAtItsOffset) {
     EXPECT_EQ(decodeRecord(expected), r);
 }
 
+TEST(DefaultsRecord, FlagBytesOtherThanZeroOrOneCountAsSet) {
+    DefaultsRecord r;
+    r.typingMode = 2;
+    r.cursorShape = 0xFF;
+    EXPECT_TRUE(insertMode(r));
+    EXPECT_TRUE(blockCursor(r));
+    r.typingMode = r.cursorShape = 0;
+    EXPECT_FALSE(insertMode(r));
+    EXPECT_FALSE(blockCursor(r));
+}
+
 TEST(DefaultsRecord, OriginalNonColourDefaultsKeepTheColours) {
     DefaultsRecord r;
     r.typingMode = kOverstrike;
