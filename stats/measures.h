@@ -48,20 +48,4 @@ struct PairSums {
 
 PairSums pairSums(std::span<const double> x, double missingX, std::span<const double> y, double missingY);
 
-// A running sum that keeps the low-order digits a plain sum drops (Neumaier).
-class CompensatedSum {
-public:
-    void add(double v) {
-        double t = sum_ + v;
-        if (abs_(sum_) >= abs_(v)) comp_ += (sum_ - t) + v;
-        else comp_ += (v - t) + sum_;
-        sum_ = t;
-    }
-    double value() const { return sum_ + comp_; }
-
-private:
-    static double abs_(double v) { return v < 0 ? -v : v; }
-    double sum_ = 0, comp_ = 0;
-};
-
 }  // namespace stats
