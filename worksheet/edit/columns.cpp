@@ -1,0 +1,48 @@
+#include "worksheet/edit/columns.h"
+
+#include <algorithm>
+#include <array>
+
+namespace worksheet::edit {
+
+Fault checkColumn(int column) {
+    return column < 0 || column > ConstantColumn ? Fault::outsideWorksheet : Fault::none;
+}
+
+ColumnSpan columnSpan(int cx, int cy) {
+    if (Fault f = checkColumn(cx); f != Fault::none) return {f, 0, -1};
+    if (Fault f = checkColumn(cy); f != Fault::none) return {f, 0, -1};
+    if (cy < cx) return {Fault::backwardRange, 0, -1};
+    return {Fault::none, cx, cy};
+}
+
+BlockCopy blockCopyPlan(int cx, int cy, int cz) {
+    ColumnSpan span = columnSpan(cx, cy);
+    if (span.fault != Fault::none) return {span.fault, {}};
+    if (Fault f = checkColumn(cz); f != Fault::none) return {f, {}};
+    const int width = cy - cx;
+    if (cz + width > LastUserColumn) return {Fault::notEnoughRoom, {}};
+    BlockCopy plan;
+    for (int i = 0; i <= width; ++i) plan.moves.emplace_back(cx + i, cz + i);
+    // Copying upward over the source itself must start from the top.
+    if (cz > cx) std::reverse(plan.moves.begin(), plan.moves.end());
+    return plan;
+}
+
+Fault checkColumnCount(std::string_view key, std::size_t count) {
+    struct Limit {
+        std::string_view key;
+        std::size_t columns;
+    };
+    static constexpr std::array<Limit, 23> limits{{
+        {"gene", 1}, {"defi", 1}, {"iran", 2}, {"uran", 2}, {"copy", 3}, {"join", 3},
+        {"pick", 4}, {"reco", 2}, {"choo", 4}, {"omit", 4}, {"subs", 1}, {"put ", 1},
+        {"dele", 2}, {"rdes", 3}, {"rsum", 3}, {"rmea", 3}, {"rmed", 3}, {"rmin", 3},
+        {"rmax", 3}, {"rsta", 3}, {"rstd", 3}, {"plot", 2}, {"hist", 1},
+    }};
+    for (const Limit& l : limits)
+        if (l.key == key) return count > l.columns ? Fault::tooManyColumns : Fault::none;
+    return Fault::none;  // ERASe and the words of other Parts take any list
+}
+
+}  // namespace worksheet::edit

@@ -1,0 +1,110 @@
+#include "worksheet/edit/rowstats.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/format.h"
+#include "worksheet/edit/generate.h"
+
+namespace worksheet::edit {
+
+RowSummary summariseRow(std::span<const double> values) {
+    RowSummary s;
+    s.count = values.size();
+    if (values.empty()) return s;
+    s.minimum = s.maximum = values[0];
+    for (double v : values) {
+        s.sum += v;
+        s.minimum = std::min(s.minimum, v);
+        s.maximum = std::max(s.maximum, v);
+    }
+    const double k = static_cast<double>(s.count);
+    s.mean = s.sum / k;
+    double squares = 0;
+    for (double v : values) squares += (v - s.mean) * (v - s.mean);
+    s.popSd = std::sqrt(squares / k);
+    s.sampleSd = s.count > 1 ? std::sqrt(squares / (k - 1)) : 0;
+    std::vector<double> sorted(values.begin(), values.end());
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t half = s.count / 2;
+    s.median = s.count % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+    return s;
+}
+
+RowWord rowWord(std::string_view key) {
+    if (key == "rsum") return RowWord::sum;
+    if (key == "rmea") return RowWord::mean;
+    if (key == "rmed") return RowWord::median;
+    if (key == "rmin") return RowWord::minimum;
+    if (key == "rmax") return RowWord::maximum;
+    if (key == "rsta") return RowWord::popSd;
+    if (key == "rstd") return RowWord::sampleSd;
+    return RowWord::describe;
+}
+
+double rowResult(const RowSummary& s, RowWord word) {
+    switch (word) {
+        case RowWord::sum: return s.sum;
+        case RowWord::mean: return s.mean;
+        case RowWord::median: return s.median;
+        case RowWord::minimum: return s.minimum;
+        case RowWord::maximum: return s.maximum;
+        case RowWord::popSd: return s.popSd;
+        case RowWord::sampleSd: return s.sampleSd;
+        case RowWord::describe: return 0;
+    }
+    return 0;
+}
+
+RowPlan planRowCommand(const std::vector<std::span<const double>>& columns, int firstColumn, double value1,
+                       bool haveCz) {
+    RowPlan plan;
+    if (columns.size() < 2) return {Fault::twoColumns};
+    plan.rows = columns[0].size();
+    for (const auto& c : columns) plan.rows = std::min(plan.rows, c.size());
+    if (value1 == 0) {
+        if (!haveCz) return {Fault::noRowOrDestination};
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].empty()) return {Fault::noData, firstColumn + static_cast<long long>(i)};
+        plan.intoColumn = true;
+        return plan;
+    }
+    plan.row = wholePart(value1);
+    if (plan.row < 1 || static_cast<unsigned long long>(plan.row) > plan.rows)
+        return {Fault::rowNotInColumns, plan.row};
+    return plan;
+}
+
+std::vector<double> rowValues(const std::vector<std::span<const double>>& columns, std::size_t row) {
+    std::vector<double> values;
+    values.reserve(columns.size());
+    for (const auto& c : columns) values.push_back(c[row - 1]);
+    return values;
+}
+
+std::vector<double> rowResults(const std::vector<std::span<const double>>& columns, std::size_t rows,
+                               RowWord word) {
+    std::vector<double> out;
+    out.reserve(rows);
+    for (std::size_t r = 1; r <= rows; ++r) out.push_back(rowResult(summariseRow(rowValues(columns, r)), word));
+    return out;
+}
+
+std::vector<std::string> describeRowLines(const RowSummary& s) {
+    using common::fixed;
+    return {
+        "",
+        "",
+        "Count             " + common::integer(static_cast<long long>(s.count), 8),
+        "Minimum           " + fixed(s.minimum, 8, 2),
+        "Maximum           " + fixed(s.maximum, 8, 2),
+        "Sum is            " + fixed(s.sum, 8, 2),
+        "Mean              " + fixed(s.mean, 8, 2),
+        "Median            " + fixed(s.median, 8, 2),
+        "Standard dev'n [pop]    " + fixed(s.popSd, 8, 4),
+        "Standard dev'n [sample] " + fixed(s.sampleSd, 8, 4),
+        "",
+    };
+}
+
+}  // namespace worksheet::edit
