@@ -45,4 +45,10 @@ Fault checkColumnCount(std::string_view key, std::size_t count) {
     return Fault::none;  // ERASe and the words of other Parts take any list
 }
 
+Fault checkSelectionColumns(std::size_t count) {
+    if (count < 2) return Fault::noDestination;
+    if (count == 3) return Fault::twoOrFourColumns;
+    return count > 4 ? Fault::tooManyColumns : Fault::none;
+}
+
 }  // namespace worksheet::edit

@@ -39,4 +39,8 @@ BlockCopy blockCopyPlan(int cx, int cy, int cz);
 // key is the four-letter command word in small letters.
 Fault checkColumnCount(std::string_view key, std::size_t count);
 
+// PICK, CHOOse and OMIT take two columns (Cx Ca) or four (Cx Cy Ca Cb);
+// three could mean either, so they are refused rather than guessed.
+Fault checkSelectionColumns(std::size_t count);
+
 }  // namespace worksheet::edit
