@@ -52,9 +52,9 @@ std::array<long long, HistogramClasses> countClasses(std::span<const double> x, 
 }
 
 Bar barFor(long long count) {
-    if (count < 60) return {std::max(count, 0LL), 1};
+    if (count < 60) return {std::max(count, 0LL), 1, false};
     const long long scale = std::llround(static_cast<double>(count) / 60);
-    return {std::llround(static_cast<double>(count) / static_cast<double>(scale)), scale};
+    return {std::llround(static_cast<double>(count) / static_cast<double>(scale)), scale, true};
 }
 
 std::vector<Line> histogramLines(int column, const std::string& displayName, Classes c,
@@ -76,7 +76,7 @@ std::vector<Line> histogramLines(int column, const std::string& displayName, Cla
         const Bar bar = barFor(n);
         line.push_back({LightCyan, std::string(static_cast<std::size_t>(bar.stars), '*')});
         out.push_back(line);
-        if (bar.scale > 1)
+        if (bar.scaled)
             out.push_back({{LightCyan, std::string(26, ' ') + "'*' = approx " + common::fixed(static_cast<double>(bar.scale), 2, 0) +
                                            " cases"}});
     }

@@ -40,11 +40,12 @@ bool readNumber(std::string_view answer, double& value);
 // (x - m - w/2)/w + 2; values outside the eleven classes are not counted.
 std::array<long long, HistogramClasses> countClasses(std::span<const double> x, Classes classes);
 
-// A bar of up to 59 stars: below 60 one star a case, else s = Round(n/60)
-// cases a star and Round(n/s) stars.
+// Below 60 one star a case; from 60 on the bar is scaled, s = Round(n/60)
+// cases a star and Round(n/s) stars, and a line tells the scale.
 struct Bar {
     long long stars = 0;
     long long scale = 1;
+    bool scaled = false;
 };
 Bar barFor(long long count);
 
