@@ -1,0 +1,75 @@
+// PLOT and HISTogram: the grid and the classes come from worksheet/edit,
+// the correlation from worksheet/math; this file asks and writes.
+#include <string>
+#include <vector>
+
+#include "worksheet/edit/columns.h"
+#include "worksheet/edit/histogram.h"
+#include "worksheet/edit/plotgrid.h"
+#include "worksheet/column_values.h"
+#include "worksheet/handlers.h"
+#include "worksheet/math/correlation.h"
+#include "worksheet/session.h"
+
+namespace worksheet {
+namespace {
+
+void writeLines(Session& s, const std::vector<edit::Line>& lines) {
+    for (const edit::Line& line : lines) {
+        for (const edit::Piece& piece : line) s.out.write(piece.colour, piece.text);
+        s.out.line();
+    }
+}
+
+bool refused(Session& s, edit::Fault fault) {
+    if (fault == edit::Fault::none) return false;
+    s.out.error(edit::faultMessage(fault, 0, static_cast<std::size_t>(MaxRows)));
+    s.flags.error = true;
+    return true;
+}
+
+}  // namespace
+
+void cmdPlot(Session& s) {
+    if (refused(s, edit::checkColumnCount(s.cmd.word, s.cmd.columns.size()))) return;
+    const int cx = static_cast<int>(s.cmd.column(0));
+    const int cy = static_cast<int>(s.cmd.column(1));
+    const std::vector<double> x = valuesOf(s.ws[cx]);
+    const std::vector<double> y = valuesOf(s.ws[cy]);
+    edit::PlotGrid grid = edit::plotGrid(x, y);
+    if (grid.fault == edit::Fault::lengthsNotEqual) return s.lengthsNotEqual();
+    if (grid.fault == edit::Fault::identicalValues) {
+        s.out.screenLine();
+        s.con.bell();
+        s.out.screenLine(edit::faultMessage(grid.fault, 0, 0));
+        s.flags.error = true;
+        return;
+    }
+    if (refused(s, grid.fault)) return;
+    const double r = math::correlate(x, y).r;
+    writeLines(s, edit::plotLines(grid, {cx, s.ws[cx].nameKey()}, {cy, s.ws[cy].nameKey()}, r));
+}
+
+void cmdHistogram(Session& s) {
+    if (refused(s, edit::checkColumnCount(s.cmd.word, s.cmd.columns.size()))) return;
+    const int cx = static_cast<int>(s.cmd.column(0));
+    const std::vector<double> x = valuesOf(s.ws[cx]);
+    edit::DefaultClasses d = edit::defaultClasses(x);
+    if (d.fault == edit::Fault::noData) return s.noDataIn(cx);
+    if (refused(s, d.fault)) return;
+    edit::Classes classes = d.classes;
+    s.out.screenLine();
+    s.out.screen("Choose first mid-point,interval (y/n?)  ");
+    const std::string answer = s.readLine(kCommandLineMax);
+    if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) {
+        s.out.screen("First mid-point ? ");
+        const std::string midpoint = s.readLine(kCommandLineMax);
+        s.out.screen("    Interval ?  ");
+        const std::string interval = s.readLine(kCommandLineMax);
+        classes = edit::answeredClasses(classes, midpoint, interval);
+        s.out.line();
+    }
+    writeLines(s, edit::histogramLines(cx, s.ws[cx].shownName(), classes, edit::countClasses(x, classes)));
+}
+
+}  // namespace worksheet

@@ -1,0 +1,201 @@
+// The generation, edit and row commands: each checks its arguments, asks
+// the pure routines of worksheet/edit for the new columns, and stores them.
+// A refused command writes its message and leaves the worksheet as it was.
+#include <string>
+#include <vector>
+
+#include "worksheet/edit/columns.h"
+#include "worksheet/edit/generate.h"
+#include "worksheet/edit/rowstats.h"
+#include "worksheet/edit/select.h"
+#include "worksheet/column_values.h"
+#include "worksheet/handlers.h"
+#include "worksheet/session.h"
+
+namespace worksheet {
+namespace {
+
+using edit::Fault;
+constexpr auto kRows = static_cast<std::size_t>(MaxRows);
+
+// Cells 0..n, so the count keeps its display-decimals code.
+void copyColumn(const Column& from, Column& to) {
+    const auto n = static_cast<std::size_t>(from.count());
+    std::vector<double> cells(n + 1);
+    for (std::size_t i = 0; i <= n; ++i) cells[i] = from.cell(static_cast<std::int64_t>(i));
+    to.assignCells(std::move(cells));
+}
+
+bool refused(Session& s, Fault fault, long long number = 0) {
+    if (fault == Fault::none) return false;
+    s.out.error(edit::faultMessage(fault, number, kRows));
+    s.flags.error = true;
+    return true;
+}
+
+int column(const Session& s, std::size_t k) { return static_cast<int>(s.cmd.column(k)); }
+std::size_t listed(const Session& s) { return s.cmd.columns.size(); }
+
+void erase(Column& c) {
+    c.clearCells();
+    c.setNames(" ", std::string(kNameWidth, ' '));
+}
+
+void copyCommand(Session& s) {
+    if (listed(s) < 2) return s.noDestination();
+    const Column& source = s.ws[column(s, 0)];
+    if (!source.holdsData()) return s.noDataIn(column(s, 0));
+    if (listed(s) == 2) return copyColumn(source, s.ws[column(s, 1)]);
+    edit::BlockCopy plan = edit::blockCopyPlan(column(s, 0), column(s, 1), column(s, 2));
+    if (plan.fault == Fault::notEnoughRoom) {
+        s.out.bell();
+        s.out.line();
+        s.out.line(edit::faultMessage(plan.fault, 0, kRows));
+        s.flags.error = true;
+        return;
+    }
+    if (refused(s, plan.fault)) return;
+    for (auto [from, to] : plan.moves) copyColumn(s.ws[from], s.ws[to]);
+}
+
+void eraseCommand(Session& s) {
+    if (listed(s) == 0) return s.noDestination();
+    if (s.cmd.range && listed(s) >= 2) {
+        edit::ColumnSpan span = edit::columnSpan(column(s, 0), column(s, 1));
+        if (refused(s, span.fault)) return;
+        for (int c = span.first; c <= span.last; ++c) erase(s.ws[c]);
+        return;
+    }
+    for (long long c : s.cmd.columns) erase(s.ws[static_cast<int>(c)]);
+}
+
+void randomCommand(Session& s, bool uniform) {
+    const double value1 = s.cmd.value(0);
+    edit::DrawCount draws = uniform ? edit::uniformDrawCount(value1, kRows)
+                                    : edit::integerDrawCount(value1, kRows);
+    if (draws.reduced) {
+        s.out.bell();
+        s.out.line();
+        s.out.line(edit::rowsReducedWarning(kRows));
+    }
+    if (listed(s) == 0) return s.noDestination();
+    if (refused(s, draws.fault)) return;
+    const int first = column(s, 0);
+    edit::ColumnSpan span = edit::columnSpan(first, listed(s) > 1 ? column(s, 1) : first);
+    if (refused(s, span.fault)) return;
+    if (!uniform && edit::wholePart(s.cmd.value(2)) < edit::wholePart(s.cmd.value(1)))
+        return void(refused(s, Fault::emptyRange));
+    for (int c = span.first; c <= span.last; ++c) {
+        if (uniform)
+            storeValues(s.ws[c], edit::uniformColumn(s.random, draws.count));
+        else
+            storeValues(s.ws[c], edit::integerColumn(s.random, draws.count, s.cmd.value(1), s.cmd.value(2)).values);
+    }
+}
+
+void storeResult(Session& s, int c, const edit::ColumnResult& result) {
+    if (!refused(s, result.fault)) storeValues(s.ws[c], result.values);
+}
+
+// The two-or-four-column selections: x [y] into a [b].
+void selection(Session& s, edit::Selection (*select)(double, double, edit::Values, std::optional<edit::Values>)) {
+    if (refused(s, edit::checkSelectionColumns(listed(s)))) return;
+    const bool four = listed(s) == 4;
+    const std::vector<double> x = valuesOf(s.ws[column(s, 0)]);
+    std::vector<double> y;
+    if (four) y = valuesOf(s.ws[column(s, 1)]);
+    std::optional<edit::Values> partner;
+    if (four) partner = edit::Values(y);
+    edit::Selection out = select(s.cmd.value(0), s.cmd.value(1), x, partner);
+    if (out.fault == Fault::lengthsNotEqual) return s.lengthsNotEqual();
+    if (refused(s, out.fault, column(s, 0))) return;
+    storeValues(s.ws[column(s, four ? 2 : 1)], out.first);
+    if (four) storeValues(s.ws[column(s, 3)], out.second);
+}
+
+void deleteCommand(Session& s) {
+    if (listed(s) == 0) return s.noDestination();
+    const int first = column(s, 0);
+    edit::ColumnSpan span = edit::columnSpan(first, listed(s) > 1 ? column(s, 1) : first);
+    if (refused(s, span.fault)) return;
+    for (int c = span.first; c <= span.last; ++c) {
+        const std::vector<double> before = valuesOf(s.ws[c]);
+        const std::vector<double> after = edit::deleteRow(before, s.cmd.value(0));
+        if (after.size() != before.size()) storeValues(s.ws[c], after);
+    }
+}
+
+}  // namespace
+
+void cmdGeneration(Session& s) {
+    const std::string& w = s.cmd.word;
+    if (refused(s, edit::checkColumnCount(w, listed(s)))) return;
+    if (w == "uran" || w == "iran") return randomCommand(s, w == "uran");
+    if (w == "copy") return copyCommand(s);
+    if (listed(s) == 0) return s.noDestination();
+    const int cx = column(s, 0);
+    if (w == "eras") return eraseCommand(s);
+    if (w == "gene") return storeResult(s, cx, edit::generate(s.cmd.value(0), s.cmd.value(1), kRows));
+    if (w == "defi") return storeResult(s, cx, edit::define(s.cmd.value(0), s.cmd.value(1), kRows));
+    if (w == "join") {
+        // JOIN Ca Cb [Cc]: Cb's values, then Ca's, into Cc or back into Cb.
+        if (listed(s) < 2) return s.noDestination();
+        const int cb = column(s, 1);
+        const int dest = listed(s) > 2 ? column(s, 2) : cb;
+        const std::vector<double> a = valuesOf(s.ws[cx]);
+        const std::vector<double> b = valuesOf(s.ws[cb]);
+        return storeResult(s, dest, edit::join(a, b, kRows));
+    }
+}
+
+void cmdSelection(Session& s) {
+    const std::string& w = s.cmd.word;
+    if (refused(s, edit::checkColumnCount(w, listed(s)))) return;
+    if (w == "pick") return selection(s, edit::pick);
+    if (w == "choo") return selection(s, edit::choose);
+    if (w == "omit") return selection(s, edit::omit);
+    if (w == "dele") return deleteCommand(s);
+    if (w == "reco") {
+        if (listed(s) == 0) return s.noDestination();
+        const std::vector<double> x = valuesOf(s.ws[column(s, 0)]);
+        const int dest = listed(s) > 1 ? column(s, 1) : 0;
+        storeValues(s.ws[dest], edit::recode(s.cmd.value(0), s.cmd.value(1), x, s.cmd.value(2)));
+    }
+}
+
+void cmdSubstitute(Session& s) {
+    if (refused(s, edit::checkColumnCount(s.cmd.word, listed(s)))) return;
+    if (listed(s) == 0) return s.noDestination();
+    edit::RowTarget target = edit::substituteRow(s.cmd.value(1), kRows);
+    if (refused(s, target.fault, target.row)) return;
+    // The count stays: a row beyond the column's length is kept but not part of it.
+    s.ws[column(s, 0)].setCell(target.row, s.cmd.value(0));
+}
+
+void cmdRowCommand(Session& s) {
+    if (refused(s, edit::checkColumnCount(s.cmd.word, listed(s)))) return;
+    if (listed(s) < 2 || column(s, 1) <= column(s, 0)) {
+        s.out.error("Specify two columns!");
+        s.flags.error = true;
+        return;
+    }
+    const int cx = column(s, 0);
+    const int cy = column(s, 1);
+    std::vector<std::vector<double>> held;
+    for (int c = cx; c <= cy; ++c) held.push_back(valuesOf(s.ws[c]));
+    std::vector<std::span<const double>> columns(held.begin(), held.end());
+    edit::RowPlan plan = edit::planRowCommand(columns, cx, s.cmd.value(0), listed(s) > 2);
+    if (plan.fault == Fault::noData) return s.noDataIn(plan.number);
+    if (refused(s, plan.fault, plan.number)) return;
+    const edit::RowWord word = edit::rowWord(s.cmd.word);
+    if (plan.intoColumn) {
+        if (word != edit::RowWord::describe) storeValues(s.ws[column(s, 2)], edit::rowResults(columns, plan.rows, word));
+    } else {
+        const auto row = static_cast<std::size_t>(plan.row);
+        for (const std::string& line : edit::describeRowLines(edit::summariseRow(edit::rowValues(columns, row))))
+            s.out.line(colour::kResult, line);
+    }
+    s.out.line();
+}
+
+}  // namespace worksheet
