@@ -144,11 +144,16 @@ std::uint16_t Services::largestFree() const {
     return broken ? 0 : best;
 }
 
+namespace {
+// What the loader copies in after the prefix: the program's code.
+constexpr std::size_t kImageBytes = 0x800;
+}  // namespace
+
 std::optional<std::uint16_t> Services::exec(std::string_view name, std::string_view tail, int& error) {
     Memory& mem = m_.memory;
     auto env = allocate(Machine::kEnvironmentParagraphs, kSystemOwner, error);
     if (!env) return std::nullopt;
-    auto prog = allocate(0x20, kSystemOwner, error, true);
+    auto prog = allocate(static_cast<std::uint16_t>((psp::kSize + kImageBytes) / 16), kSystemOwner, error, true);
     if (!prog) {
         freeBlock(*env);
         return std::nullopt;
@@ -169,7 +174,9 @@ std::optional<std::uint16_t> Services::exec(std::string_view name, std::string_v
     envText += std::string("\x01\0", 2) + "C:\\" + upper + ".COM" + '\0';
     envText.resize(16 * Machine::kEnvironmentParagraphs, '\0');
     mem.writeBytes(*env, 0, envText);
-    mem.writeBytes(pspSeg, 0, std::string(psp::kSize, '\0'));
+    // The prefix and the program's image replace whatever the memory held
+    // before (a program that was there, its signatures too).
+    mem.writeBytes(pspSeg, 0, std::string(psp::kSize + kImageBytes, '\0'));
     mem.writeBytes(pspSeg, 0, "\xCD\x20");
     mem.writeWord(pspSeg, 2, static_cast<std::uint16_t>(pspSeg + pb.size()));
     mem.writeFar(pspSeg, psp::kTerminateAddress, mem.vector(0x22));
