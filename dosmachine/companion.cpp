@@ -99,6 +99,10 @@ int runCompanion(Console& con, const std::vector<std::string>& args) {
                 return usage(con, kUsageError);
             }
         }
+        // Only a machine is replaced: a file of another kind stays.
+        if (MachineStatus found = file.open(); found == MachineStatus::NotAMachine || found == MachineStatus::ReadFailed)
+            return failed(con, describe(found, file.path()));
+        file.close();
         MachineStatus st = file.create(freshMachine(ems, pages));
         if (st != MachineStatus::Ok) return failed(con, describe(st, file.path()));
         con.writeLine("A fresh machine at " + file.path() + ".");
