@@ -37,7 +37,10 @@ std::string refusal(const survey::ModuleFrame& frame, const std::string& name, c
     return {};
 }
 
-enum class Outcome { Written, AskAgain, ReadFailed };
+enum class Outcome { Written, AskAgain, ReadFailed, LineTooLong };
+
+// The read buffer: the longest record line that can be copied whole.
+constexpr std::size_t kReadBuffer = std::size_t{1} << 20;
 
 // Creates the sub-file and runs the copy pass; the sub-file replaces an
 // old one only when it was written whole.
@@ -60,13 +63,17 @@ Outcome writeSubFile(Console& con, const survey::ModuleFrame& frame, const Selec
     con.writeLine();
     con.writeLine("Now reading from " + frame.dataFileName() + " and writing to " + name);
     con.writeLine();
-    platform::LineReader in(32769);
+    platform::LineReader in(kReadBuffer);
     if (!in.open(frame.dataPath())) {
         out.abandon();
         return Outcome::ReadFailed;
     }
     survey::ProgressCounter progress(con);
-    result = copySelected(in, out, sel, [&] { progress.advance(); });
+    result = copySelected(in, kReadBuffer, out, sel, [&] { progress.advance(); });
+    if (result.lineTooLong) {
+        out.abandon();
+        return Outcome::LineTooLong;
+    }
     if (result.readFailed) {
         out.abandon();
         return Outcome::ReadFailed;
@@ -110,6 +117,10 @@ bool select(Console& con, const survey::ModuleFrame& frame, const survey::Chosen
         name = survey::upperAscii(con.readLine(25));
         const Outcome o = writeSubFile(con, frame, sel, name, result);
         if (o == Outcome::Written) break;
+        if (o == Outcome::LineTooLong) {
+            survey::failAnalysis(con, " File " + frame.dataFileName() + " has a line too long to copy.  Choose again .. ");
+            return false;
+        }
         if (o == Outcome::ReadFailed) {
             survey::failAnalysis(con, " File " + frame.dataFileName() + " could not be read.  Choose again .. ");
             return false;

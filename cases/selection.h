@@ -38,17 +38,24 @@ struct CopyResult {
     std::int64_t records = 0;  // lines read that hold a record
     std::int64_t written = 0;
     bool readFailed = false;
+    bool lineTooLong = false;  // a line the reader had to cut: nothing may be copied
 };
 
 // Copies every selected record line of in, unchanged and whole, to out in
 // its order. A blank line is no record (as in the other modules) and is not
-// copied. afterRecord() is called once per record.
+// copied. afterRecord() is called once per record. The reader cuts a line
+// that fills its buffer (bufferSize), and a cut record must not be copied
+// as if whole: the pass stops with lineTooLong.
 template <class AfterRecord>
-CopyResult copySelected(platform::LineReader& in, platform::ReplacingFile& out, const Selection& s,
-                        AfterRecord&& afterRecord) {
+CopyResult copySelected(platform::LineReader& in, std::size_t bufferSize, platform::ReplacingFile& out,
+                        const Selection& s, AfterRecord&& afterRecord) {
     CopyResult r;
     std::string_view line;
     while (in.next(line)) {
+        if (line.size() >= bufferSize) {
+            r.lineTooLong = true;
+            return r;
+        }
         if (line.find_first_not_of(' ') == std::string_view::npos) continue;
         if (selects(s, fieldValue(line, s.field))) {
             out.writeLine(line);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cases/selection.h"
+#include "tests/support/testdir.h"
 
 namespace {
 
@@ -70,6 +71,42 @@ TEST(TypedLimits, NumbersAndWhatIsNot) {
         {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e999", std::nullopt}, {"2 3", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(cases::parseLimit(c.typed), c.value) << '"' << c.typed << '"';
+}
+
+// A line the reader cut is not a whole record: copying it would corrupt the
+// sub-file, so nothing is written.
+TEST(CopyPass, RegressionLineCutByTheReaderWasCopiedAsIfWhole) {
+    testing_support::TempDir d;
+    d.write("DATA.TXT", "1,2\r\n" + std::string(100, '7') + ",2\r\n2,2\r\n");
+    platform::LineReader in(64);
+    ASSERT_TRUE(in.open("DATA.TXT"));
+    platform::ReplacingFile out;
+    ASSERT_TRUE(out.create("SUB.TXT"));
+    Selection s = range(0, 10, true);
+    s.field = 2;
+    int records = 0;
+    cases::CopyResult r = cases::copySelected(in, 64, out, s, [&] { ++records; });
+    EXPECT_TRUE(r.lineTooLong);
+    EXPECT_EQ(records, 1);
+    out.abandon();
+    EXPECT_FALSE(d.exists("SUB.TXT"));
+}
+
+TEST(CopyPass, WholeLinesBeyondTheSplitLimitAreCopied) {
+    testing_support::TempDir d;
+    const std::string longLine = "1,2," + std::string(400, '5');
+    d.write("DATA.TXT", longLine + "\n\n   \n3,4\n");
+    platform::LineReader in;
+    ASSERT_TRUE(in.open("DATA.TXT"));
+    platform::ReplacingFile out;
+    ASSERT_TRUE(out.create("SUB.TXT"));
+    Selection s = range(2, 2, true);
+    s.field = 2;
+    cases::CopyResult r = cases::copySelected(in, 1 << 20, out, s, [] {});
+    ASSERT_TRUE(out.commit());
+    EXPECT_EQ(r.records, 2);  // blank lines are no records
+    EXPECT_EQ(r.written, 1);
+    EXPECT_EQ(d.read("SUB.TXT"), longLine + "\r\n");
 }
 
 }  // namespace
