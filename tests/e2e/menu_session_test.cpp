@@ -164,8 +164,10 @@ std::pair<int, std::string> runScripted(const Survey& s, const std::string& answ
 TEST(MenuScripted, AnswersDriveTheMenuAndTheProgramsItStartsInOrder) {
     Survey s;
     // Title ENTER; PX-FREQ1 on SEX with missing code 9, no saving, X; dirvu
-    // on C: with a key for its page and ENTER; then X.
-    auto [status, t] = runScripted(s, "\n1data\nlabels\nnsex\n9\n\nnx" "6c\n \n" "x");
+    // on C: with a key for its page and ENTER; PX-CASES writing the men to
+    // MEN.TXT, no other variable or file; then X.
+    auto [status, t] = runScripted(s, "\n1data\nlabels\nnsex\n9\n\nnx" "6c\n \n"
+                                      "5data\nlabels\nnsex\n9\nn1\n1\ni\nmen.txt\nnn" "x");
     EXPECT_EQ(status, 0);
     std::size_t at = 0;
     const std::vector<std::string> steps = {
@@ -173,14 +175,17 @@ TEST(MenuScripted, AnswersDriveTheMenuAndTheProgramsItStartsInOrder) {
           "Variable List - [Y]es or [N]o .. [X] to exit", "          Valid Cases      3    Missing Cases     1",
           "Save results in output file  [Y]es [N]o ?", "Variable List - [Y]es or [N]o .. [X] to exit",
           "PX-MENU         PANOPTIX", kMenuPrompt, " Directory of C:\\   " + s.dir.path(),
-          "Press any key to continue . . .", "Press ENTER to return to main menu", "PX-MENU         PANOPTIX"};
+          "Press any key to continue . . .", "Press ENTER to return to main menu", "PX-MENU         PANOPTIX",
+         "Now loading PX-CASES .. Wait !", "Name of raw data file  ? data",
+         "    2 cases out of    4 now written to the file MEN.TXT", "Another file       [Y]es   [N]o  ?",
+         "PX-MENU         PANOPTIX", kMenuPrompt};
     for (const std::string& step : steps) {
         std::size_t next = t.find(step, at);
         ASSERT_NE(next, std::string::npos) << "missing after " << at << ": " << step << "\n" << t;
         at = next + step.size();
     }
-    EXPECT_NE(t.find("DATA.TXT"), std::string::npos);
     EXPECT_EQ(t.find("\x1b"), std::string::npos);
+    EXPECT_EQ(s.dir.read("MEN.TXT"), "1,1\r\n1,2\r\n");
 }
 
 TEST(MenuScripted, AnswersEndingInsideAChildEndTheChildAndThenTheMenu) {
