@@ -261,9 +261,11 @@ private:
         con_.writeLine();
         con_.write("Name of program to run   ?  ");
         const std::string name = survey::upperAscii(con_.readLine(25));
+        if (name == "\x1b") return;  // ESC: back to the menu, nothing started
         con_.writeLine();
         con_.write("Parameter if any         ?  ");
         const std::string parameter = con_.readLine(25);
+        if (parameter == "\x1b") return;
         con_.clearScreen();
         con_.writeLine("Now loading " + name + " .. Wait !");
         LaunchResult r;

@@ -367,6 +367,15 @@ TEST(MenuOwnChoice, TypedTextIsNeverInterpreted) {
     EXPECT_EQ(lines(s.pages[s.pages.size() - 2])[0], "     Cannot find the file for   PROBE;ID");
 }
 
+TEST(MenuOwnChoice, EscapeAtEitherQuestionGoesBackToTheMenu) {
+    for (const std::string keys : {"7\x1b\nx", "7prog\n\x1b\nx"}) {
+        FakeLauncher fake;
+        MenuRun r = runMenu(fake, keys);
+        EXPECT_TRUE(fake.calls.empty());
+        EXPECT_EQ(lines(r.pages.back()), kMenuRows);
+    }
+}
+
 TEST(MenuOwnChoice, ParameterWords) {
     EXPECT_EQ(menu::parameterWords(""), std::vector<std::string>{});
     EXPECT_EQ(menu::parameterWords("  a  b "), (std::vector<std::string>{"a", "b"}));
