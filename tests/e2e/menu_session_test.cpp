@@ -139,14 +139,21 @@ TEST(MenuOnATerminal, TakesTheTerminalBackFromAKilledChild) {
     EXPECT_EQ(st.code, 0);
 }
 
-// px-menu < answers > transcript, with its status.
-std::pair<int, std::string> runScripted(const Survey& s, const std::string& answers) {
+// px-menu < answers > transcript (or the answers through a pipe), with its status.
+std::pair<int, std::string> runScripted(const Survey& s, const std::string& answers, bool pipe = false) {
     std::string bin = pty_harness::findBinary("px-menu");
     EXPECT_FALSE(bin.empty());
     s.dir.write("answers.txt", answers);
+    int fds[2] = {-1, -1};
+    if (pipe) {
+        // Small enough to sit in the pipe whole before the menu starts.
+        EXPECT_EQ(::pipe(fds), 0);
+        EXPECT_EQ(::write(fds[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+        ::close(fds[1]);
+    }
     pid_t pid = ::fork();
     if (pid == 0) {
-        int in = ::open("answers.txt", O_RDONLY);
+        int in = pipe ? fds[0] : ::open("answers.txt", O_RDONLY);
         int out = ::open("transcript.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0) ::_exit(126);
         ::dup2(in, 0);
@@ -156,18 +163,22 @@ std::pair<int, std::string> runScripted(const Survey& s, const std::string& answ
         ::execl(bin.c_str(), "px-menu", "off", static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    if (pipe) ::close(fds[0]);
     int st = 0;
     ::waitpid(pid, &st, 0);
     return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, s.dir.read("transcript.txt")};
 }
 
-TEST(MenuScripted, AnswersDriveTheMenuAndTheProgramsItStartsInOrder) {
+class MenuScripted : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MenuScripted, AnswersDriveTheMenuAndTheProgramsItStartsInOrder) {
     Survey s;
     // Title ENTER; PX-FREQ1 on SEX with missing code 9, no saving, X; dirvu
     // on C: with a key for its page and ENTER; PX-CASES writing the men to
     // MEN.TXT, no other variable or file; then X.
     auto [status, t] = runScripted(s, "\n1data\nlabels\nnsex\n9\n\nnx" "6c\n \n"
-                                      "5data\nlabels\nnsex\n9\nn1\n1\ni\nmen.txt\nnn" "x");
+                                      "5data\nlabels\nnsex\n9\nn1\n1\ni\nmen.txt\nnn" "x",
+                                   GetParam());
     EXPECT_EQ(status, 0);
     std::size_t at = 0;
     const std::vector<std::string> steps = {
@@ -188,7 +199,10 @@ TEST(MenuScripted, AnswersDriveTheMenuAndTheProgramsItStartsInOrder) {
     EXPECT_EQ(s.dir.read("MEN.TXT"), "1,1\r\n1,2\r\n");
 }
 
-TEST(MenuScripted, AnswersEndingInsideAChildEndTheChildAndThenTheMenu) {
+INSTANTIATE_TEST_SUITE_P(FileAndPipe, MenuScripted, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Pipe" : "File"; });
+
+TEST(MenuScriptedEnd, AnswersEndingInsideAChildEndTheChildAndThenTheMenu) {
     Survey s;
     auto [status, t] = runScripted(s, "\n5data\n");
     EXPECT_EQ(status, 3);
