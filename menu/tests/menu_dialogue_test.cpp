@@ -103,9 +103,7 @@ TEST(MenuTitle, TuneUnlessTheFirstArgumentIsExactlyOffOrOFF) {
 }
 
 TEST(MenuTitle, TitleScreenInItsColours) {
-    VirtualConsole con("\nx");
-    // The screen is read while the ENTER is awaited: the launcher is never used.
-    FakeLauncher fake;
+    VirtualConsole con("\n");
     menu::titleScreen(con, true);
     auto rows = con.rows();
     // The logo: five rows of box characters, each starting with five blanks.
