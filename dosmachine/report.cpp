@@ -24,10 +24,10 @@ std::string hex2(int v) {
 
 // The name of the program owning blocks: the name in its program block's
 // control block.
-std::string ownerName(const Machine& m, std::uint16_t owner) {
+std::string ownerName(Machine& m, std::uint16_t owner) {
     if (owner == kFreeOwner) return "";
     if (owner == kSystemOwner) return "system";
-    Memory& mem = const_cast<Memory&>(m.memory);
+    Memory& mem = m.memory;
     ControlBlock pb(mem, static_cast<std::uint16_t>(owner - 1));
     if (!pb.valid() || pb.owner() != owner) return "?";
     std::string n;
@@ -36,7 +36,7 @@ std::string ownerName(const Machine& m, std::uint16_t owner) {
 }
 
 // The mark's name from its command tail, when the owner is a marker.
-std::optional<std::string> markName(const Machine& m, std::uint16_t owner) {
+std::optional<std::string> markName(Machine& m, std::uint16_t owner) {
     if (m.memory.readBytes(owner, mark::kSignatureAt, mark::kSignature.size()) != mark::kSignature) return std::nullopt;
     std::size_t len = m.memory.readByte(owner, psp::kCommandTail);
     std::string tail = m.memory.readBytes(owner, psp::kCommandTail + 1, len);
@@ -45,11 +45,11 @@ std::optional<std::string> markName(const Machine& m, std::uint16_t owner) {
 }
 
 // What a block holds for its owner.
-std::string detail(const Machine& m, const ControlBlock& b, const std::vector<std::uint16_t>& blocks) {
+std::string detail(Machine& m, const ControlBlock& b, const std::vector<std::uint16_t>& blocks) {
     std::uint16_t owner = b.owner();
     if (owner == kFreeOwner) return "free";
     if (owner == kSystemOwner) return "system data";
-    const Memory& mem = m.memory;
+    Memory& mem = m.memory;
     std::string what;
     if (b.dataSegment() == owner) {
         what = "program";
@@ -60,7 +60,7 @@ std::string detail(const Machine& m, const ControlBlock& b, const std::vector<st
             FarPtr p = mem.vector(v);
             std::uint32_t at = linear(p.segment, p.offset);
             for (std::uint16_t seg : blocks) {
-                ControlBlock o(const_cast<Memory&>(mem), seg);
+                ControlBlock o(mem, seg);
                 if (o.owner() != owner) continue;
                 std::uint32_t lo = static_cast<std::uint32_t>(o.dataSegment()) << 4;
                 std::uint32_t hi = lo + (static_cast<std::uint32_t>(o.size()) << 4);
@@ -83,23 +83,25 @@ std::string detail(const Machine& m, const ControlBlock& b, const std::vector<st
 
 }  // namespace
 
-std::vector<std::string> machineReport(const Machine& m) {
+std::vector<std::string> machineReport(const Machine& machine) {
+    // The typed views work on a machine of their own; the copy is cheap.
+    Machine m = machine;
     std::vector<std::string> out;
-    Services dos(const_cast<Machine&>(m));
+    Services dos(m);
     bool broken = false;
     std::vector<std::uint16_t> blocks = dos.chain(&broken);
     out.push_back("Block  Owner      Bytes  Name      Use");
     out.push_back("-----  -----  ---------  --------  ------------------------------------");
     std::uint32_t freeBytes = 0;
     for (std::uint16_t seg : blocks) {
-        ControlBlock b(const_cast<Memory&>(m.memory), seg);
+        ControlBlock b(m.memory, seg);
         std::uint32_t bytes = static_cast<std::uint32_t>(b.size()) * 16;
         if (b.owner() == kFreeOwner) freeBytes += bytes;
         out.push_back(hex4(seg) + "   " + hex4(b.owner()) + "   " + right(std::to_string(bytes), 9) + "  " +
                       pad(ownerName(m, b.owner()), 8) + "  " + detail(m, b, blocks));
     }
     if (broken) {
-        std::uint16_t at = blocks.empty() ? dos.firstBlock() : ControlBlock(const_cast<Memory&>(m.memory), blocks.back()).next();
+        std::uint16_t at = blocks.empty() ? dos.firstBlock() : ControlBlock(m.memory, blocks.back()).next();
         out.push_back("The chain is broken at " + hex4(at) + ": no 'M' or 'Z' there.");
     }
     out.push_back(std::to_string(blocks.size()) + " blocks, " + std::to_string(freeBytes) + " bytes free.");
