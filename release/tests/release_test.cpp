@@ -305,6 +305,18 @@ TEST(ReleaseProgram, RefusalsAndAMissingOrForeignMachineLeaveTheFileAlone) {
     EXPECT_EQ(nomark.row(2), kNoMark);
     EXPECT_EQ(tm.bytes(), before);
 
+    // No room left to load RELEASE itself.
+    Machine full = freshMachine();
+    setMark(full);
+    int err = 0;
+    ASSERT_TRUE(Services(full).allocate(Services(full).largestFree(), 0x1234, err));
+    tm.store(full);
+    before = tm.bytes();
+    platform::VirtualConsole tooBig;
+    EXPECT_EQ(release::runRelease(tooBig, {}), 1);
+    EXPECT_EQ(tooBig.row(2), "Program too big to fit in memory");
+    EXPECT_EQ(tm.bytes(), before);
+
     // Broken so that RELEASE cannot even be loaded: the same message.
     Machine broken = freshMachine();
     ControlBlock(broken.memory, 0x0253).setKind('X');
