@@ -34,6 +34,24 @@ void Memory::writeBytes(std::uint16_t seg, std::uint16_t off, std::string_view b
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes_[(at + i) & 0xFFFFF] = static_cast<std::uint8_t>(bytes[i]);
 }
 
+namespace {
+// A linear address as the segment:offset pair with the smallest offset.
+FarPtr normalised(FarPtr base, std::uint32_t distance) {
+    std::uint32_t at = (linear(base.segment, base.offset) + distance) & 0xFFFFF;
+    return {static_cast<std::uint16_t>(at & 0xF), static_cast<std::uint16_t>(at >> 4)};
+}
+}  // namespace
+
+std::string Memory::readBytes(FarPtr base, std::uint32_t distance, std::size_t n) const {
+    FarPtr p = normalised(base, distance);
+    return readBytes(p.segment, p.offset, n);
+}
+
+void Memory::writeBytes(FarPtr base, std::uint32_t distance, std::string_view bytes) {
+    FarPtr p = normalised(base, distance);
+    writeBytes(p.segment, p.offset, bytes);
+}
+
 std::string ControlBlock::name() const {
     std::string n = mem_->readBytes(seg_, 8, 8);
     auto end = n.find('\0');
@@ -286,8 +304,7 @@ PrintScreenResult printScreen(Machine& m, std::string_view screenChars) {
     if (count >= capacity) return PrintScreenResult::BufferFull;
     std::string chars(screenChars.substr(0, capture::kScreenBytes));
     chars.resize(capture::kScreenBytes, ' ');
-    std::uint32_t at = linear(buffer.segment, buffer.offset) + static_cast<std::uint32_t>(count) * capture::kScreenBytes;
-    mem.writeBytes(static_cast<std::uint16_t>(at >> 4), static_cast<std::uint16_t>(at & 0xF), chars);
+    mem.writeBytes(buffer, static_cast<std::uint32_t>(count) * capture::kScreenBytes, chars);
     mem.writeWord(countAt.segment, countAt.offset, static_cast<std::uint16_t>(count + 1));
     return PrintScreenResult::Captured;
 }

@@ -43,6 +43,10 @@ public:
     // n bytes starting at seg:off (wrapping at 1 MiB).
     std::string readBytes(std::uint16_t seg, std::uint16_t off, std::size_t n) const;
     void writeBytes(std::uint16_t seg, std::uint16_t off, std::string_view bytes);
+    // The same at a byte distance from a far pointer, for buffers that reach
+    // past one segment's 64 KiB.
+    std::string readBytes(FarPtr base, std::uint32_t distance, std::size_t n) const;
+    void writeBytes(FarPtr base, std::uint32_t distance, std::string_view bytes);
 
     // The interrupt vector table: 256 far pointers at 0000:0000.
     FarPtr vector(int n) const { return readFar(0, static_cast<std::uint16_t>(4 * (n & 0xFF))); }

@@ -20,11 +20,6 @@ constexpr int kCols = 80, kRows = 25;
 
 bool isOff(const std::string& s) { return s == "off" || s == "OFF"; }
 
-std::string readLinear(const Memory& mem, std::uint32_t at, std::size_t n) {
-    at &= 0xFFFFF;
-    return mem.readBytes(static_cast<std::uint16_t>(at >> 4), static_cast<std::uint16_t>(at & 0xF), n);
-}
-
 }  // namespace
 
 Arguments parseArguments(const std::vector<std::string>& args) {
@@ -119,10 +114,9 @@ int snapsaveOn(platform::Console& con, const Arguments& a, Machine& m, bool& mac
         return 0;
     }
 
-    const std::uint32_t start = linear(buffer.segment, buffer.offset);
     for (int k = 1; k <= count; ++k) {
         const std::string name = base + numberText(k);
-        std::string screen = readLinear(mem, start + static_cast<std::uint32_t>(k - 1) * kScreenBytes, kScreenBytes);
+        std::string screen = mem.readBytes(buffer, static_cast<std::uint32_t>(k - 1) * kScreenBytes, kScreenBytes);
         auto path = platform::pathForCreating(name);
         platform::ReplacingFile file;
         int error = 15;  // a drive the system does not have

@@ -30,6 +30,10 @@ TEST(Memory, WordsAndFarPointersAreLittleEndianAndAddressesWrapAtOneMegabyte) {
     mem.writeWord(0xFFFF, 0x000F, 0xAA55);
     EXPECT_EQ(mem.readByte(0xF000, 0xFFFF), 0x55);
     EXPECT_EQ(mem.readByte(0, 0), 0xAA);
+    // A distance from a far pointer may pass its segment's 64 KiB.
+    mem.writeBytes(FarPtr{0xFFF0, 0x2000}, 0x20, "xy");
+    EXPECT_EQ(mem.readBytes(0x3001, 0x0000, 2), "xy");
+    EXPECT_EQ(mem.readBytes(FarPtr{0x0010, 0x3000}, 0, 2), "xy");
 }
 
 // A small chain by hand: one used block, one free block.
