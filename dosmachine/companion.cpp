@@ -29,10 +29,12 @@ const char* const kUsage[] = {
     "  refuse SEGMENT         the system will refuse to free that block (hex)",
     "  break SEGMENT          damage the control block at SEGMENT (hex)",
     "  emsfail on|off         make the expanded memory manager fail or work",
+    "  emssave HANDLE         save the handle's page map (it cannot be freed then)",
     "  where                  the machine file's path",
     "",
-    "The machine file is $PX_MACHINE, by default $XDG_STATE_HOME/panoptix/machine.img",
-    "(~/.local/state/panoptix/machine.img). Capture a screen in any program with F12.",
+    "The machine file is $PX_MACHINE, by default",
+    "$XDG_STATE_HOME/panoptix/machine.img (~/.local/state/panoptix/machine.img).",
+    "F12 captures a screen in any program while the capture program is installed.",
 };
 
 constexpr int kUsageError = 2;
@@ -179,6 +181,14 @@ int runCompanion(Console& con, const std::vector<std::string>& args) {
         if (m.refusedFrees.size() >= Machine::kMaxRefused) return failed(con, "No more blocks can be refused.");
         if (std::find(m.refusedFrees.begin(), m.refusedFrees.end(), s) == m.refusedFrees.end()) m.refusedFrees.push_back(s);
         return saved(con, file, "The system will refuse to free block " + hex4(s) + ".");
+    }
+    if (cmd == "emssave" && rest.size() == 1) {
+        auto h = number(rest[0], 10, ExpandedMemory::kMaxHandles - 1);
+        if (!h) return usage(con, kUsageError);
+        if (!openMachine(con, file)) return 1;
+        if (Services(file.machine()).emsSavePageMap(static_cast<std::uint16_t>(*h)) != 0)
+            return failed(con, "No such expanded memory handle.");
+        return saved(con, file, "The page map of handle " + std::to_string(*h) + " is saved.");
     }
     if (cmd == "emsfail" && rest.size() == 1 && (rest[0] == "on" || rest[0] == "off")) {
         if (!openMachine(con, file)) return 1;

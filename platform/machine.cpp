@@ -283,7 +283,15 @@ int Services::emsAllocate(std::uint16_t pages, std::uint16_t& handle) {
 int Services::emsDeallocate(std::uint16_t handle) {
     if (m_.ems.failing) return emserr::kSoftwareFailure;
     if (handle >= m_.ems.handles.size() || !m_.ems.handles[handle]) return emserr::kInvalidHandle;
+    if (m_.ems.savedMap[handle]) return emserr::kMapSaved;
     m_.ems.handles[handle].reset();
+    return 0;
+}
+
+int Services::emsSavePageMap(std::uint16_t handle) {
+    if (m_.ems.failing) return emserr::kSoftwareFailure;
+    if (handle >= m_.ems.handles.size() || !m_.ems.handles[handle]) return emserr::kInvalidHandle;
+    m_.ems.savedMap[handle] = true;
     return 0;
 }
 

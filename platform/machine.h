@@ -113,6 +113,7 @@ namespace emserr {
 constexpr int kOk = 0;
 constexpr int kSoftwareFailure = 0x80;
 constexpr int kInvalidHandle = 0x83;
+constexpr int kMapSaved = 0x86;
 constexpr int kNoMoreHandles = 0x85;
 constexpr int kNotEnoughPages = 0x87;
 constexpr int kZeroPages = 0x89;
@@ -133,6 +134,9 @@ struct ExpandedMemory {
     std::uint16_t totalPages = 0;
     // Pages of each handle; nullopt when the handle is not in use.
     std::array<std::optional<std::uint16_t>, kMaxHandles> handles{};
+    // Handles whose page map a program saved (47h) and did not restore:
+    // the manager refuses to deallocate them.
+    std::array<bool, kMaxHandles> savedMap{};
 };
 
 // The whole machine as one value: what a program loads from the machine
@@ -196,6 +200,7 @@ public:
     int emsHandlePages(std::vector<HandlePages>& table) const;      // 4Dh
     int emsAllocate(std::uint16_t pages, std::uint16_t& handle);    // 43h
     int emsDeallocate(std::uint16_t handle);                        // 45h
+    int emsSavePageMap(std::uint16_t handle);                       // 47h
     std::uint16_t emsFreePages() const;
 
 private:

@@ -42,7 +42,8 @@ std::uint32_t get32(std::string_view s, std::size_t at) {
 // Header layout.
 constexpr std::size_t kVersionAt = 8, kMemSizeAt = 12, kLolAt = 16, kShellAt = 20, kEmsFlagsAt = 22,
                       kEmsPagesAt = 24, kRefusedCountAt = 26, kRefusedAt = 28;
-// Each handle: a word 1 when in use, then its pages.
+// Each handle: a word with bit 0 set when in use (bit 1: its page map is
+// saved), then its pages.
 constexpr std::size_t kHandleBytes = 4;
 
 }  // namespace
@@ -89,7 +90,7 @@ std::string serialise(const Machine& m) {
     std::size_t ems = kMachineHeaderSize + Memory::kSize;
     for (std::size_t h = 0; h < m.ems.handles.size(); ++h) {
         if (!m.ems.handles[h]) continue;
-        put16(s, ems + kHandleBytes * h, 1);
+        put16(s, ems + kHandleBytes * h, m.ems.savedMap[h] ? 3 : 1);
         put16(s, ems + kHandleBytes * h + 2, *m.ems.handles[h]);
     }
     return s;
@@ -113,9 +114,10 @@ MachineStatus deserialise(std::string_view s, Machine& m) {
     std::size_t ems = kMachineHeaderSize + Memory::kSize;
     for (std::size_t h = 0; h < m.ems.handles.size(); ++h) {
         std::uint16_t used = get16(s, ems + kHandleBytes * h);
-        if (used > 1) return MachineStatus::NotAMachine;
+        if (used != 0 && used != 1 && used != 3) return MachineStatus::NotAMachine;
         if (used) m.ems.handles[h] = get16(s, ems + kHandleBytes * h + 2);
         else m.ems.handles[h].reset();
+        m.ems.savedMap[h] = used == 3;
     }
     return MachineStatus::Ok;
 }

@@ -110,7 +110,7 @@ TEST_F(Companion, BadArgumentsGetTheUsageAndHelpListsEveryCommand) {
     std::string all;
     for (const auto& r : rows) all += r + "\n";
     for (const char* cmd : {"new", "show", "load", "mark", "ems", "batch", "endbatch", "snap", "refuse", "break",
-                            "emsfail", "where"})
+                            "emsfail", "emssave", "where"})
         EXPECT_NE(all.find("\n  " + std::string(cmd) + " "), std::string::npos) << cmd;
     const std::vector<std::vector<std::string>> bad = {
         {}, {"frobnicate"}, {"load", "T"}, {"load", "T", "ten"}, {"load", "T", "100", "1FF"},
@@ -168,6 +168,10 @@ TEST_F(Companion, CommandsChangeTheMachineFile) {
     EXPECT_EQ(run({"endbatch"}), 0);
     EXPECT_EQ(run({"endbatch"}, &rows), 1);
     EXPECT_EQ(rows[0], "No batch file is running.");
+    EXPECT_EQ(run({"emssave", "2"}), 0);
+    EXPECT_TRUE(tm.load().ems.savedMap[2]);
+    EXPECT_EQ(run({"emssave", "9"}, &rows), 1);
+    EXPECT_EQ(rows[0], "No such expanded memory handle.");
     EXPECT_EQ(run({"emsfail", "on"}), 0);
     EXPECT_TRUE(tm.load().ems.failing);
     EXPECT_EQ(run({"refuse", "0253"}), 0);

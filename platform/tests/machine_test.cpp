@@ -138,6 +138,9 @@ TEST(ExpandedMemory, ServicesAndTheirErrors) {
     EXPECT_EQ(table, (std::vector<HandlePages>{{1, 5}, {2, 3}}));
     EXPECT_EQ(dos.emsDeallocate(1), 0);
     EXPECT_EQ(dos.emsDeallocate(1), emserr::kInvalidHandle);
+    EXPECT_EQ(dos.emsSavePageMap(1), emserr::kInvalidHandle);
+    EXPECT_EQ(dos.emsSavePageMap(2), 0);
+    EXPECT_EQ(dos.emsDeallocate(2), emserr::kMapSaved);
     m.ems.failing = true;
     EXPECT_EQ(dos.emsHandleCount(count), emserr::kSoftwareFailure);
     EXPECT_EQ(dos.emsHandlePages(table), emserr::kSoftwareFailure);
@@ -181,6 +184,8 @@ TEST(MachineFile, RoundTripsEveryPartOfTheMachine) {
     m.ems.failing = true;
     m.ems.totalPages = 300;
     m.ems.handles[7] = 12;
+    m.ems.handles[8] = 1;
+    m.ems.savedMap[8] = true;
     m.shellPsp = 0x0182;
     m.listOfLists = {0x26, 0xB0};
     m.refusedFrees = {0x1234, 0x5678};
@@ -192,6 +197,7 @@ TEST(MachineFile, RoundTripsEveryPartOfTheMachine) {
     EXPECT_TRUE(back.ems.failing);
     EXPECT_EQ(back.ems.totalPages, 300);
     EXPECT_EQ(back.ems.handles, m.ems.handles);
+    EXPECT_EQ(back.ems.savedMap, m.ems.savedMap);
     EXPECT_EQ(back.shellPsp, 0x0182);
     EXPECT_EQ(back.refusedFrees, m.refusedFrees);
 }

@@ -198,6 +198,19 @@ TEST(Release, ExpandedMemoryErrors) {
     EXPECT_EQ(out.exitCode, 0);
 }
 
+TEST(Release, AHandleTheManagerWillNotFreeEndsTheRun) {
+    Machine m = freshMachine();
+    auto mk = setMark(m);
+    auto h = allocateEms(m, 1);
+    ASSERT_EQ(Services(m).emsSavePageMap(h.handle), 0);
+    auto out = run(m);
+    EXPECT_EQ(out.lines, (Lines{"", "Program error or EMS device not responding",
+                                "EMS memory is now a mess... Please reboot"}));
+    EXPECT_EQ(out.exitCode, 1);
+    EXPECT_FALSE(owned(m, mk.psp));  // conventional memory went first
+    EXPECT_TRUE(m.ems.handles[h.handle]);
+}
+
 TEST(Release, ABrokenChainLeavesTheMachineAsItWas) {
     Machine m = freshMachine();
     setMark(m);
