@@ -51,6 +51,34 @@ double fieldAsReal(std::string_view t) {
     return v;
 }
 
+bool isEntryValue(std::string_view t) {
+    if (t.empty() || t.size() > kMaxValueLength) return false;
+    std::size_t i = t[0] == '-' ? 1 : 0;
+    int digits = 0, points = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9') ++digits;
+        else if (t[i] == '.' && points == 0) ++points;
+        else return false;
+    }
+    return digits > 0;
+}
+
+std::string recordLine(const std::vector<std::string>& values) {
+    std::string line;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) line += ',';
+        line += values[i];
+    }
+    return line;
+}
+
+bool isLegalName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxNameLength) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
 LabelEntry splitLabelsLine(std::string_view line) {
     LabelEntry e;
     std::string* fields[2] = {&e.name, &e.text};
