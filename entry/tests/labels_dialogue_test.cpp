@@ -79,9 +79,9 @@ TEST(EntryLabels, LabelsTypedAndTheFileWritten) {
     EXPECT_EQ(explanation[23], "Press ENTER to proceed ..");
 
     EXPECT_EQ(pageWith(con, "Variable               SEX"),
-              (std::vector<std::string>{"", "Variable               SEX", "", "Variable label      ?  Sex of respondent",
-                                        "", "No of VALUE labels  ?  2", "", "Label  1 is :          Male", "",
-                                        "Label  2 is :          Female"}));
+              (std::vector<std::string>{"", "Variable               SEX", "",
+                                        "Variable label      ?  Sex of respondent", "", "No of VALUE labels  ?  2", "",
+                                        "Label  1 is :          Male", "", "Label  2 is :          Female"}));
     auto v4 = pageWith(con, "Variable               V4");
     ASSERT_GE(v4.size(), 7u);
     EXPECT_EQ(v4[5], "No of VALUE labels  ?  many");
