@@ -112,7 +112,7 @@ void Entry::modifyLoop() {
         con_.gotoXY(1, 24);
         con_.clearEol();
         con_.write("Variable Name ? ");
-        const std::string name = typedName(survey::upperAscii(con_.readLine(27)));
+        const std::string name = typedName(con_.readLine(27));
         // A name left empty would erase the variable: it is refused as illegal.
         if (!CheckNameUnique(k, name, true)) continue;
         if (CheckNameLegal(k, name)) st_.names[static_cast<std::size_t>(k - 1)] = name;
