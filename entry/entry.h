@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "survey/labelsfile.h"
+#include "survey/records.h"
 
 namespace entry {
 
@@ -36,8 +38,8 @@ std::optional<long long> wholeNumber(std::string_view text);
 struct EntryState {
     std::vector<std::string> names;  // the name list, MaxVariables long
     int n = 0;                       // number of variables
-    std::vector<std::string> labelsLines;
-    std::vector<std::string> recordLines;  // of the current pass
+    survey::LabelsLines labelsLines;
+    survey::RecordLines recordLines;  // of the current pass
 
     EntryState();
     bool firstNameEmpty() const { return names.front().empty(); }
@@ -86,7 +88,7 @@ private:
     void titleBlock();
     void writeFailed();
     void recordScreen();
-    bool typeRecord(std::vector<std::string>& values);
+    void typeRecord(std::vector<std::string>& values);
     void correct(std::vector<std::string>& values);
     void drawRecordCell(int i, const std::string& value);
     void writeDataFile();

@@ -7,7 +7,6 @@
 #include "survey/dialogue.h"
 #include "survey/labelsfile.h"
 #include "survey/records.h"
-#include "survey/writer.h"
 
 namespace entry {
 
@@ -71,8 +70,7 @@ bool Entry::askValueLabelCount(int i, long long& count) {
     survey::NormalColours(con_);
     if (!typed) return false;
     // Every later variable still needs its variable-label line.
-    const long long room = static_cast<long long>(survey::kMaxLabelsLines) -
-                           static_cast<long long>(st_.labelsLines.size()) - 1 - (st_.n - i);
+    const long long room = static_cast<long long>(st_.labelsLines.room()) - 1 - (st_.n - i);
     if (*typed > room) {
         survey::errorLine(con_, " Room for at most " + std::to_string(room) +
                                     " value labels (200 labels lines in all).  Try again.. ");
@@ -120,7 +118,7 @@ void Entry::enterLabels() {
         long long count = 0;
         while (!askValueLabelCount(i, count)) {
         }
-        st_.labelsLines.push_back(survey::labelsLine(name, label));
+        st_.labelsLines.add(name, label);
         con_.writeLine();
 
         for (long long j = 1; j <= count; ++j) {
@@ -129,7 +127,7 @@ void Entry::enterLabels() {
             paintInputField(con_, survey::kMaxValueLabel);
             const std::string value = con_.readLine(27).substr(0, survey::kMaxValueLabel);
             survey::NormalColours(con_);
-            st_.labelsLines.push_back(survey::labelsLine(name, value));
+            st_.labelsLines.add(name, value);
             con_.writeLine();
         }
     }
@@ -142,7 +140,7 @@ void Entry::WriteLabelsFile() {
     for (;;) {
         askFileName("Specify filename for labels");
         const std::string name = con_.readLine(20);
-        if (survey::writeSurveyFile(name, st_.labelsLines) == 0) {
+        if (st_.labelsLines.write(name) == 0) {
             con_.writeLine();
             con_.writeLine(name + " now written to disk");
             con_.writeLine();
@@ -187,7 +185,7 @@ bool Entry::RetrieveLabelsFile() {
             con_.writeLine();
             con_.writeLine("Press ENTER to continue");
             con_.readLine();
-            st_.labelsLines = std::move(lines);
+            st_.labelsLines.assign(std::move(lines));
             std::fill(st_.names.begin(), st_.names.end(), std::string());
             std::copy(names.begin(), names.end(), st_.names.begin());
             st_.n = static_cast<int>(names.size());

@@ -4,7 +4,6 @@
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 #include "survey/records.h"
-#include "survey/writer.h"
 
 namespace entry {
 
@@ -34,9 +33,9 @@ void Entry::drawRecordCell(int i, const std::string& value) {
     con_.write(" " + common::padCut(value, survey::kMaxValueLength));
 }
 
-bool Entry::typeRecord(std::vector<std::string>& values) {
+void Entry::typeRecord(std::vector<std::string>& values) {
     con_.clearScreen();
-    const std::size_t number = st_.recordLines.size() + 1;
+    const std::size_t number = st_.recordLines.count() + 1;
     con_.writeLine("RECORD " + common::integer(static_cast<long long>(number), 3));
     for (int i = 1; i <= st_.n; ++i) {
         const Position p = recordCellPosition(i);
@@ -59,9 +58,8 @@ bool Entry::typeRecord(std::vector<std::string>& values) {
             correct(values);
             continue;
         }
-        std::string line = survey::recordLine(values);
         // A reader takes 255 characters of a line: the last values would be lost.
-        if (line.size() > survey::kMaxRecordLine) {
+        if (st_.recordLines.add(values) == survey::RecordLines::Refused::TooLong) {
             con_.gotoXY(1, kQuestionRow);
             con_.clearEol();
             survey::timedMessage(con_, 1, kQuestionRow,
@@ -69,8 +67,7 @@ bool Entry::typeRecord(std::vector<std::string>& values) {
                                      " characters: shorten a value");
             continue;
         }
-        st_.recordLines.push_back(std::move(line));
-        return true;
+        return;
     }
 }
 
@@ -112,7 +109,7 @@ void Entry::writeDataFile() {
     for (;;) {
         askFileName("Specify filename to which you want to write the data");
         const std::string name = con_.readLine(20);
-        if (survey::writeSurveyFile(name, st_.recordLines) == 0) {
+        if (st_.recordLines.write(name) == 0) {
             con_.writeLine();
             con_.writeLine(name + " now written to disk");
             con_.writeLine();
@@ -132,7 +129,7 @@ void Entry::enterRecords() {
         typeRecord(values);
         con_.gotoXY(1, kQuestionRow);
         con_.clearEol();
-        if (st_.recordLines.size() == survey::kMaxEntryRecords) {
+        if (st_.recordLines.full()) {
             con_.bell();
             con_.write("Record " + std::to_string(survey::kMaxEntryRecords) +
                        " is the last of this pass.  Press ENTER to write the file ");

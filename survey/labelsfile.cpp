@@ -6,6 +6,7 @@
 #include "platform/screen.h"
 #include "platform/textfile.h"
 #include "survey/records.h"
+#include "survey/writer.h"
 
 namespace survey {
 namespace {
@@ -60,6 +61,14 @@ std::string labelsLine(std::string_view name, std::string_view text) {
     line += '"';
     return line;
 }
+
+bool LabelsLines::add(std::string_view name, std::string_view text) {
+    if (lines_.size() >= kMaxLabelsLines) return false;
+    lines_.push_back(labelsLine(name, text));
+    return true;
+}
+
+int LabelsLines::write(std::string_view dosName) const { return writeSurveyFile(dosName, lines_); }
 
 std::optional<std::string> labelsLineName(std::string_view line) {
     line = line.substr(0, 35);

@@ -33,6 +33,24 @@ constexpr std::size_t kMaxValueLabel = 16;
 // is written as an apostrophe.
 std::string labelsLine(std::string_view name, std::string_view text);
 
+// The labels lines the entry module builds and writes, at most
+// MaxLabelsLines of them.
+class LabelsLines {
+public:
+    // Appends the entry's line; false, and nothing added, when the list is full.
+    bool add(std::string_view name, std::string_view text);
+    std::size_t room() const { return kMaxLabelsLines - lines_.size(); }
+    const std::vector<std::string>& lines() const { return lines_; }
+    void clear() { lines_.clear(); }
+    // The lines of a retrieved file, however many it has.
+    void assign(std::vector<std::string> lines) { lines_ = std::move(lines); }
+    // Writes the labels file; 0 or the old error code (see writeSurveyFile).
+    int write(std::string_view dosName) const;
+
+private:
+    std::vector<std::string> lines_;
+};
+
 // The name a line gives when the names are recovered from a labels file:
 // within its first 35 characters, after the first character and any further
 // double quotes, the text up to the next double quote; nullopt when no

@@ -3,6 +3,7 @@
 
 #include "survey/labels.h"
 #include "survey/records.h"
+#include "survey/writer.h"
 
 namespace survey {
 
@@ -71,6 +72,16 @@ std::string recordLine(const std::vector<std::string>& values) {
     }
     return line;
 }
+
+RecordLines::Refused RecordLines::add(const std::vector<std::string>& values) {
+    if (full()) return Refused::Full;
+    std::string line = recordLine(values);
+    if (line.size() > kMaxRecordLine) return Refused::TooLong;
+    lines_.push_back(std::move(line));
+    return Refused::No;
+}
+
+int RecordLines::write(std::string_view dosName) const { return writeSurveyFile(dosName, lines_); }
 
 bool isLegalName(std::string_view name) {
     if (name.empty() || name.size() > kMaxNameLength) return false;

@@ -28,6 +28,24 @@ bool isEntryValue(std::string_view text);
 // The record line of the values in variable order.
 std::string recordLine(const std::vector<std::string>& values);
 
+// The record lines of one pass of the entry module, at most MaxEntryRecords.
+class RecordLines {
+public:
+    enum class Refused { No, Full, TooLong };
+    // Appends the record line of the values; refused when the list is full
+    // or when a reader would not take the line whole (over 255 characters).
+    Refused add(const std::vector<std::string>& values);
+    std::size_t count() const { return lines_.size(); }
+    bool full() const { return lines_.size() >= kMaxEntryRecords; }
+    const std::vector<std::string>& lines() const { return lines_; }
+    void clear() { lines_.clear(); }
+    // Writes the raw data file; 0 or the old error code (see writeSurveyFile).
+    int write(std::string_view dosName) const;
+
+private:
+    std::vector<std::string> lines_;
+};
+
 // Calls field(number, text) for each field of a record line in order
 // (numbers from 1) and returns the number of fields. Fields are separated by
 // a blank, a comma or a semicolon, and an ampersand ends the field it stands

@@ -66,7 +66,7 @@ TEST(EntryLabels, LabelsTypedAndTheFileWritten) {
     for (int j = 1; j <= 12; ++j)
         expected.push_back(j == 5 ? R"("V4","Strongly agree a")" : "\"V4\",\"L" + std::to_string(j) + "\"");
     EXPECT_EQ(fileLines(d.read("labels.txt")), expected);
-    EXPECT_EQ(e.state().labelsLines, expected);
+    EXPECT_EQ(e.state().labelsLines.lines(), expected);
 
     auto explanation = pageWith(con, "Writing Variable Labels");
     ASSERT_GE(explanation.size(), 24u);

@@ -147,7 +147,7 @@ TEST(EntryRecords, LabelsFilesThatGiveNoUsableNamesAreRefused) {
     e.enterRecords();  // ESC leaves without a record
     EXPECT_EQ(con.unreadInput(), 0u);
     EXPECT_TRUE(e.state().firstNameEmpty());
-    EXPECT_TRUE(e.state().recordLines.empty());
+    EXPECT_EQ(e.state().recordLines.count(), 0u);
     const std::vector<std::pair<std::string, std::string>> reasons = {
         {"OPEN.TXT", "Line 3 has no closing quote after the name"},
         {"EMPTY.TXT", "It holds no variables"},

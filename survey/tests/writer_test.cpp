@@ -70,6 +70,24 @@ TEST(SurveyWriter, RecordLinesSplitIntoTheValuesWritten) {
     EXPECT_EQ(survey::recordLine({"1", "12", "-1"}), "1,12,-1");
 }
 
+TEST(SurveyWriter, ListsKeepToTheirLimits) {
+    survey::LabelsLines labels;
+    for (std::size_t i = 0; i < survey::kMaxLabelsLines; ++i) ASSERT_TRUE(labels.add("A", "x"));
+    EXPECT_EQ(labels.room(), 0u);
+    EXPECT_FALSE(labels.add("A", "x"));
+    EXPECT_EQ(labels.lines().size(), survey::kMaxLabelsLines);
+
+    survey::RecordLines records;
+    using Refused = survey::RecordLines::Refused;
+    // 42 values of 5 characters make 251; 43 make 257.
+    EXPECT_EQ(records.add(std::vector<std::string>(42, "-1234")), Refused::No);
+    EXPECT_EQ(records.add(std::vector<std::string>(43, "-1234")), Refused::TooLong);
+    EXPECT_EQ(records.count(), 1u);
+    while (!records.full()) ASSERT_EQ(records.add({"1"}), Refused::No);
+    EXPECT_EQ(records.count(), survey::kMaxEntryRecords);
+    EXPECT_EQ(records.add({"1"}), Refused::Full);
+}
+
 TEST(SurveyWriter, EntryValues) {
     struct Case {
         const char* value;
