@@ -30,6 +30,12 @@ std::vector<std::string> EntryState::variables() const {
     return {names.begin(), names.begin() + n};
 }
 
+std::string Entry::answer(std::size_t maxLen) {
+    std::string typed = con_.readLine(maxLen);
+    if (typed == "\x1b") typed.clear();
+    return typed;
+}
+
 void Entry::titleBlock() { survey::writeTitleFirstForm(con_, kModuleName, 2); }
 
 void Entry::showMenu() {

@@ -80,6 +80,9 @@ public:
     const EntryState& state() const { return st_; }
 
 private:
+    // A typed answer; ESC alone, the console's way out of a question, is
+    // taken as nothing typed, so that it never lands in a file or its name.
+    std::string answer(std::size_t maxLen);
     void showMenu();
     int askVariableCount();
     void modifyLoop();

@@ -66,7 +66,7 @@ bool Entry::askValueLabelCount(int i, long long& count) {
     con_.write("No of VALUE labels  ?  ");
     survey::InputColours(con_);
     paintInputField(con_, 1);
-    const auto typed = wholeNumber(con_.readLine(10));
+    const auto typed = wholeNumber(answer(10));
     survey::NormalColours(con_);
     if (!typed) return false;
     // Every later variable still needs its variable-label line.
@@ -111,7 +111,7 @@ void Entry::enterLabels() {
         con_.write("Variable label      ?  ");
         survey::InputColours(con_);
         paintInputField(con_, survey::kMaxVariableLabel);
-        const std::string label = con_.readLine(27).substr(0, survey::kMaxVariableLabel);
+        const std::string label = answer(27).substr(0, survey::kMaxVariableLabel);
         survey::NormalColours(con_);
         con_.writeLine();
 
@@ -125,7 +125,7 @@ void Entry::enterLabels() {
             con_.write("Label " + common::integer(j, 2) + " is :          ");
             survey::InputColours(con_);
             paintInputField(con_, survey::kMaxValueLabel);
-            const std::string value = con_.readLine(27).substr(0, survey::kMaxValueLabel);
+            const std::string value = answer(27).substr(0, survey::kMaxValueLabel);
             survey::NormalColours(con_);
             st_.labelsLines.add(name, value);
             con_.writeLine();
@@ -139,7 +139,7 @@ void Entry::enterLabels() {
 void Entry::WriteLabelsFile() {
     for (;;) {
         askFileName("Specify filename for labels");
-        const std::string name = con_.readLine(20);
+        const std::string name = answer(20);
         if (st_.labelsLines.write(name) == 0) {
             con_.writeLine();
             con_.writeLine(name + " now written to disk");
@@ -172,7 +172,7 @@ bool Entry::RetrieveLabelsFile() {
             why = "It has over 300 entries";
         } else if (found) {
             if (int bad = survey::recoverNames(lines, names); bad != 0)
-                why = "Line " + std::to_string(bad) + " has no closing quote after the name";
+                why = "Entry " + std::to_string(bad) + " has no closing quote after its name";
             else if (names.empty())
                 why = "It holds no variables";
             else if (names.size() > survey::kMaxRecordValues)

@@ -22,7 +22,7 @@ std::string typedName(std::string_view answer) {
 int Entry::askVariableCount() {
     for (;;) {
         con_.write("Number of variables ? ");
-        const auto n = wholeNumber(con_.readLine(10));
+        const auto n = wholeNumber(answer(10));
         if (n && *n >= 1 && *n <= kMaxGridVariables) return static_cast<int>(*n);
         survey::timedMessage(con_, kMessageCol, kMessageRow,
                              "Give a number from 1 to " + std::to_string(kMaxGridVariables));
@@ -76,7 +76,7 @@ void Entry::enterNames() {
         for (;;) {
             const Position p = nameBoxPosition(i);
             con_.gotoXY(p.col, p.row);
-            slot = typedName(con_.readLine(12));
+            slot = typedName(answer(12));
             redrawNameCell(i, 3);
             con_.write(slot);
             if (slot.empty()) continue;
@@ -99,7 +99,7 @@ void Entry::modifyLoop() {
             con_.gotoXY(1, 24);
             con_.clearEol();
             con_.write("Variable Number ? ");
-            const auto typed = wholeNumber(con_.readLine(10));
+            const auto typed = wholeNumber(answer(10));
             if (!typed) continue;
             if (*typed >= 1 && *typed <= st_.n) {
                 k = static_cast<int>(*typed);
@@ -112,7 +112,7 @@ void Entry::modifyLoop() {
         con_.gotoXY(1, 24);
         con_.clearEol();
         con_.write("Variable Name ? ");
-        const std::string name = typedName(con_.readLine(27));
+        const std::string name = typedName(answer(27));
         // A name left empty would erase the variable: it is refused as illegal.
         if (!CheckNameUnique(k, name, true)) continue;
         if (CheckNameLegal(k, name)) st_.names[static_cast<std::size_t>(k - 1)] = name;

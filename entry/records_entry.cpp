@@ -44,7 +44,7 @@ void Entry::typeRecord(std::vector<std::string>& values) {
                                  survey::kRecordNameColours);
             survey::NormalColours(con_);
             con_.write(" ");
-            const std::string typed = con_.readLine(10);
+            const std::string typed = answer(10);
             if (!CheckValue(typed, p.col, p.row)) continue;
             values[static_cast<std::size_t>(i - 1)] = typed;
             break;
@@ -77,7 +77,7 @@ void Entry::correct(std::vector<std::string>& values) {
         con_.gotoXY(1, kQuestionRow);
         con_.clearEol();
         con_.write("Variable Name to correct ? ");
-        const std::string name = survey::upperAscii(con_.readLine(27));
+        const std::string name = survey::upperAscii(answer(27));
         for (int i = 1; i <= st_.n && k == 0; ++i)
             if (st_.names[static_cast<std::size_t>(i - 1)] == name) k = i;
         if (k != 0) break;
@@ -90,7 +90,7 @@ void Entry::correct(std::vector<std::string>& values) {
     con_.gotoXY(40, kQuestionRow);
     con_.clearEol();
     con_.write("Correct entry ? ");
-    const std::string typed = con_.readLine(10);
+    const std::string typed = answer(10);
     const Position p = recordCellPosition(k);
     con_.gotoXY(p.col + kValueOffset, p.row);
     con_.write(std::string(survey::kMaxValueLength, ' '));
@@ -108,7 +108,7 @@ void Entry::writeDataFile() {
     titleBlock();
     for (;;) {
         askFileName("Specify filename to which you want to write the data");
-        const std::string name = con_.readLine(20);
+        const std::string name = answer(20);
         if (st_.recordLines.write(name) == 0) {
             con_.writeLine();
             con_.writeLine(name + " now written to disk");

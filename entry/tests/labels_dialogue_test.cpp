@@ -162,4 +162,18 @@ TEST(EntryLabels, AFailedWriteAsksAgainAndLeavesTheOldFile) {
     EXPECT_EQ(con.log().bells, 2);
 }
 
+// Regression: ESC, which the console hands over alone as a way out of a
+// question, was stored as a label and used as a file name.
+TEST(EntryLabels, EscapeWasStoredAsALabelAndAsAFileName) {
+    TempDir d;
+    EntryConsole con("\n\x1b\n1\n\x1b\n\x1b\n\nl.txt\n\n");
+    Entry e(con);
+    defineNames(e, {"A"});
+    e.enterLabels();
+    EXPECT_EQ(con.unreadInput(), 0u);
+    EXPECT_EQ(d.read("l.txt"), "\"A\",\"\"\r\n\"A\",\"\"\r\n");
+    EXPECT_FALSE(d.exists("\x1b"));
+    EXPECT_EQ(con.log().bells, 1);  // the one failed write
+}
+
 }  // namespace

@@ -149,7 +149,7 @@ TEST(EntryRecords, LabelsFilesThatGiveNoUsableNamesAreRefused) {
     EXPECT_TRUE(e.state().firstNameEmpty());
     EXPECT_EQ(e.state().recordLines.count(), 0u);
     const std::vector<std::pair<std::string, std::string>> reasons = {
-        {"OPEN.TXT", "Line 3 has no closing quote after the name"},
+        {"OPEN.TXT", "Entry 3 has no closing quote after its name"},
         {"EMPTY.TXT", "It holds no variables"},
         {"MANY.TXT", "It holds 51 variables; a record holds at most 50"},
     };
