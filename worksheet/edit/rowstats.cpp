@@ -8,7 +8,10 @@
 
 namespace worksheet::edit {
 
-RowSummary summariseRow(std::span<const double> values) {
+namespace {
+
+// Everything but the median, which needs a sorted copy.
+RowSummary moments(std::span<const double> values) {
     RowSummary s;
     s.count = values.size();
     if (values.empty()) return s;
@@ -24,10 +27,22 @@ RowSummary summariseRow(std::span<const double> values) {
     for (double v : values) squares += (v - s.mean) * (v - s.mean);
     s.popSd = std::sqrt(squares / k);
     s.sampleSd = s.count > 1 ? std::sqrt(squares / (k - 1)) : 0;
+    return s;
+}
+
+double median(std::vector<double>& values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+}  // namespace
+
+RowSummary summariseRow(std::span<const double> values) {
+    RowSummary s = moments(values);
+    if (values.empty()) return s;
     std::vector<double> sorted(values.begin(), values.end());
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t half = s.count / 2;
-    s.median = s.count % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+    s.median = median(sorted);
     return s;
 }
 
@@ -86,7 +101,11 @@ std::vector<double> rowResults(const std::vector<std::span<const double>>& colum
                                RowWord word) {
     std::vector<double> out;
     out.reserve(rows);
-    for (std::size_t r = 1; r <= rows; ++r) out.push_back(rowResult(summariseRow(rowValues(columns, r)), word));
+    std::vector<double> row(columns.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) row[c] = columns[c][r];
+        out.push_back(word == RowWord::median ? median(row) : rowResult(moments(row), word));
+    }
     return out;
 }
 
