@@ -1,6 +1,7 @@
 // The generation, edit and row commands: each checks its arguments, asks
 // the pure routines of worksheet/edit for the new columns, and stores them.
 // A refused command writes its message and leaves the worksheet as it was.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,9 +182,12 @@ void cmdRowCommand(Session& s) {
     }
     const int cx = column(s, 0);
     const int cy = column(s, 1);
-    std::vector<std::vector<double>> held;
-    for (int c = cx; c <= cy; ++c) held.push_back(valuesOf(s.ws[c]));
-    std::vector<std::span<const double>> columns(held.begin(), held.end());
+    std::vector<std::unique_ptr<ColumnView>> held;
+    std::vector<std::span<const double>> columns;
+    for (int c = cx; c <= cy; ++c) {
+        held.push_back(std::make_unique<ColumnView>(s.ws[c]));
+        columns.push_back(held.back()->values());
+    }
     edit::RowPlan plan = edit::planRowCommand(columns, cx, s.cmd.value(0), listed(s) > 2);
     if (plan.fault == Fault::noData) return s.noDataIn(plan.number);
     if (refused(s, plan.fault, plan.number)) return;
