@@ -1,5 +1,6 @@
 #include "worksheet/worksheet.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace worksheet {
@@ -29,6 +30,15 @@ void Column::setCell(std::int64_t row, double v) {
         cells_.resize(r + 1, 0.0);
     }
     cells_[r] = v;
+}
+
+void Column::assignCells(std::vector<double>&& cells) {
+    if (cells.size() > static_cast<std::size_t>(MaxRows) + 1) cells.resize(static_cast<std::size_t>(MaxRows) + 1);
+    if (cells_.size() <= cells.size()) {
+        cells_ = std::move(cells);  // nothing above to keep
+        return;
+    }
+    std::copy(cells.begin(), cells.end(), cells_.begin());
 }
 
 void Column::setDecimalsCode(int d) { setCountCell(static_cast<double>(count()) + d / 10.0); }

@@ -39,6 +39,8 @@ public:
     // The plain count n, which clears the display-decimals code.
     void setCount(std::int64_t n) { setCell(0, static_cast<double>(n)); }
     void setDecimalsCode(int d);
+    // Cells 0..cells.size()-1 from a block; the cells above keep what they held.
+    void assignCells(std::vector<double>&& cells);
     // Room for rows 0..rows without further allocation.
     void reserve(std::int64_t rows);
     // Every cell back to 0 and the storage given back.

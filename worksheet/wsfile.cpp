@@ -16,23 +16,23 @@ EncodeProblem encodeWorksheet(const Worksheet& ws, const std::function<bool(std:
     sinkFailed = false;
     names.clear();
     auto [f, l] = ws.dataSpan();
-    std::string buf;
-    constexpr std::size_t kBlock = 1 << 20;
-    buf.reserve(kBlock + 64);
+    constexpr std::size_t kBlock = 6 << 17;  // whole records
+    std::vector<char> block(kBlock);
+    std::size_t used = 0;
     EncodeProblem problem;
     auto put = [&](double v, int column, std::int64_t row) {
-        Real6Result r = encodeReal6(v);
-        if (r.status == Real6Status::Overflow || r.status == Real6Status::NotANumber) {
-            problem = {r.status, column, row};
+        Real6Status st = encodeReal6To(v, reinterpret_cast<std::uint8_t*>(block.data() + used));
+        if (st == Real6Status::Overflow || st == Real6Status::NotANumber) [[unlikely]] {
+            problem = {st, column, row};
             return false;
         }
-        buf.append(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
-        if (buf.size() >= kBlock) {
-            if (!sink(buf)) {
+        used += 6;
+        if (used == kBlock) [[unlikely]] {
+            if (!sink(std::string_view(block.data(), used))) {
                 sinkFailed = true;
                 return false;
             }
-            buf.clear();
+            used = 0;
         }
         return true;
     };
@@ -42,11 +42,13 @@ EncodeProblem encodeWorksheet(const Worksheet& ws, const std::function<bool(std:
         std::int64_t n = col.count();
         if (!put(static_cast<double>(n), c, 0) || !put(col.countCell() > 0 ? col.countCell() : 0, c, 0))
             return problem;
+        const double* values = col.values();
+        const auto stored = static_cast<std::int64_t>(col.stored() > 0 ? col.stored() - 1 : 0);
         for (std::int64_t r = 1; r <= n; ++r)
-            if (!put(col.cell(r), c, r)) return problem;
+            if (!put(r <= stored ? values[r - 1] : 0.0, c, r)) return problem;
         names.push_back(col.displayName());
     }
-    if (!buf.empty() && !sink(buf)) sinkFailed = true;
+    if (used > 0 && !sink(std::string_view(block.data(), used))) sinkFailed = true;
     return problem;
 }
 
@@ -140,9 +142,7 @@ bool decodeWorksheet(ByteSource& src, DecodedWorksheet& out, std::string& why) {
 
 void mergeWorksheet(Worksheet& ws, DecodedWorksheet&& file) {
     for (DecodedColumn& dc : file.columns) {
-        Column& col = ws[dc.column];
-        col.reserve(static_cast<std::int64_t>(dc.cells.size()) - 1);
-        for (std::size_t k = 0; k < dc.cells.size(); ++k) col.setCell(static_cast<std::int64_t>(k), dc.cells[k]);
+        ws[dc.column].assignCells(std::move(dc.cells));
     }
 }
 
