@@ -171,7 +171,13 @@ void TranscriptDisplay::drain() {
     pending_.clear();
 }
 
-void TranscriptDisplay::rowScrolledOff(const Cell* row) { emit(rowUtf8(row) + "\n"); }
+void TranscriptDisplay::rowScrolledOff(const Cell* row) {
+    // Appended in place: a long batch job scrolls millions of rows.
+    std::string& out = fd_ < 0 ? text_ : pending_;
+    appendRowUtf8(out, row);
+    out += '\n';
+    if (fd_ >= 0 && pending_.size() >= 1 << 16) drain();
+}
 
 void TranscriptDisplay::beforeClear() {
     if (screen_ && screen_->version() != writtenVersion_) emit(screenText(*screen_));

@@ -130,7 +130,7 @@ bool Screen::blank() const {
     return true;
 }
 
-std::string rowUtf8(const Cell* r) {
+void appendRowUtf8(std::string& out, const Cell* r) {
     int end = Screen::kCols;
     // Trailing blanks four cells at a time (the character bytes of each).
     static_assert(sizeof(Cell) == 2 && Screen::kCols % 4 == 0);
@@ -141,16 +141,30 @@ std::string rowUtf8(const Cell* r) {
         end -= 4;
     }
     while (end > 0 && r[end - 1].ch == ' ') --end;
-    std::string s;
-    s.reserve(static_cast<std::size_t>(end));
-    for (int i = 0; i < end; ++i) {
-        // Printable ASCII is the same in both; only the rest needs the table.
+    // Printable ASCII is the same in both and is copied as it is; from the
+    // first other character on, the table is used.
+    const std::size_t base = out.size();
+    out.resize(base + static_cast<std::size_t>(end));
+    int i = 0;
+    for (; i < end; ++i) {
+        std::uint8_t ch = r[i].ch;
+        if (ch < 32 || ch >= 127) break;
+        out[base + static_cast<std::size_t>(i)] = static_cast<char>(ch);
+    }
+    if (i == end) return;
+    out.resize(base + static_cast<std::size_t>(i));
+    for (; i < end; ++i) {
         std::uint8_t ch = r[i].ch;
         if (ch >= 32 && ch < 127)
-            s += static_cast<char>(ch);
+            out += static_cast<char>(ch);
         else
-            s += cp437ToUtf8(ch);
+            out += cp437ToUtf8(ch);
     }
+}
+
+std::string rowUtf8(const Cell* r) {
+    std::string s;
+    appendRowUtf8(s, r);
     return s;
 }
 

@@ -101,5 +101,7 @@ std::uint8_t toCp437(char32_t cp);
 // Row text as UTF-8 with trailing blanks cut.
 std::string rowUtf8(const Screen& s, int row);
 std::string rowUtf8(const Cell* row);
+// The same appended to out.
+void appendRowUtf8(std::string& out, const Cell* row);
 
 }  // namespace platform

@@ -94,7 +94,8 @@ void saveAs(Session& s, const std::string& name) {
     if (err != 0) {
         s.out.screenLine();
         s.out.bell();
-        s.out.screenLine("Cannot save <" + name + ">  (" + reason(err) + ")");
+        s.out.screenLine("Cannot save <" + name + ">");
+        s.out.screenLine("  (" + reason(err) + ")");
         return;
     }
     out.line();
@@ -113,10 +114,10 @@ void saveAs(Session& s, const std::string& name) {
     if (problem.status != Real6Status::Ok) {
         s.out.screenLine();
         s.out.bell();
-        s.out.screenLine("Cannot save <" + name + ">  (C" + std::to_string(problem.column) +
+        s.out.screenLine("Cannot save <" + name + ">");
+        s.out.screenLine("  (C" + std::to_string(problem.column) +
                          (problem.row ? " row " + std::to_string(problem.row) : std::string(" count")) +
-                         " holds a value a worksheet file cannot hold)");
-        s.out.screenLine("Nothing was written; the old files are kept.");
+                         " holds a value a worksheet file cannot hold - nothing written)");
         return;
     }
     if (!sinkFailed) {
@@ -133,8 +134,8 @@ void saveAs(Session& s, const std::string& name) {
     if (sinkFailed || writeErr != 0) {
         s.out.screenLine();
         s.out.bell();
-        s.out.screenLine("Cannot save <" + name + ">  (" + reason(writeErr) + ")");
-        s.out.screenLine("The old files are kept.");
+        s.out.screenLine("Cannot save <" + name + ">");
+        s.out.screenLine("  (" + reason(writeErr) + " - the old files are kept)");
         return;
     }
     out.line();
@@ -389,7 +390,8 @@ void cmdFileWrite(Session& s) {
     if (err != 0) {
         s.out.screenLine();
         s.out.bell();
-        s.out.screenLine("Cannot write <" + name + ">  (" + reason(err) + ")");
+        s.out.screenLine("Cannot write <" + name + ">");
+        s.out.screenLine("  (" + reason(err) + ")");
         return;
     }
     s.out.screenLine();
@@ -421,7 +423,8 @@ void cmdFileWrite(Session& s) {
         file.abandon();
         s.out.screenLine();
         s.out.bell();
-        s.out.screenLine("Cannot write <" + name + ">  (" + reason(err) + ") - nothing written");
+        s.out.screenLine("Cannot write <" + name + ">");
+        s.out.screenLine("  (" + reason(err) + " - nothing written)");
         return;
     }
     out.line();

@@ -65,7 +65,8 @@ TEST(Retrieve, MergesIntoTheWorksheet) {
     EXPECT_EQ(c2[4], "  1.      2.000");
 }
 
-TEST(Retrieve, RefusesADamagedFileAndLeavesTheWorksheetAlone) {
+// Regression: a truncated or damaged data file was merged as far as it went.
+TEST(Retrieve, ADamagedFileWasMergedAsFarAsItWent) {
     TempDir d;
     std::string good = real(1) + real(2) + real(2) + real(2) + real(7) + real(8) + real(1) + real(1) + real(9);
     const std::pair<const char*, std::string> cases[] = {
@@ -99,7 +100,8 @@ TEST(Retrieve, MissingFilesAreReported) {
     EXPECT_EQ(count(n, "    C1  'keep'      n=  1"), 1);
 }
 
-TEST(Save, AskedNameAndAValueTheFormatCannotHold) {
+// Regression: a value beyond the format's range was written as a wrong value.
+TEST(Save, AValueBeyondTheFormatWasWrittenWrong) {
     TempDir d;
     auto r = run("SET C1\n1\nEND\nSAVE\n\nasked\n");
     EXPECT_EQ(count(r, "Specify filename with NO extension e.g. a:myfile"), 1);
@@ -108,7 +110,8 @@ TEST(Save, AskedNameAndAValueTheFormatCannotHold) {
     EXPECT_TRUE(d.exists("asked.GLR"));
     d.write("KEEP.GLR", "old");
     auto big = run("SET C1\n1 2e39\nEND\nSAVE KEEP\n");
-    EXPECT_EQ(count(big, "Cannot save <KEEP>  (C1 row 2 holds a value a worksheet file cannot hold)"), 1);
+    EXPECT_EQ(count(big, "Cannot save <KEEP>"), 1);
+    EXPECT_EQ(count(big, "  (C1 row 2 holds a value a worksheet file cannot hold - nothing written)"), 1);
     EXPECT_EQ(d.read("KEEP.GLR"), "old");
     EXPECT_FALSE(d.exists("KEEP.NAM"));
 }
@@ -116,7 +119,8 @@ TEST(Save, AskedNameAndAValueTheFormatCannotHold) {
 TEST(Save, AFileThatCannotBeCreatedKeepsTheOldPair) {
     TempDir d;
     auto r = run("SET C1\n1\nEND\nSAVE nodir\\x\n");
-    EXPECT_EQ(count(r, "Cannot save <nodir\\x>  (no such file or directory)"), 1);
+    EXPECT_EQ(count(r, "Cannot save <nodir\\x>"), 1);
+    EXPECT_EQ(count(r, "  (no such file or directory)"), 1);
 }
 
 TEST(FileRead, FieldsSeparatedByBlanksCommasAndSemicolons) {
@@ -176,6 +180,45 @@ TEST(Directory, ListsFilesAndWorksheetsAndKeepsTheDrive) {
     auto none = run("DIRE a:\nLOGD\n");
     EXPECT_EQ(count(none, "    DIRECTORY    Drive - A:"), 1);
     EXPECT_EQ(count(none, "    DIRECTORY    Drive - C:\\"), 1);  // DIREctory gave the drive back
+}
+
+}  // namespace
+
+namespace {
+
+// Regression: each field added 1 to the column's count while the values
+// were placed from row 1, so a column that held data came out longer than
+// what was read, its old values counted in.
+TEST(FileRead, ReadIntoAColumnHoldingDataCountedOnFromItsOldCount) {
+    TempDir d;
+    d.write("two.txt", "8\r\n9\r\n");
+    auto r = run("SET C1\n1 2 3 4 5\nEND\nFREAD two.txt\n1\nPRIN C1\n");
+    auto table = after(r, "Command ?  PRIN C1");
+    ASSERT_EQ(table.size(), 7u);
+    EXPECT_EQ(table[3], "        (n=  2)");
+    EXPECT_EQ(table[4], "  1.      8.000");
+    EXPECT_EQ(table[5], "  2.      9.000");
+}
+
+// Regression: the name was the whole argument text, so FWRITE (the word in
+// full) wrote a file called "E out.txt".
+TEST(FileWrite, TheFullWordTookTheRestOfTheWordAsTheFileName) {
+    TempDir d;
+    run("SET C1\n4\nEND\nFWRITE out.txt\n1\n1\n ");
+    EXPECT_EQ(d.read("out.txt"), "4\r\n");
+    EXPECT_FALSE(d.exists("E out.txt"));
+}
+
+// Regression: FERAse without a name erased ".GLR" and ".NAM", hidden files
+// of no worksheet the user named.
+TEST(FileErase, WithoutANameErasedTheHiddenPair) {
+    TempDir d;
+    d.write(".GLR", "x");
+    d.write(".NAM", "x");
+    auto r = run("FERA\n");
+    EXPECT_TRUE(d.exists(".GLR"));
+    EXPECT_TRUE(d.exists(".NAM"));
+    EXPECT_EQ(count(r, "The file <> was not found - reactivate FERASE"), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The real gl_pd run as a batch job: commands from a file on standard
 // input, the transcript on standard output.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +118,51 @@ TEST(Batch, EndOfInputWhileACommandIsAwaitedEndsWithStatus3) {
     TempDir d;
     auto r = runBatch(d, "\nSET C1\n1\n");
     EXPECT_EQ(r.status, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A SAVE that the file-size limit (a full disk, in effect) stops halfway
+// leaves the old pair as it was, both files of it.
+TEST(Batch, ASaveThatCannotBeWrittenWholeKeepsTheOldPair) {
+    TempDir d;
+    ASSERT_EQ(runBatch(d, "\nSET C1\n1 2 3\nEND\nNAME C1 'old'\nSAVE pair\nstop\nnx").status, 0);
+    const std::string oldData = d.read("pair.GLR"), oldNames = d.read("pair.NAM");
+    std::string many = "\nSET C2\n";
+    for (int i = 0; i < 3000; ++i) many += std::to_string(i) + "\n";
+    many += "END\nSAVE pair\nstop\nnx";
+    d.write("commands.txt", many);
+    // The transcript goes through a pipe, which the limit does not touch.
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int in = ::open("commands.txt", O_RDONLY);
+        if (in < 0) ::_exit(126);
+        ::dup2(in, 0);
+        ::dup2(p[1], 1);
+        ::close(p[0]);
+        rlimit rl{8192, 8192};
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+        ::alarm(60);
+        ::execl(GL_PD, "gl_pd", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(p[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(p[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    ::close(p[0]);
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st)) << "signal " << WTERMSIG(st);
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+    EXPECT_NE(out.find("Cannot save <pair>\n  (the disk is full - the old files are kept)"), std::string::npos) << out;
+    EXPECT_EQ(d.read("pair.GLR"), oldData);
+    EXPECT_EQ(d.read("pair.NAM"), oldNames);
 }
 
 }  // namespace

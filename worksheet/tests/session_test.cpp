@@ -83,7 +83,8 @@ TEST(CommandCycle, PendingWordsSayTheyAreNotYetAvailable) {
     EXPECT_EQ(count(r, "Word not found"), 0);
 }
 
-TEST(CommandCycle, ColumnsOutsideTheWorksheetAreRefused) {
+// Regression: a column number above C46 was used as written, beyond the worksheet.
+TEST(CommandCycle, ColumnsBeyondC46WroteOutsideTheWorksheet) {
     auto r = run("SET C47\nREAD C1 C99\n");
     EXPECT_EQ(count(r, "ERROR!  There is no column C47 - columns are C0 to C46"), 1);
     EXPECT_EQ(count(r, "ERROR!  There is no column C99 - columns are C0 to C46"), 1);
@@ -168,7 +169,8 @@ TEST(ReadCommand, RowsOfExactlyTheRightCountOnly) {
     EXPECT_EQ(count(r, "  2.      4.000               6.000"), 1);
 }
 
-TEST(ReadCommand, MoreThanTenNumbersIsTooMany) {
+// Regression: a row of eleven numbers for ten columns was cut to ten and stored.
+TEST(ReadCommand, ARowOfElevenNumbersWasCutToTen) {
     auto r = run("READ C1-C10\n1 2 3 4 5 6 7 8 9 10 11\n1 2 3 4 5 6 7 8 9 10\nEND\n");
     EXPECT_EQ(count(r, "Too many data items - re-enter line"), 1);
     EXPECT_EQ(count(r, "   1 rows of data entered into C1-C10"), 1);
