@@ -257,12 +257,13 @@ void listDirectory(Session& s, bool keepDrive) {
         out.write(field);
         ++listed;
         if (listed >= 81 && (listed - 81) % 80 == 0) {
+            // Asked on the screen, also while the listing goes to the printer.
             out.colour(colour::kLabel);
-            out.line();
-            out.line();
-            out.write("Press any key for more..");
+            out.screenLine();
+            out.screenLine();
+            out.screen("Press any key for more..");
             s.readKey();
-            out.line();
+            out.screenLine();
             out.colour(colour::kResult);
             out.line();
         }

@@ -42,10 +42,11 @@ void ShowInformation(Session& s) {
             bool later = false;
             for (int d = c + 1; d <= kLastUser; ++d) later = later || s.ws[d].holdsData();
             if (later) {
-                out.line();
-                out.write("More ? ...   Any key to continue or X to exit   ");
+                // The question is asked where the user looks, also while printing.
+                out.screenLine();
+                out.screen("More ? ...   Any key to continue or X to exit   ");
                 int k = s.readKey();
-                out.line();
+                out.screenLine();
                 if (isX(k)) break;
                 out.line();
             }

@@ -222,3 +222,22 @@ TEST(FileErase, WithoutANameErasedTheHiddenPair) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Directory, PausesAfterThe81stNameAndListsForty) {
+    TempDir d;
+    for (int i = 0; i < 45; ++i) d.write("W" + std::to_string(100 + i) + ".GLR", "");
+    for (int i = 0; i < 40; ++i) d.write("T" + std::to_string(100 + i) + ".TXT", "");
+    auto r = run("DIRE\n ");
+    EXPECT_EQ(count(r, "Press any key for more.."), 1);
+    EXPECT_EQ(count(r, "  ... and 5 more worksheet files"), 1);
+    int i = dialogue::find(r.lines, "  GRIDLORE FILES");
+    ASSERT_GE(i, 0);
+    auto at = [&](int k) { return r.lines[static_cast<std::size_t>(i + k)]; };
+    EXPECT_EQ(at(3), "W100            W101            W102            W103            W104");
+    EXPECT_EQ(at(10), "W135            W136            W137            W138            W139");
+    EXPECT_EQ(at(11), "  ... and 5 more worksheet files");
+}
+
+}  // namespace
