@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times px-freq1 and px-cross against the hand-written limit programs and
-# PSPP on generated survey data.
+# Times px-freq1, px-cross and px-stats against the hand-written limit
+# programs and PSPP on generated survey data.
 #
 #   ./run.sh                  both sizes: 1,000,000 and 10,000,000 records
 #   ./run.sh 1000000          only the sizes given
@@ -8,6 +8,8 @@
 # Environment:
 #   PX_FREQ1   px-freq1 binary (default: ../build/release/bin/px-freq1 from bench/)
 #   PX_CROSS   px-cross binary (default: ../build/release/bin/px-cross from bench/)
+#   PX_STATS   px-stats binary (default: ../build/release/bin/px-stats from bench/)
+#   ONLY       freq, cross or stats: run only that comparison
 #   SKIP_PSPP  set to 1 to leave PSPP out
 #   RUNS       runs per fast program, best one counts (default 3)
 set -u
@@ -22,6 +24,8 @@ SKIP_PSPP=${SKIP_PSPP:-0}
 abs() { realpath -m -- "$1"; }
 PX_FREQ1=$(abs "${PX_FREQ1:-$BENCH/../build/release/bin/px-freq1}")
 PX_CROSS=$(abs "${PX_CROSS:-$BENCH/../build/release/bin/px-cross}")
+PX_STATS=$(abs "${PX_STATS:-$BENCH/../build/release/bin/px-stats}")
+ONLY=${ONLY:-}
 
 if [ $# -gt 0 ]; then SIZES=("$@"); else SIZES=(1000000 10000000); fi
 for n in "${SIZES[@]}"; do
@@ -33,7 +37,7 @@ cd "$OUT" || exit 1
 
 # ---- build ---------------------------------------------------------------
 CXX=${CXX:-g++}
-for prog in gen_data limit_freq limit_cross; do
+for prog in gen_data gen_reals limit_freq limit_cross limit_stats; do
     if [ ! -x "$prog" ] || [ "$BENCH/$prog.cpp" -nt "$prog" ] || [ "$BENCH/limit_lines.h" -nt "$prog" ]; then
         echo "building $prog"
         "$CXX" -std=c++20 -O2 -Wall -Wextra -o "$prog" "$BENCH/$prog.cpp" || exit 1
@@ -83,14 +87,20 @@ write_labels() {
     done > LABELS.TXT
 }
 write_labels
+# The two real variables of the statistics data.
+printf '"INCOME","Monthly income"\r\n"SPENDING","Monthly spending"\r\n' > RLABELS.TXT
 
-for n in "${SIZES[@]}"; do
-    f=$(data_name "$n").TXT
-    # Regenerate when missing or when the generator was rebuilt since.
-    if [ ! -s "$f" ] || [ gen_data -nt "$f" ]; then
-        echo "generating $f ($n records)"
-        ./gen_data "$n" "$f.tmp" && mv "$f.tmp" "$f" || exit 1
+# Regenerate when missing or when the generator was rebuilt since.
+make_data() {  # make_data GENERATOR RECORDS FILE
+    if [ ! -s "$3" ] || [ "$1" -nt "$3" ]; then
+        echo "generating $3 ($2 records)"
+        "./$1" "$2" "$3.tmp" && mv "$3.tmp" "$3" || exit 1
     fi
+}
+for n in "${SIZES[@]}"; do
+    name=$(data_name "$n")
+    if [ -z "$ONLY" ] || [ "$ONLY" != stats ]; then make_data gen_data "$n" "$name.TXT"; fi
+    if [ -z "$ONLY" ] || [ "$ONLY" = stats ]; then make_data gen_reals "$n" "R$name.TXT"; fi
 done
 
 # ---- timing helpers ------------------------------------------------------
@@ -182,7 +192,10 @@ for n in "${SIZES[@]}"; do
         echo "CROSSTABS /TABLES=v1 BY v2 /STATISTICS=CHISQ."
     } >"pspp_cross_$name.sps"
 
-    for kind in freq cross; do
+    kinds=(freq cross)
+    [ -n "$ONLY" ] && kinds=()
+    [ "$ONLY" = freq ] || [ "$ONLY" = cross ] && kinds=("$ONLY")
+    for kind in "${kinds[@]}"; do
         if [ $kind = freq ]; then
             px=$PX_FREQ1 pxname=px-freq1 limit=(./limit_freq "$file" 3 9) first_line=3
             pspp_label="pspp FREQUENCIES"
@@ -224,6 +237,66 @@ for n in "${SIZES[@]}"; do
         row "$n" "  pspp/ours" "$(ratio "$t_pspp" "$t_px")" "target >= 50 at 10M"
         row "$n" "  pspp/limit" "$(ratio "$t_pspp" "$t_lim")" ""
     done
+
+    [ -n "$ONLY" ] && [ "$ONLY" != stats ] && continue
+    # px-stats: file, labels, [n] no list, INCOME as X and SPENDING as Y,
+    # missing -1 for both, ENTER after page 1 and page 2, [n] to the group
+    # test, the histograms and the scattergram, [x] exit.
+    rfile=R$file
+    printf 'r%s\nrlabels\nnINCOME\nSPENDING\n-1\n-1\n\n\nnnnx' "$lname" >"answers_px-stats_$name.txt"
+    {
+        echo "SET PRINTBACK=OFF."
+        echo "DATA LIST LIST FILE='$rfile' /income spending."
+        echo "MISSING VALUES income spending (-1)."
+        echo "DESCRIPTIVES /VARIABLES=income spending"
+        echo "  /STATISTICS=MEAN STDDEV VARIANCE SEMEAN MIN MAX RANGE SUM SKEWNESS KURTOSIS."
+        echo "EXAMINE /VARIABLES=income spending /PERCENTILES(25,50,75) /STATISTICS=DESCRIPTIVES."
+    } >"pspp_stats1_$name.sps"
+    {
+        echo "SET PRINTBACK=OFF."
+        echo "DATA LIST LIST FILE='$rfile' /income spending."
+        echo "MISSING VALUES income spending (-1)."
+        echo "CORRELATIONS /VARIABLES=income spending."
+        echo "REGRESSION /VARIABLES=income spending /DEPENDENT=spending /METHOD=ENTER."
+        echo "T-TEST /PAIRS=income WITH spending."
+    } >"pspp_stats2_$name.sps"
+
+    lim_out=limit_stats_$name.txt
+    tr_out=transcript_px-stats_$name.txt
+    time_best /dev/null "$lim_out" ./limit_stats "$rfile" 1 2 -1 -1
+    t_lim=$BEST
+    [ -z "$t_lim" ] && { echo "  limit_stats failed: $(cat "$lim_out.err")"; FAILED=1; }
+    t_px="" px_note=""
+    if [ ! -x "$PX_STATS" ]; then
+        px_note="not built ($PX_STATS)"
+    else
+        time_best "answers_px-stats_$name.txt" "$tr_out" "$PX_STATS"
+        t_px=$BEST
+        if [ -z "$t_px" ]; then
+            px_note="FAILED, see $OUT/$tr_out"
+            fail_px px-stats "$tr_out"
+        else
+            # Soft check: the limit program's mean of X on the report.
+            m=$(awk 'NR == 1 { print $4; exit }' "$lim_out")
+            if grep -q "Mean .* $m " "$tr_out"; then echo "  check: mean $m of the limit program found in $tr_out"
+            else echo "  WARNING: mean $m of the limit program not found in $tr_out"; fi
+        fi
+    fi
+    t_p1="" t_p2="" t_pspp="" pspp_note=$PSPP_NOTE
+    if [ -z "$PSPP_NOTE" ]; then
+        time_one /dev/null "pspp_stats1_$name.out" pspp "pspp_stats1_$name.sps"
+        if [ "$RC" = 0 ]; then t_p1=$T; else pspp_note="FAILED (status $RC)"; FAILED=1; fi
+        time_one /dev/null "pspp_stats2_$name.out" pspp "pspp_stats2_$name.sps"
+        if [ "$RC" = 0 ]; then t_p2=$T; else pspp_note="FAILED (status $RC)"; FAILED=1; fi
+        [ -n "$t_p1" ] && [ -n "$t_p2" ] && t_pspp=$(awk -v a="$t_p1" -v b="$t_p2" 'BEGIN { printf "%.3f", a + b }')
+    fi
+    row "$n" px-stats "${t_px:--}" "${px_note:-best of $RUNS}"
+    row "$n" limit_stats "${t_lim:--}" "best of $RUNS"
+    row "$n" "pspp DESCRIPTIVES+EXAMINE" "${t_p1:--}" "${pspp_note:-one run}"
+    row "$n" "pspp CORR+REGR+T-TEST" "${t_p2:--}" "${pspp_note:-one run}"
+    row "$n" "  ours/limit" "$(ratio "$t_px" "$t_lim")" "target <= 1.5 at 10M"
+    row "$n" "  pspp/ours" "$(ratio "$t_pspp" "$t_px")" "target >= 50 at 10M (both PSPP runs)"
+    row "$n" "  pspp/limit" "$(ratio "$t_pspp" "$t_lim")" ""
 done
 echo
 echo "wall times in seconds; results in $RESULTS, outputs and transcripts in $OUT"

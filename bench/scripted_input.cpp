@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "platform/fdio.h"
 
 namespace {
 
@@ -51,12 +52,7 @@ void fromPipe(const char* what, const std::string& script, std::size_t maxLen) {
     int p[2];
     if (::pipe(p) != 0) std::exit(1);
     std::thread writer([&] {
-        std::size_t off = 0;
-        while (off < script.size()) {
-            ssize_t n = ::write(p[1], script.data() + off, script.size() - off);
-            if (n <= 0) break;
-            off += static_cast<std::size_t>(n);
-        }
+        platform::writeAll(p[1], script.data(), script.size());
         ::close(p[1]);
     });
     auto [lines, s] = readAll(p[0], maxLen);

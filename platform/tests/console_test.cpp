@@ -6,7 +6,6 @@
 #include <fcntl.h>
 
 #include <functional>
-#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/virtual_console.h"
+#include "tests/support/pipe_feeder.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -292,24 +292,12 @@ TEST(ScriptedKeys, LongAnswerLineWasSearchedAgainAtEveryBlock) {
 }
 
 TEST(ScriptedKeys, StreamKeysReadALineLongerThanAPipeHolds) {
-    int p[2];
-    ASSERT_EQ(::pipe(p), 0);
-    const std::string script = std::string(1 << 20, 'z') + "\nend\n";
-    std::thread writer([&] {
-        std::size_t off = 0;
-        while (off < script.size()) {
-            ssize_t n = ::write(p[1], script.data() + off, script.size() - off);
-            if (n <= 0) break;
-            off += static_cast<std::size_t>(n);
-        }
-        ::close(p[1]);
-    });
-    platform::StreamKeys keys(p[0]);
+    testing_support::PipeFeeder feed(std::string(1 << 20, 'z') + "\nend\n");
+    ASSERT_TRUE(feed.ok());
+    platform::StreamKeys keys(feed.readEnd());
     EXPECT_EQ(keys.readLine(10), std::string(10, 'z'));
     EXPECT_EQ(keys.readLine(10), "end");
     EXPECT_EQ(keys.readLine(10), std::nullopt);
-    writer.join();
-    ::close(p[0]);
 }
 
 TEST(ConsoleInput, KeyPressedTellsWhetherInputIsWaiting) {

@@ -13,7 +13,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@
 #include "platform/doserror.h"
 #include "platform/virtual_console.h"
 #include "tests/support/fake_launcher.h"
+#include "tests/support/pipe_feeder.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -344,23 +344,13 @@ TEST(ScriptedChild, ReadAheadWasLostToTheChildAndToTheNextReader) {
     {
         SCOPED_TRACE("standard input a pipe");
         TempDir d;
-        int p[2];
-        ASSERT_EQ(::pipe(p), 0);
-        std::thread writer([&] {
-            std::size_t off = 0;
-            while (off < script.size()) {
-                ssize_t n = ::write(p[1], script.data() + off, script.size() - off);
-                if (n <= 0) break;
-                off += static_cast<std::size_t>(n);
-            }
-            ::close(p[1]);
-        });
-        ProbeRun r = runProbe(d, p[0], {"parent", "lines"});
-        writer.join();
+        testing_support::PipeFeeder feed(script);
+        ASSERT_TRUE(feed.ok());
+        ProbeRun r = runProbe(d, feed.readEnd(), {"parent", "lines"});
+        feed.finish();
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(textLines(r.out), expected);
-        EXPECT_EQ(readExactly(p[0], 100), "left for the next reader\n");
-        ::close(p[0]);
+        EXPECT_EQ(readExactly(feed.readEnd(), 100), "left for the next reader\n");
     }
 }
 

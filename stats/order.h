@@ -1,0 +1,31 @@
+// Median, quartiles and mode: measures of the sorted values.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace stats {
+
+struct OrderMeasures {
+    double median = 0;
+    double firstQuartile = 0, thirdQuartile = 0;
+    // The smallest of the most frequent values; none when no value occurs
+    // twice.
+    bool hasMode = false;
+    double mode = 0;
+    std::int64_t modeCount = 0;
+};
+
+// The sort's work copy, reused from one variable to the next: the values as
+// keys whose unsigned order is the values' order.
+using SortBuffer = std::vector<std::uint64_t>;
+
+// Sorts the non-missing values into work and measures them; all zero when
+// there is none. A radix sort: O(n) passes whatever the order or the ties.
+OrderMeasures orderMeasures(std::span<const double> values, double missing, SortBuffer& work);
+
+// The measures of values already in ascending order.
+OrderMeasures measureSorted(std::span<const double> sorted);
+
+}  // namespace stats
