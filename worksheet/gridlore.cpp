@@ -75,9 +75,9 @@ bool columnsInWorksheet(Session& s) {
     return true;
 }
 
-// typed is the line as it came, which the printer records.
-void processCommand(Session& s, const std::string& line, const std::string& typed) {
-    if (s.out.printerOn()) s.out.line(typed);
+// typed is the line as it came, which the printer records (once).
+void processCommand(Session& s, const std::string& line, const std::string* typed) {
+    if (typed && s.out.printerOn()) s.out.line(*typed);
     s.flags = {};
     const CommandRow* row = findCommand(line);
     s.cmd = ParseCommandLine(line, s.ws, row && (row->flags & row::kNewNames));
@@ -167,10 +167,10 @@ int runGridlore(platform::Console& con) {
         if (line == "stop") {
             if (s.out.printerOn()) s.out.line(typed);
             if (exitDialogue(s)) break;
-            processCommand(s, line, line);
+            processCommand(s, line, nullptr);  // "stop" alone does nothing
             continue;
         }
-        processCommand(s, line, typed);
+        processCommand(s, line, &typed);
     }
     s.out.closePrinter();
     return 0;
