@@ -116,7 +116,7 @@ void cmdRead(Session& s) {
             }
         }
         s.con.textColor(colour::kLabel);
-        s.out.screen("  DATA Row " + integer(std::min(r + 1, MaxRows), 2) + " > ");
+        s.out.screen("  DATA Row " + integer(r + 1, 2) + " > ");
         line = s.readLine(kCommandLineMax);
     }
     s.con.textColor(colour::kSummary);

@@ -220,6 +220,32 @@ void cmdRetrieve(Session& s) {
 
 namespace {
 
+// Names in fields of 16, five to an 80-column line: the screen wraps a full
+// line by itself, a printer is given the line end.
+class NameGrid {
+public:
+    explicit NameGrid(Output& out) : out_(out) {}
+    void add(std::string name) {
+        name.resize(((name.size() + 16) / 16) * 16, ' ');  // a blank after each name at least
+        if (used_ > 0 && used_ + name.size() > 80) end();
+        out_.write(name);
+        used_ += name.size();
+        if (used_ >= 80) {
+            if (out_.printerOn() || used_ > 80) out_.line();
+            used_ = 0;
+        }
+    }
+    // Ends a line begun.
+    void end() {
+        if (used_ > 0) out_.line();
+        used_ = 0;
+    }
+
+private:
+    Output& out_;
+    std::size_t used_ = 0;
+};
+
 void listDirectory(Session& s, bool keepDrive) {
     Output& out = s.out;
     const std::string& arg = s.cmd.argumentText;
@@ -251,10 +277,9 @@ void listDirectory(Session& s, bool keepDrive) {
     std::vector<std::string> worksheets;
     std::size_t more = 0;
     std::size_t listed = 0;
+    NameGrid grid(out);
     for (const platform::DirEntry& e : entries) {
-        std::string field = e.name;
-        field.resize(((field.size() + 16) / 16) * 16, ' ');
-        out.write(field);
+        grid.add(e.name);
         ++listed;
         if (listed >= 81 && (listed - 81) % 80 == 0) {
             // Asked on the screen, also while the listing goes to the printer.
@@ -275,7 +300,7 @@ void listDirectory(Session& s, bool keepDrive) {
                 ++more;
         }
     }
-    if (s.con.whereX() != 1 || s.out.printerOn()) out.line();
+    grid.end();
     if (worksheets.empty()) {
         out.line();
         out.line();
@@ -288,12 +313,9 @@ void listDirectory(Session& s, bool keepDrive) {
         out.line("  ==============");
         out.line();
         out.colour(colour::kResult);
-        for (const std::string& w : worksheets) {
-            std::string field = w;
-            field.resize(((field.size() + 16) / 16) * 16, ' ');
-            out.write(field);
-        }
-        if (s.con.whereX() != 1 || s.out.printerOn()) out.line();
+        NameGrid names(out);
+        for (const std::string& w : worksheets) names.add(w);
+        names.end();
         if (more > 0) out.line("  ... and " + std::to_string(more) + " more worksheet files");
     }
     out.line();

@@ -240,4 +240,16 @@ TEST(Directory, PausesAfterThe81stNameAndListsForty) {
     EXPECT_EQ(at(11), "  ... and 5 more worksheet files");
 }
 
+TEST(Directory, OnThePrinterEachLineOfFiveNamesEnds) {
+    TempDir d;
+    for (int i = 0; i < 6; ++i) d.write("F" + std::to_string(i) + ".TXT", "");
+    std::string path = getenv("PATH");
+    setenv("PATH", "/nonexistent", 1);
+    run("PRON\nDIRE\nPROF\n");
+    setenv("PATH", path.c_str(), 1);
+    std::string printed = d.read("PRINTER.TXT");
+    const std::string five = "F0.TXT          F1.TXT          F2.TXT          F3.TXT          F4.TXT          ";
+    EXPECT_NE(printed.find("\r\n" + five + "\r\nF5.TXT          PRINTER.TXT     \r\n"), std::string::npos) << printed;
+}
+
 }  // namespace
