@@ -152,6 +152,14 @@ TEST(SetCommand, ACommaEndsNothingAndAnEmptyLineEndsTheEntry) {
     ASSERT_EQ(table.size(), 7u);
     EXPECT_EQ(table[4], "  1.      1.000");
     EXPECT_EQ(table[5], "  2.      7.000");
+    // A token that starts like a number but is none still takes a row, as 0.
+    auto odd = run("SET C2\n- . 3x 1.2.3\n\nPRIN C2\n");
+    auto rows = after(odd, "Command ?  PRIN C2");
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows[4], "  1.      0.000");
+    EXPECT_EQ(rows[5], "  2.      0.000");
+    EXPECT_EQ(rows[6], "  3.      3.000");
+    EXPECT_EQ(rows[7], "  4.      1.200");
     auto noColumn = run("SET \n");
     EXPECT_EQ(count(noColumn, "No column specified"), 1);
 }
