@@ -1,5 +1,5 @@
-// PLOT and HISTogram: the grid and the classes come from worksheet/edit,
-// the correlation from worksheet/math; this file asks and writes.
+// PLOT and HISTogram: the grid, r and the classes come from worksheet/edit;
+// this file asks and writes.
 #include <string>
 #include <vector>
 
@@ -8,7 +8,6 @@
 #include "worksheet/edit/plotgrid.h"
 #include "worksheet/column_values.h"
 #include "worksheet/handlers.h"
-#include "worksheet/math/correlation.h"
 #include "worksheet/session.h"
 
 namespace worksheet {
@@ -46,7 +45,7 @@ void cmdPlot(Session& s) {
         return;
     }
     if (refused(s, grid.fault)) return;
-    const double r = math::correlate(x, y).r;
+    const double r = edit::correlation(x, y);
     writeLines(s, edit::plotLines(grid, {cx, s.ws[cx].nameKey()}, {cy, s.ws[cy].nameKey()}, r));
 }
 
