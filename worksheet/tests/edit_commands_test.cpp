@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/support/testdir.h"
 #include "worksheet/tests/fixture.h"
 
 namespace {
@@ -264,6 +266,21 @@ TEST(Histogram, RegressionEmptyColumnAsksNothing) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "ERROR!  No data in C3");
     EXPECT_EQ(dialogue::find(lines, "Choose first mid-point,interval (y/n?)"), -1);
+}
+
+TEST(Printer, ChartsGoToThePrinterAndTheQuestionsStayOnTheScreen) {
+    testing_support::TempDir d;
+    std::string path = getenv("PATH");
+    setenv("PATH", "/nonexistent", 1);  // no spooler: the text goes to the file
+    auto r = run("GENE 10 C1\nGENE 11 20 C2\nPRON\nHIST C1\nn\nPLOT C1 C2\nPROF\n");
+    setenv("PATH", path.c_str(), 1);
+    const std::string printed = d.read("PRINTER.TXT");
+    EXPECT_NE(printed.find("Histogram of C1           \r\n"), std::string::npos);
+    EXPECT_NE(printed.find("    10.5         1   *\r\n"), std::string::npos);
+    EXPECT_NE(printed.find("      r = 1.0000\r\n"), std::string::npos);
+    EXPECT_NE(printed.find("   10.0 I " + std::string(68, ' ') + "*\r\n"), std::string::npos);
+    EXPECT_EQ(printed.find("Choose first mid-point"), std::string::npos);
+    EXPECT_EQ(count(r, "Choose first mid-point,interval (y/n?)  n"), 1);
 }
 
 TEST(HelpPages, NoWordOfThisGroupIsPending) {
