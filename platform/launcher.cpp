@@ -32,7 +32,9 @@ int checkCandidate(const std::string& path) {
     return doserr::kNone;
 }
 
-std::string ownDirectory() {
+}  // namespace
+
+std::string programDirectory() {
     char buf[4096];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return {};
@@ -41,6 +43,8 @@ std::string ownDirectory() {
     if (slash == std::string_view::npos) return {};
     return std::string(exe.substr(0, slash == 0 ? 1 : slash));
 }
+
+namespace {
 
 std::string joinPath(const std::string& dir, const std::string& name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -57,7 +61,7 @@ std::optional<std::string> findProgram(const std::string& name, int& error) {
         return std::nullopt;
     }
     std::vector<std::string> dirs;
-    if (std::string own = ownDirectory(); !own.empty()) dirs.push_back(own);
+    if (std::string own = programDirectory(); !own.empty()) dirs.push_back(own);
     if (const char* path = std::getenv("PATH")) {
         std::string_view rest(path);
         for (;;) {

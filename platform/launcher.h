@@ -37,6 +37,10 @@ public:
 // path does not, 5 when what was found cannot be run.
 std::optional<std::string> findProgram(const std::string& name, int& error);
 
+// The directory of the running program's own executable (where the suite's
+// programs are installed side by side), or "" when it cannot be told.
+std::string programDirectory();
+
 // The real launcher: the program is started directly (posix_spawn, never a
 // shell) with this program's standard input, output and error. While it
 // runs, this program ignores SIGINT and SIGQUIT, which the child gets with
