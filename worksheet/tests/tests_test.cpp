@@ -105,6 +105,15 @@ TEST(Bivariate, CorrelationOfIdenticalColumnsDoesNotFail) {
     EXPECT_EQ(out[3], "Probability with    6 degrees of freedom is :");
 }
 
+TEST(Bivariate, ATOf2000OrMoreIsLeftOffTheLine) {
+    // 20 equal pairs: t = 0.999999 sqrt(18 / (1 - 0.999999^2)) = 3000.
+    std::string values;
+    for (int i = 1; i <= 20; ++i) values += std::to_string(i) + " ";
+    const auto out = output(set(1, values), "CORR C1 C1");
+    EXPECT_EQ(out[1], "Correlation of C1   with C1   = 1.0000");
+    EXPECT_EQ(out[3], "Probability with   18 degrees of freedom is :");
+}
+
 TEST(Bivariate, OppositeColumnsKeepAFiniteT) {
     const auto out = output(set(1, "1 2 3 4") + set(2, "8 6 4 2"), "CORR C1 C2");
     EXPECT_EQ(out[1], "Correlation of C1   with C2   = -1.0000   t= -999.9992");
@@ -142,6 +151,14 @@ TEST(MannWhitney, EmptyColumnsAndTwoSingleValues) {
     EXPECT_EQ(output(set(1, "1"), "MANN C1 C2"), (V{"ERROR!  No data in C2"}));
     EXPECT_EQ(output(set(1, "1") + set(2, "2"), "MANN C1 C2").back(), "");
     EXPECT_EQ(count(run(set(1, "1") + set(2, "2") + "MANN C1 C2\n"), "No probability: 0 degrees of freedom"), 1);
+}
+
+TEST(MannWhitney, JoinedSamplesBeyondTheColumnCapacityAreRefused) {
+    auto r = run(set(1, "1 2") + "MEAN C1 C2 600000\nMEAN C1 C3 500000\nMANN C2 C3\nMEAN C1 C4 400000\nMANN C3 C4\n");
+    EXPECT_EQ(after(r, "Command ?  MANN C2 C3"), (V{"ERROR!  C2 and C3 hold more than 1000000 values together"}));
+    // 900,000 equal values are taken: each ranks (1 + 900000) / 2, and the
+    // sums outgrow their fields of 9.
+    EXPECT_EQ(after(r, "Command ?  MANN C3 C4")[1], "Rank sums225000250000.00180000200000.00");
 }
 
 TEST(ChiSquare, SixColumnsAreTooMany) {
