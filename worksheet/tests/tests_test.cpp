@@ -208,6 +208,14 @@ TEST(Contingency, StoredIntoThreeColumns) {
     EXPECT_EQ(count(r, "  2.      0.000     0.000     2.000"), 1);
 }
 
+TEST(Contingency, ATableThatCannotBeStoredSaysSo) {
+    auto r = run(set(1, "1 2") + set(2, "1 3") + "CONT C1 C2 C45\nINFO\n" + set(3, "1 6") + "CONT C1 C3 C5\nINFO\n");
+    EXPECT_EQ(after(r, "Command ?  CONT C1 C2 C45").back(), "ERROR!  No room for 3 columns from C45 - table not stored");
+    EXPECT_EQ(after(r, "Command ?  CONT C1 C3 C5").back(), "Table not stored: more than 5 rows or columns");
+    EXPECT_EQ(count(r, "    C45             n=  2"), 0);
+    EXPECT_EQ(count(r, "    C5              n=  2"), 0);
+}
+
 TEST(Contingency, MoreThanTenCodes) {
     EXPECT_EQ(output(set(1, "1 12") + set(2, "1 1"), "CONT C1 C2"), (V{"ERROR!  More than 10 consecutive rows/columns"}));
     EXPECT_EQ(output(set(1, "1 1") + set(2, "1 12"), "CONT C1 C2"), (V{"ERROR!  More than 10 consecutive rows/columns"}));
