@@ -45,6 +45,7 @@ void cmdChiSquare(Session& s) {
         case wm::TableRefusal::TooSmall: return refuse(s, "ERROR!  The table needs at least 2 rows and 2 columns");
         case wm::TableRefusal::Negative: return refuse(s, "ERROR!  A count in the table is negative");
         case wm::TableRefusal::EmptyLine: return refuse(s, "ERROR!  A row or column of the table totals 0");
+        case wm::TableRefusal::OutOfRange: return refuse(s, "ERROR!  The counts are too large for the test");
     }
 
     Output& o = s.out;

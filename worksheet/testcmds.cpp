@@ -63,6 +63,7 @@ void refusal(Session& s, wm::Refusal r, const std::string& columns) {
             return refuse(s, "ERROR!  Standard deviation 0 in " + columns + " - no t statistic");
         case wm::Refusal::BadConfidence:
             return refuse(s, "ERROR!  Confidence must be from 0 up to (not including) 100 percent");
+        case wm::Refusal::OutOfRange: return refuse(s, "ERROR!  Values in " + columns + " too large for the test");
         case wm::Refusal::None: return;
     }
 }
@@ -119,6 +120,8 @@ std::string keyed(const Session& s, long long c) { return "C" + num(c) + " " + s
 void cmdCorrelate(Session& s) {
     Pair p;
     if (!correlation(s, p)) return;
+    if (!std::isfinite(p.c.suu) || !std::isfinite(p.c.svv) || !std::isfinite(p.c.suv))
+        return refuse(s, "ERROR!  Values in C" + num(p.cx) + " and C" + num(p.cy) + " too large for a correlation");
     if (!p.c.rDefined) {
         const long long flat = p.c.suu > 0 ? p.cy : p.cx;
         return refuse(s, "ERROR!  No variation in C" + num(flat) + " - no correlation");
@@ -136,6 +139,8 @@ void cmdCorrelate(Session& s) {
 void cmdRegress(Session& s) {
     Pair p;
     if (!correlation(s, p)) return;
+    if (!std::isfinite(p.c.suv) || !std::isfinite(p.c.svv))
+        return refuse(s, "ERROR!  Values in C" + num(p.cx) + " and C" + num(p.cy) + " too large for a regression");
     if (!p.c.lineDefined) return refuse(s, "ERROR!  No variation in C" + num(p.cy) + " - no regression line");
     s.out.line();
     s.out.line("Regression of " + keyed(s, p.cx) + " on " + keyed(s, p.cy) + " =");

@@ -29,6 +29,7 @@ ChiSquareTable chiSquareTable(const std::vector<std::vector<double>>& columns) {
             t.total += o;
         }
     }
+    if (!std::isfinite(t.total)) return t.refusal = TableRefusal::OutOfRange, t;
     for (double v : t.rowTotals)
         if (v == 0) return t.refusal = TableRefusal::EmptyLine, t;
     for (double v : t.colTotals)

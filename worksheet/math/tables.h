@@ -16,6 +16,7 @@ enum class TableRefusal {
     TooSmall,    // fewer than 2 rows or columns: no degrees of freedom
     Negative,    // a negative or non-finite count
     EmptyLine,   // a row or column totalling 0: its expected values would be 0
+    OutOfRange,  // totals beyond the range of a real
 };
 
 // columns[j][i] is the observed value of row i, column j; every column holds

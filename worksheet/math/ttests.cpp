@@ -36,6 +36,7 @@ OneSampleTest oneSampleTest(std::span<const double> x, double mu, std::int64_t a
         r.p = alternative == 0 ? 1 : 0.5;
         return r;
     }
+    if (!std::isfinite(r.sample.se)) return r.refusal = Refusal::OutOfRange, r;
     if (!(r.sample.se > 0)) return r.refusal = Refusal::NoVariation, r;
     r.t = (r.sample.mean - mu) / r.sample.se;
     r.p = TDistribution(r.t, r.df);
@@ -52,6 +53,7 @@ Interval tInterval(std::span<const double> x, double confidence) {
     const double level = upperQuantileLevel(confidence);
     if (level < 0) return r.refusal = Refusal::BadConfidence, r;
     if (r.sample.n < 2) return r.refusal = Refusal::TooFewValues, r;
+    if (!std::isfinite(r.sample.se)) return r.refusal = Refusal::OutOfRange, r;
     r.df = r.sample.n - 1;
     r.t = TQuantile(level, r.df);
     const double h = r.t * r.sample.se;
@@ -84,7 +86,8 @@ TwoSampleTest twoSampleTest(std::span<const double> x, std::span<const double> y
             r.df = std::isfinite(df) && df >= 1 ? static_cast<std::int64_t>(std::min(df, 9.0e15)) : 1;
         }
     }
-    if (!(r.se > 0) || !std::isfinite(r.se)) return r.refusal = Refusal::NoVariation, r;
+    if (!std::isfinite(r.se)) return r.refusal = Refusal::OutOfRange, r;
+    if (!(r.se > 0)) return r.refusal = Refusal::NoVariation, r;
     const double diff = r.first.mean - r.second.mean;
     r.t = diff / r.se;
     r.tc = TQuantile(level, r.df);

@@ -13,6 +13,7 @@ enum class Refusal {
     TooFewValues,   // fewer than two values in a sample
     NoVariation,    // a standard error of 0: t would divide by zero
     BadConfidence,  // not a confidence level from 0 up to (not including) 100 percent
+    OutOfRange,     // values whose spread passes the range of a real
 };
 
 struct Sample {

@@ -155,7 +155,9 @@ TEST(ColumnFunctions, DecimalPlacesOutsideZeroToEightAreRefused) {
     }
 }
 
-TEST(ColumnFunctions, DisplayCodeOnAnEmptyColumnIsRefusedNotAPhantomColumn) {
+// Regression: a display code on an empty column made its count cell positive,
+// so the empty column looked as if it held data.
+TEST(ColumnFunctions, DisplayCodeOnAnEmptyColumnMadeItLookFull) {
     auto r = run("DISP C5 2\nINFO\n");
     EXPECT_EQ(after(r, "Command ?  DISP C5 2").back(), "ERROR!  No data in C5");
     EXPECT_EQ(count(r, "All columns empty and un-named"), 2);
