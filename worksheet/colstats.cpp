@@ -91,11 +91,12 @@ void cmdColumnStatistic(Session& s) {
     struct Line {
         const char* label;
         double value;
-        bool defined;
+        bool defined = true;
+        bool isCount = false;
     };
-    const Line count{"Count of   C", static_cast<double>(n), true}, minimum{"Minimum of C", st.min, true},
-        maximum{"Maximum of C", st.max, true}, sum{"Sum of     C", st.sum, true}, mean{"Mean of    C", st.mean, true},
-        median{"Median of  C", st.median, true}, pop{"Standard dev-n  [pop] of C", st.sdPopulation, true},
+    const Line count{"Count of   C", static_cast<double>(n), true, true}, minimum{"Minimum of C", st.min},
+        maximum{"Maximum of C", st.max}, sum{"Sum of     C", st.sum}, mean{"Mean of    C", st.mean},
+        median{"Median of  C", st.median}, pop{"Standard dev-n  [pop] of C", st.sdPopulation},
         samp{"Standard dev-n [samp] of C", st.sdSample, st.sampleDefined};
     std::vector<Line> lines;
     double result = 0;
@@ -126,7 +127,7 @@ void cmdColumnStatistic(Session& s) {
         s.out.colour(colour::kResult);
         if (!l.defined)
             s.out.line("  undefined for one value");
-        else if (l.label == count.label)
+        else if (l.isCount)
             s.out.line(common::integer(n, 6));
         else
             s.out.line(number(l.value, 10, 3));

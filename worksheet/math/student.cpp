@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::int64_t kSeriesLimit = 1'000'000;
 
-// Normal upper tail at |t| corrected for nu (Fisher's expansion to 1/nu).
+// Normal upper tail at |t| corrected for nu (Abramowitz and Stegun 26.7.8).
 double largeNuTail(double t, double nu) {
     const double z = std::fabs(t) * (1 - 1 / (4 * nu)) / std::sqrt(1 + t * t / (2 * nu));
     return 0.5 * std::erfc(z / std::numbers::sqrt2);
