@@ -1,5 +1,5 @@
-// PLOT and HISTogram: the grid, r and the classes come from worksheet/edit;
-// this file asks and writes.
+// PLOT and HISTogram: the grid and the classes come from worksheet/edit,
+// r from the correlation of worksheet/math; this file asks and writes.
 #include <string>
 #include <vector>
 
@@ -8,6 +8,7 @@
 #include "worksheet/edit/plotgrid.h"
 #include "worksheet/column_values.h"
 #include "worksheet/handlers.h"
+#include "worksheet/math/correlation.h"
 #include "worksheet/session.h"
 
 namespace worksheet {
@@ -45,7 +46,10 @@ void cmdPlot(Session& s) {
         return;
     }
     if (refused(s, grid.fault)) return;
-    const double r = edit::correlation(x, y);
+    const math::Correlation c = math::correlate(x, y);
+    // Sums beyond the range of a real leave r undefined: nothing is drawn.
+    if (!c.rDefined) return void(refused(s, edit::Fault::valuesTooLarge));
+    const double r = c.r;
     writeLines(s, edit::plotLines(grid, {cx, s.ws[cx].nameKey()}, {cy, s.ws[cy].nameKey()}, r));
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "worksheet/handlers.h"
+#include "worksheet/statistics.h"
 
 namespace worksheet {
 
@@ -49,9 +50,9 @@ constexpr std::array kTable{
     CommandRow{"info", N::Nothing, ShowInformation, 0, 1, General, 3,
                "INFOrmation                 { ..  on the status of your worksheet.  }"},
     CommandRow{"help", N::Nothing, ShowHelp, 0, 1, General, 1, "HELP or ? ... Five HELP screens"},
-    CommandRow{"tdis", N::Nothing, cmdPending, P, 5, StatisticalTesting, 5,
+    CommandRow{"tdis", N::Nothing, cmdTDistribution, 0, 5, StatisticalTesting, 5,
                "TDIStribution of VALUE1 with VALUE2 d.f. { returns probability }"},
-    CommandRow{"chid", N::Nothing, cmdPending, P, 5, StatisticalTesting, 7,
+    CommandRow{"chid", N::Nothing, cmdChiDistribution, 0, 5, StatisticalTesting, 7,
                "CHID VALUE1 VALUE2       { returns probability of chisquare of VALUE1\n"
                "                           with VALUE2 degrees of freedom }"},
     CommandRow{"save", N::Nothing, cmdSave, 0, 5, Files, 1,
@@ -79,37 +80,37 @@ constexpr std::array kTable{
                "SET ( or append ) data into Cx        [finish with END on a new line]"},
     CommandRow{"read", N::Columns, cmdRead, 0, 1, DataEntry, 2,
                "READ data into Cx-Cy [ Cx Cy Cz ]     [finish with END on a new line]"},
-    CommandRow{"sum ", N::Columns, cmdPending, P, 1, ColumnStatistics, 1,
+    CommandRow{"sum ", N::Columns, cmdColumnStatistic, 0, 1, ColumnStatistics, 1,
                "SUM data in Cx [ put into all/'n' rows of Cy ]  { all by default }\n"
                "  [ also  COUNt,        AVERage      STANdard dev-n (pop.)\n"
                "          MAXImum       MEAN         STDEv-n        (sample)\n"
                "          MINImum       MEDIan       DESCribe  ]"},
-    CommandRow{"aver", N::Columns, cmdPending, P, 1, ColumnStatistics, 2, {}},
-    CommandRow{"mean", N::Columns, cmdPending, P, 1, ColumnStatistics, 3, {}},
-    CommandRow{"medi", N::Columns, cmdPending, P, 1, ColumnStatistics, 4, {}},
-    CommandRow{"stan", N::Columns, cmdPending, P, 1, ColumnStatistics, 5, {}},
-    CommandRow{"stde", N::Columns, cmdPending, P, 1, ColumnStatistics, 6, {}},
-    CommandRow{"coun", N::Columns, cmdPending, P, 1, ColumnStatistics, 7, {}},
-    CommandRow{"desc", N::Columns, cmdPending, P, 1, ColumnStatistics, 8, {}},
-    CommandRow{"mini", N::Columns, cmdPending, P, 1, ColumnStatistics, 9, {}},
-    CommandRow{"maxi", N::Columns, cmdPending, P, 1, ColumnStatistics, 10, {}},
-    CommandRow{"add ", N::Columns, cmdPending, P, 2, ColumnArithmetic, 1,
+    CommandRow{"aver", N::Columns, cmdColumnStatistic, 0, 1, ColumnStatistics, 2, {}},
+    CommandRow{"mean", N::Columns, cmdColumnStatistic, 0, 1, ColumnStatistics, 3, {}},
+    CommandRow{"medi", N::Columns, cmdColumnStatistic, 0, 1, ColumnStatistics, 4, {}},
+    CommandRow{"stan", N::Columns, cmdColumnStatistic, 0, 1, ColumnStatistics, 5, {}},
+    CommandRow{"stde", N::Columns, cmdColumnStatistic, 0, 1, ColumnStatistics, 6, {}},
+    CommandRow{"coun", N::Columns, cmdColumnStatistic, 0, 1, ColumnStatistics, 7, {}},
+    CommandRow{"desc", N::Columns, cmdColumnStatistic, 0, 1, ColumnStatistics, 8, {}},
+    CommandRow{"mini", N::Columns, cmdColumnStatistic, 0, 1, ColumnStatistics, 9, {}},
+    CommandRow{"maxi", N::Columns, cmdColumnStatistic, 0, 1, ColumnStatistics, 10, {}},
+    CommandRow{"add ", N::Columns, cmdArithmetic, 0, 2, ColumnArithmetic, 1,
                "ADD the value VALUE1 to Cx, put into Cy  { VALUE1 and Cx can be reversed } \n"
                "  [ also SUBTract,MULTiply,DIVIde,RAISe to power ]"},
-    CommandRow{"subt", N::Columns, cmdPending, P, 2, ColumnArithmetic, 2, {}},
-    CommandRow{"mult", N::Columns, cmdPending, P, 2, ColumnArithmetic, 3, {}},
-    CommandRow{"divi", N::Columns, cmdPending, P, 2, ColumnArithmetic, 4, {}},
-    CommandRow{"rais", N::Columns, cmdPending, P, 2, ColumnArithmetic, 5, {}},
-    CommandRow{"abs ", N::Columns, cmdPending, P, 2, ColumnFunctions, 2, {}},
-    CommandRow{"sqrt", N::Columns, cmdPending, P, 2, ColumnFunctions, 1,
+    CommandRow{"subt", N::Columns, cmdArithmetic, 0, 2, ColumnArithmetic, 2, {}},
+    CommandRow{"mult", N::Columns, cmdArithmetic, 0, 2, ColumnArithmetic, 3, {}},
+    CommandRow{"divi", N::Columns, cmdArithmetic, 0, 2, ColumnArithmetic, 4, {}},
+    CommandRow{"rais", N::Columns, cmdArithmetic, 0, 2, ColumnArithmetic, 5, {}},
+    CommandRow{"abs ", N::Columns, cmdFunction, 0, 2, ColumnFunctions, 2, {}},
+    CommandRow{"sqrt", N::Columns, cmdFunction, 0, 2, ColumnFunctions, 1,
                "SQRT of Cx  [ put into Cy ]\n"
                "  [also ABSolute,     LOGE     { natural log }      SORT        COPY\n"
                "        ROUNd         EXPOnent { of LOGE     }      RANK ]"},
-    CommandRow{"roun", N::Columns, cmdPending, P, 2, ColumnFunctions, 3,
+    CommandRow{"roun", N::Columns, cmdRound, 0, 2, ColumnFunctions, 3,
                "ROUNd  Cx to VALUE1 decimal places,put into Cy { back into Cx by default }"},
-    CommandRow{"loge", N::Columns, cmdPending, P, 2, ColumnFunctions, 4, {}},
-    CommandRow{"expo", N::Columns, cmdPending, P, 2, ColumnFunctions, 5, {}},
-    CommandRow{"disp", N::Columns, cmdPending, P, 3, EditCommands, 11,
+    CommandRow{"loge", N::Columns, cmdFunction, 0, 2, ColumnFunctions, 4, {}},
+    CommandRow{"expo", N::Columns, cmdFunction, 0, 2, ColumnFunctions, 5, {}},
+    CommandRow{"disp", N::Columns, cmdDisplay, 0, 3, EditCommands, 11,
                "DISPlay data in Cx to VALUE1 decimal places\n"
                "DISPlay to VALUE1 decimal places { displays to VALUE1 in all unchanged columns }"},
     CommandRow{"subs", N::Columns, cmdSubstitute, 0, 3, EditCommands, 6,
@@ -137,22 +138,22 @@ constexpr std::array kTable{
     CommandRow{"omit", N::Columns, cmdSelection, 0, 3, EditCommands, 4,
                "OMIT   nos from VALUE1 to VALUE2 in Cx [corr Cy], put into Ca [corr Cb]"},
     CommandRow{"dele", N::Columns, cmdSelection, 0, 3, EditCommands, 7, "DELEte row VALUE1 from Cx { or rows Cx-Cy }"},
-    CommandRow{"corr", N::Columns, cmdPending, P, 2, Bivariate, 1, "CORRelate Cx and Cy"},
-    CommandRow{"regr", N::Columns, cmdPending, P, 2, Bivariate, 2,
+    CommandRow{"corr", N::Columns, cmdCorrelate, 0, 2, Bivariate, 1, "CORRelate Cx and Cy"},
+    CommandRow{"regr", N::Columns, cmdRegress, 0, 2, Bivariate, 2,
                "REGRess Cy on data in Cx [ 'a' in Ca,'b' in Cb,y for VALUE1 in Cc ]"},
-    CommandRow{"sort", N::Columns, cmdPending, P, 2, ColumnFunctions, 6, {}},
-    CommandRow{"rank", N::Columns, cmdPending, P, 2, ColumnFunctions, 7, {}},
-    CommandRow{"ttes", N::Columns, cmdPending, P, 5, StatisticalTesting, 4, "TTEST data in Cx against mu= VALUE1"},
-    CommandRow{"tint", N::Columns, cmdPending, P, 5, StatisticalTesting, 6,
+    CommandRow{"sort", N::Columns, cmdSort, 0, 2, ColumnFunctions, 6, {}},
+    CommandRow{"rank", N::Columns, cmdRank, 0, 2, ColumnFunctions, 7, {}},
+    CommandRow{"ttes", N::Columns, cmdTTest, 0, 5, StatisticalTesting, 4, "TTEST data in Cx against mu= VALUE1"},
+    CommandRow{"tint", N::Columns, cmdTInterval, 0, 5, StatisticalTesting, 6,
                "TINTerval { confidence limits } for data in Cx, probability = VALUE1 %"},
-    CommandRow{"twos", N::Columns, cmdPending, P, 5, StatisticalTesting, 1,
+    CommandRow{"twos", N::Columns, cmdTwoSample, 0, 5, StatisticalTesting, 1,
                "TWOSample test of data in Cx and Cy   POOLed test of data in Cx and Cy\n"
                "<POOLed> test assumes approx. similar variances,<TWOSample> test does not\n"
                "{ Neither test needs the two columns of data to be equal }"},
-    CommandRow{"pool", N::Columns, cmdPending, P, 5, StatisticalTesting, 2, {}},
+    CommandRow{"pool", N::Columns, cmdTwoSample, 0, 5, StatisticalTesting, 2, {}},
     CommandRow{"plot", N::Columns, cmdPlot, 0, 2, Plots, 1,
                "PLOT Cx versus Cy                HISTogram of data in Cx"},
-    CommandRow{"chis", N::Columns, cmdPending, P, 2, Bivariate, 3,
+    CommandRow{"chis", N::Columns, cmdChiSquare, 0, 2, Bivariate, 3,
                "CHISquare of data in Cx-Cy      { note a maximum of 5 rows/cols }"},
     CommandRow{"hist", N::Columns, cmdHistogram, 0, 2, Plots, 2, {}},
     CommandRow{"frea", N::Columns, cmdFileRead, row::kNoColumns, 5, Files, 5,
@@ -171,8 +172,8 @@ constexpr std::array kTable{
     CommandRow{"rmed", N::Columns, cmdRowCommand, 0, 4, RowCommands, 4, "RMEDian  data in Cx-Cy, put results into Cz"},
     CommandRow{"rstd", N::Columns, cmdRowCommand, 0, 4, RowCommands, 8,
                "RSTD   dev'n [sample] of data in Cx-Cy, put results into Cz"},
-    CommandRow{"cont", N::Columns, cmdPending, P, 2, Bivariate, 0, {}},
-    CommandRow{"mann", N::Columns, cmdPending, P, 5, StatisticalTesting, 3,
+    CommandRow{"cont", N::Columns, cmdContingency, 0, 2, Bivariate, 0, {}},
+    CommandRow{"mann", N::Columns, cmdMannWhitney, 0, 5, StatisticalTesting, 3,
                "MANN-Whitney (i.e. non-parametric) test of data or ranks in Cx and Cy"},
 };
 

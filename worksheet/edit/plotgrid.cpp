@@ -41,24 +41,6 @@ PlotGrid plotGrid(std::span<const double> x, std::span<const double> y) {
     return g;
 }
 
-double correlation(std::span<const double> x, std::span<const double> y) {
-    const double n = static_cast<double>(x.size());
-    double mx = 0, my = 0;
-    for (std::size_t j = 0; j < x.size(); ++j) {
-        mx += x[j];
-        my += y[j];
-    }
-    mx /= n;
-    my /= n;
-    double sxx = 0, syy = 0, sxy = 0;
-    for (std::size_t j = 0; j < x.size(); ++j) {
-        sxx += (x[j] - mx) * (x[j] - mx);
-        syy += (y[j] - my) * (y[j] - my);
-        sxy += (x[j] - mx) * (y[j] - my);
-    }
-    return std::clamp(sxy / std::sqrt(sxx * syy), -1.0, 1.0);
-}
-
 char cellMark(int cases) {
     if (cases <= 0) return ' ';
     if (cases == 1) return '*';

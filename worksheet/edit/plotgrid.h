@@ -31,10 +31,6 @@ PlotGrid plotGrid(std::span<const double> x, std::span<const double> y);
 // more, so that no grid line is shifted.
 char cellMark(int cases);
 
-// Pearson's r of x and y (equal lengths, both varying), from sums about the
-// means so that large offsets keep their digits.
-double correlation(std::span<const double> x, std::span<const double> y);
-
 struct PlotAxis {
     int column = 0;
     std::string nameKey = " ";  // a single blank for an unnamed column

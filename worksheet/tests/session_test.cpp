@@ -43,7 +43,7 @@ TEST(CommandCycle, MessagesAndWhenTheyAreSuppressed) {
         {"NOTE anything at all", "", 0},
         {"stop now", "", 0},
         {"FERA", "", 1},                                   // its own message only
-        {"SUM ", "", 0},                                   // pending: says so, nothing else
+        {"SUM ", "Column and/or values not specified", 2},  // after the report on C0
     };
     for (const Case& c : cases) {
         auto r = run(std::string(c.line) + "\n");
@@ -76,11 +76,11 @@ TEST(CommandCycle, StopInAnyCaseStartsTheExitDialogue) {
     }
 }
 
-TEST(CommandCycle, PendingWordsSayTheyAreNotYetAvailable) {
-    auto r = run("DESC C1\nDIVI C1 C2 2\n");
-    EXPECT_EQ(count(r, "DESC is a GRIDLORE command not yet available in this version"), 1);
-    EXPECT_EQ(count(r, "DIVI is a GRIDLORE command not yet available in this version"), 1);
-    EXPECT_EQ(count(r, "Word not found"), 0);
+TEST(CommandCycle, EveryWordOfTheHelpPagesIsAvailable) {
+    for (const worksheet::CommandRow& row : worksheet::commandTable()) {
+        EXPECT_FALSE(row.flags & worksheet::row::kPending) << row.key;
+        EXPECT_NE(row.run, &worksheet::cmdPending) << row.key;
+    }
 }
 
 // Regression: a column number above C46 was used as written, beyond the worksheet.

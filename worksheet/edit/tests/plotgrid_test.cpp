@@ -2,11 +2,9 @@
 // written, from the worked example.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/rscript.h"
 #include "worksheet/edit/plotgrid.h"
 
 namespace {
@@ -91,24 +89,6 @@ TEST(Plot, RegressionExtremesAbove9E9) {
     EXPECT_EQ(g.cases[19][68], 1);
     const V low = {-3e10, -2e10};
     EXPECT_EQ(ed::plotGrid(V{1, 2}, low).maxY, -2e10);
-}
-
-TEST(Plot, CorrelationAgreesWithR) {
-    EXPECT_DOUBLE_EQ(ed::correlation(V{1, 2, 3}, V{10, 20, 30}), 1.0);
-    EXPECT_DOUBLE_EQ(ed::correlation(V{1, 2, 3}, V{30, 20, 10}), -1.0);
-    if (!testing_support::rscriptAvailable()) GTEST_SKIP() << "Rscript not installed";
-    const V x = {1e8 + 1, 1e8 + 3, 1e8 + 2, 1e8 + 7, 1e8 + 5}, y = {2.5, 1, 4, 8, 6.5};
-    std::ostringstream script;
-    script.precision(17);
-    script << "x <- c(";
-    for (std::size_t i = 0; i < x.size(); ++i) script << (i ? "," : "") << x[i];
-    script << "); y <- c(";
-    for (std::size_t i = 0; i < y.size(); ++i) script << (i ? "," : "") << y[i];
-    script << "); cat(sprintf('%.15g', cor(x, y)))\n";
-    auto r = testing_support::runR(script.str());
-    ASSERT_TRUE(r.has_value());
-    ASSERT_EQ(r->size(), 1u);
-    EXPECT_NEAR(ed::correlation(x, y), (*r)[0], 1e-12);
 }
 
 }  // namespace

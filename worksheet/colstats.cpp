@@ -1,0 +1,268 @@
+// Column statistics, arithmetic, functions, display decimals, SORT and RANK.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/format.h"
+#include "worksheet/math/describe.h"
+#include "worksheet/math/order.h"
+#include "worksheet/math/transform.h"
+#include "worksheet/session.h"
+#include "worksheet/statistics.h"
+
+namespace worksheet {
+
+namespace stats_detail {
+
+std::span<const double> rowsOf(const Column& c, std::int64_t n, std::vector<double>& spare) {
+    if (n <= 0) return {};
+    if (c.stored() > static_cast<std::size_t>(n)) return {c.values(), static_cast<std::size_t>(n)};
+    spare.assign(static_cast<std::size_t>(n), 0.0);
+    for (std::int64_t r = 1; r <= n; ++r) spare[static_cast<std::size_t>(r - 1)] = c.cell(r);
+    return spare;
+}
+
+void writeRows(Column& c, const std::vector<double>& values, double countCell) {
+    std::vector<double> cells(values.size() + 1);
+    cells[0] = countCell;
+    std::copy(values.begin(), values.end(), cells.begin() + 1);
+    c.assignCells(std::move(cells));
+}
+
+std::string number(double v, int width, int decimals) {
+    if (std::isfinite(v)) return common::fixed(v, width, decimals);
+    return common::rightCut("overflow", static_cast<std::size_t>(std::max(width, 8)));
+}
+
+}  // namespace stats_detail
+
+using namespace stats_detail;
+namespace wm = worksheet::math;
+
+namespace {
+
+std::string columnLabel(const Session& s, long long c) {
+    return std::to_string(c) + " " + s.ws[static_cast<int>(c)].displayName() + " =";
+}
+
+// The whole part of a value as a decimals code 0..8, or -1.
+int decimalPlaces(double v) {
+    const double d = std::trunc(v);
+    return d >= 0 && d <= 8 ? static_cast<int>(d) : -1;
+}
+
+void badDecimals(Session& s) {
+    s.out.error("ERROR!  Decimal places must be 0 to 8");
+    s.flags.error = true;
+}
+
+void fault(Session& s, wm::Fault f, std::size_t row) {
+    std::string what;
+    switch (f) {
+        case wm::Fault::NegativeRoot: what = "Square root of a negative number"; break;
+        case wm::Fault::LogOfNonPositive: what = "Logarithm of a number not above 0"; break;
+        case wm::Fault::DivisionByZero: what = "Division by zero"; break;
+        case wm::Fault::NoRealPower: what = "Negative number to a fractional power"; break;
+        case wm::Fault::OutOfRange: what = "Result beyond the range of numbers"; break;
+        case wm::Fault::None: return;
+    }
+    s.out.error("ERROR!  " + what + " in row " + std::to_string(row) + " - nothing changed");
+    s.flags.error = true;
+}
+
+// Destination is Cx itself: its count cell, with its display code, stays.
+void store(Session& s, long long from, long long to, const std::vector<double>& values) {
+    Column& dest = s.ws[static_cast<int>(to)];
+    const double countCell = to == from ? s.ws[static_cast<int>(from)].countCell() : static_cast<double>(values.size());
+    writeRows(dest, values, countCell);
+}
+
+}  // namespace
+
+void cmdColumnStatistic(Session& s) {
+    const std::string& w = s.cmd.word;
+    const long long cx = s.cmd.column(0);
+    const Column& col = s.ws[static_cast<int>(cx)];
+    const std::int64_t n = col.count();
+    if (n == 0) return s.noDataIn(cx);
+    std::vector<double> spare;
+    const auto st = wm::describe(rowsOf(col, n, spare));
+
+    struct Line {
+        const char* label;
+        double value;
+        bool defined = true;
+        bool isCount = false;
+    };
+    const Line count{"Count of   C", static_cast<double>(n), true, true}, minimum{"Minimum of C", st.min},
+        maximum{"Maximum of C", st.max}, sum{"Sum of     C", st.sum}, mean{"Mean of    C", st.mean},
+        median{"Median of  C", st.median}, pop{"Standard dev-n  [pop] of C", st.sdPopulation},
+        samp{"Standard dev-n [samp] of C", st.sdSample, st.sampleDefined};
+    std::vector<Line> lines;
+    double result = 0;
+    bool defined = true;
+    if (w == "desc") {
+        lines = {count, minimum, maximum, sum, mean, median, pop, samp};
+    } else {
+        const Line* one = w == "coun"   ? &count
+                          : w == "mini" ? &minimum
+                          : w == "maxi" ? &maximum
+                          : w == "sum " ? &sum
+                          : w == "medi" ? &median
+                          : w == "stan" ? &pop
+                          : w == "stde" ? &samp
+                                        : &mean;  // MEAN and AVERage
+        lines = {*one};
+        result = one->value;
+        defined = one->defined;
+    }
+
+    s.out.line();
+    for (const Line& l : lines) {
+        s.out.colour(colour::kLabel);
+        if (w == "aver")
+            s.out.write(std::string("Mean of C") + std::to_string(cx) + " =");
+        else
+            s.out.write(l.label + columnLabel(s, cx));
+        s.out.colour(colour::kResult);
+        if (!l.defined)
+            s.out.line("  undefined for one value");
+        else if (l.isCount)
+            s.out.line(common::integer(n, 6));
+        else
+            s.out.line(number(l.value, 10, 3));
+    }
+    s.out.line();
+
+    if (s.cmd.columns.size() < 2) return;
+    const long long cy = s.cmd.column(1);
+    std::int64_t r = n;
+    if (s.cmd.value(0) > 0) {
+        if (s.cmd.value(0) >= static_cast<double>(MaxRows) + 1) {
+            s.out.error("ERROR!  At most " + std::to_string(MaxRows) + " rows can be filled - nothing put into C" +
+                        std::to_string(cy));
+            s.flags.error = true;
+            return;
+        }
+        r = static_cast<std::int64_t>(s.cmd.value(0));
+    }
+    if (w == "desc") result = 0;
+    if (!defined || !std::isfinite(result)) {
+        s.out.error("ERROR!  No result to put into C" + std::to_string(cy));
+        s.flags.error = true;
+        return;
+    }
+    writeRows(s.ws[static_cast<int>(cy)], std::vector<double>(static_cast<std::size_t>(r), result),
+              static_cast<double>(r));
+}
+
+void cmdArithmetic(Session& s) {
+    const std::string& w = s.cmd.word;
+    const long long cx = s.cmd.column(0);
+    const std::int64_t n = s.ws[static_cast<int>(cx)].count();
+    if (n == 0) return s.noDataIn(cx);
+    const bool three = s.cmd.columns.size() >= 3;
+    const long long cy = s.cmd.column(1);
+    if (three && s.ws[static_cast<int>(cy)].count() == 0) return s.noDataIn(cy);
+    if (s.cmd.columns.size() < 2) {
+        s.out.line();
+        s.out.error("No second column specified");
+        s.flags.error = true;
+        return;
+    }
+    const wm::Operation op = w == "add "   ? wm::Operation::Add
+                             : w == "subt" ? wm::Operation::Subtract
+                             : w == "mult" ? wm::Operation::Multiply
+                             : w == "divi" ? wm::Operation::Divide
+                                           : wm::Operation::Raise;
+    std::vector<double> spareX, spareY;
+    const auto x = rowsOf(s.ws[static_cast<int>(cx)], n, spareX);
+    const std::vector<double> constant(static_cast<std::size_t>(n), s.cmd.value(0));
+    wm::Transformed t;
+    long long dest = cy;
+    if (three) {
+        dest = s.cmd.column(2);
+        const auto y = rowsOf(s.ws[static_cast<int>(cy)], n, spareY);
+        if (op == wm::Operation::Subtract)
+            t = wm::combine(op, y, x);
+        else if (op == wm::Operation::Raise)
+            t = wm::combine(op, y, constant);
+        else
+            t = wm::combine(op, x, y);
+    } else {
+        t = wm::combine(op, x, constant);
+    }
+    if (!t.ok()) return fault(s, t.fault, t.row);
+    if (!three) writeRows(s.ws[kConstantColumn], constant, static_cast<double>(n));
+    writeRows(s.ws[static_cast<int>(dest)], t.values, static_cast<double>(n));
+}
+
+void cmdFunction(Session& s) {
+    const std::string& w = s.cmd.word;
+    const long long cx = s.cmd.column(0);
+    const std::int64_t n = s.ws[static_cast<int>(cx)].count();
+    if (n == 0) return s.noDataIn(cx);
+    const wm::Function f = w == "abs "   ? wm::Function::Absolute
+                           : w == "sqrt" ? wm::Function::SquareRoot
+                           : w == "loge" ? wm::Function::LogE
+                                         : wm::Function::Exponent;
+    std::vector<double> spare;
+    const auto t = wm::applyFunction(f, rowsOf(s.ws[static_cast<int>(cx)], n, spare));
+    if (!t.ok()) return fault(s, t.fault, t.row);
+    store(s, cx, s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0, t.values);
+}
+
+void cmdRound(Session& s) {
+    const long long cx = s.cmd.column(0);
+    const std::int64_t n = s.ws[static_cast<int>(cx)].count();
+    if (n == 0) return s.noDataIn(cx);
+    const int d = decimalPlaces(s.cmd.value(0));
+    if (d < 0) return badDecimals(s);
+    std::vector<double> spare;
+    const auto t = wm::roundTo(rowsOf(s.ws[static_cast<int>(cx)], n, spare), d);
+    if (!t.ok()) return fault(s, t.fault, t.row);
+    const long long dest = s.cmd.columns.size() >= 2 ? s.cmd.column(1) : cx;
+    store(s, cx, dest, t.values);
+    Column& c = s.ws[static_cast<int>(dest)];
+    c.setCount(c.count());
+    c.setDecimalsCode(d == 0 ? 9 : d);
+}
+
+void cmdDisplay(Session& s) {
+    // Neither column nor value: nothing to change, and the closing message
+    // says what is missing.
+    if (s.cmd.columns.empty() && s.cmd.values.empty()) return;
+    const int d = decimalPlaces(s.cmd.value(0));
+    if (d < 0) return badDecimals(s);
+    const int code = d == 0 ? 9 : d;
+    if (s.cmd.columns.empty()) {
+        s.defaultDecimals = code;
+        return;
+    }
+    const long long cx = s.cmd.column(0);
+    Column& c = s.ws[static_cast<int>(cx)];
+    // A code on an empty column would make it look as if it held data.
+    if (c.count() == 0) return s.noDataIn(cx);
+    c.setCount(c.count());
+    c.setDecimalsCode(code);
+}
+
+void cmdSort(Session& s) {
+    const long long cx = s.cmd.column(0);
+    const std::int64_t n = s.ws[static_cast<int>(cx)].count();
+    std::vector<double> spare;
+    const auto sorted = wm::sortAscending(rowsOf(s.ws[static_cast<int>(cx)], n, spare));
+    writeRows(s.ws[static_cast<int>(s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0)], sorted,
+              static_cast<double>(n));
+}
+
+void cmdRank(Session& s) {
+    const long long cx = s.cmd.column(0);
+    const std::int64_t n = s.ws[static_cast<int>(cx)].count();
+    std::vector<double> spare;
+    const auto ranks = wm::rankAverage(rowsOf(s.ws[static_cast<int>(cx)], n, spare));
+    writeRows(s.ws[static_cast<int>(s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0)], ranks,
+              static_cast<double>(n));
+}
+
+}  // namespace worksheet
