@@ -153,7 +153,7 @@ TEST(InstalledMenu, StartsAModuleFromBinFromPathAndThroughALink) {
         opt.env.emplace_back("PATH", bin + ":/usr/bin:/bin");
         PtyProcess p(s.program, std::move(opt));
         ASSERT_EQ(p.error(), "");
-        ASSERT_TRUE(p.waitForText("PANOPTIX")) << p.output();
+        ASSERT_TRUE(p.waitForText("Press ENTER to proceed")) << p.output();
         p.send("\r");
         ASSERT_TRUE(p.waitForText("[1] to [7]")) << p.output();
         p.send("1");
@@ -162,7 +162,7 @@ TEST(InstalledMenu, StartsAModuleFromBinFromPathAndThroughALink) {
         ASSERT_TRUE(p.waitForText("Name of labels file    ?")) << p.output();
         p.send("labels\r");
         ASSERT_TRUE(p.waitForText("[X] to exit")) << p.output();
-        EXPECT_TRUE(p.screen().contains("PX-FREQ1"));
+        EXPECT_EQ(p.screen().row(2), "PX-FREQ1            PANOPTIX           File: SURVEY.TXT");
         std::size_t mark = p.output().size();
         p.send("x");
         ASSERT_TRUE(p.waitUntil([&](const pty_harness::VtScreen& vt) {
