@@ -82,6 +82,7 @@ TEST(InstalledTree, EveryProgramWithItsManualPageAndTheSampleSurvey) {
     EXPECT_TRUE(fs::is_regular_file(kStage / "share/man/man7/panoptix.7"));
     EXPECT_TRUE(fs::is_regular_file(kStage / "share/panoptix/examples/SURVEY.TXT"));
     EXPECT_TRUE(fs::is_regular_file(kStage / "share/panoptix/examples/LABELS.TXT"));
+    EXPECT_EQ(fs::file_size(kStage / "share/panoptix/examples/KW.EXE"), 40960u);
     // The generator of the sample KW.EXE is a tool of the build, not a program of the suite.
     EXPECT_FALSE(fs::exists(kStage / "bin/make-kw-exe"));
 }
