@@ -35,16 +35,46 @@ std::string shown(const std::string& option) {
     return s;
 }
 
+// The summary in lines of at most 79 columns, broken at blanks.
+std::string wrapped(std::string_view text) {
+    std::string out, line;
+    while (!text.empty()) {
+        auto blank = text.find(' ');
+        std::string_view word = text.substr(0, blank);
+        if (!line.empty() && line.size() + 1 + word.size() > 79) {
+            out += line + "\n";
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+        if (blank == std::string_view::npos) break;
+        text.remove_prefix(blank + 1);
+    }
+    if (!line.empty()) out += line + "\n";
+    return out;
+}
+
+bool ownOption(const ProgramAbout& about, std::string_view option) {
+    std::string_view rest(about.ownOptions ? about.ownOptions : "");
+    while (!rest.empty()) {
+        auto blank = rest.find(' ');
+        if (rest.substr(0, blank) == option) return true;
+        if (blank == std::string_view::npos) break;
+        rest.remove_prefix(blank + 1);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string helpText(const ProgramAbout& about) {
     std::string text = usageLines(about);
-    if (*about.summary) text += std::string(about.summary) + "\n";
+    text += wrapped(about.summary);
     text += "\nOptions:\n"
             "  --help     show this help and exit\n"
             "  --version  show the program's name and version and exit\n"
-            "\nWhen standard input is not a terminal the answers are read from it, and when standard\n"
-            "output is not a terminal the screens are written to it as text.\n"
+            "\nWhen standard input is not a terminal the answers are read from it, and when\n"
+            "standard output is not a terminal the screens are written to it as text.\n"
             "See " + std::string(about.name) + "(1) and panoptix(7).\n";
     return text;
 }
@@ -53,7 +83,7 @@ OptionAnswer answerOptions(const ProgramAbout& about, std::vector<std::string>& 
     OptionAnswer answer;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) continue;
+        if (a.rfind("--", 0) != 0 || ownOption(about, a)) continue;
         if (a == "--") {
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
             break;

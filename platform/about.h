@@ -13,6 +13,7 @@ struct ProgramAbout {
     const char* version;
     const char* usage;    // e.g. "px-menu [off|OFF]"; lines after the first are more forms
     const char* summary;  // one line, may be empty
+    const char* ownOptions = "";  // blank-separated "--" arguments the program takes itself
 };
 
 // The program's own record, from the source px_program generates; nullptr in
@@ -26,9 +27,10 @@ struct OptionAnswer {
     std::string err;  // for standard error
 };
 
-// Looks at the "--" arguments: --help and --version answer the run, an
-// unknown option ends it with status 2 and the usage on standard error, and a
-// lone "--" ends the options (it is removed, what follows is kept as given).
+// Looks at the "--" arguments: --help and --version answer the run, one of
+// the program's own options is left for it, an unknown option ends the run
+// with status 2 and the usage on standard error, and a lone "--" ends the
+// options (it is removed, what follows is kept as given).
 OptionAnswer answerOptions(const ProgramAbout& about, std::vector<std::string>& args);
 
 std::string helpText(const ProgramAbout& about);

@@ -12,6 +12,7 @@
 
 #include "platform/fdio.h"
 #include "platform/launcher.h"
+#include "platform/machine_file.h"
 
 namespace platform {
 
@@ -42,6 +43,11 @@ void Console::syncVisibility() {
 }
 
 int Console::readKey() {
+    if (pending_) {
+        int k = *pending_;
+        pending_.reset();
+        return k;
+    }
     for (;;) {
         syncVisibility();
         flush();
@@ -56,19 +62,49 @@ int Console::readKey() {
             hidden_ = true;
             continue;
         }
+        if (*k == kCaptureKey) {
+            printScreen();
+            continue;
+        }
         return *k;
     }
 }
 
 bool Console::keyPressed() {
+    if (pending_) return true;
     for (;;) {
         syncVisibility();
         flush();
         if (!keys_->keyWaiting()) return false;
-        if (!hidden_ || !keys_->interactive()) return true;
-        auto k = keys_->readKey();  // typed unseen: dropped
-        if (!k) return true;        // the end, for the next read to report
-        if (*k == kRedrawRequest) display_->invalidate();
+        if (!keys_->interactive()) return true;
+        auto k = keys_->readKey();
+        if (!k) return true;  // the end, for the next read to report
+        if (*k == kRedrawRequest) {
+            display_->invalidate();
+            continue;
+        }
+        if (hidden_) continue;  // typed unseen: dropped
+        // The capture key is the console's own, never the program's.
+        if (*k == kCaptureKey) {
+            printScreen();
+            continue;
+        }
+        pending_ = *k;
+        return true;
+    }
+}
+
+void Console::printScreen() {
+    std::string chars;
+    chars.reserve(Screen::kCols * Screen::kRows);
+    for (int r = 1; r <= Screen::kRows; ++r)
+        for (int c = 1; c <= Screen::kCols; ++c) chars.push_back(static_cast<char>(screen_.at(c, r).ch));
+    dos::MachineFile file;
+    if (file.open() != dos::MachineStatus::Ok) return;
+    switch (dos::printScreen(file.machine(), chars)) {
+    case dos::PrintScreenResult::Captured: file.save(); break;
+    case dos::PrintScreenResult::BufferFull: display_->bell(); break;
+    case dos::PrintScreenResult::NoCapture: break;
     }
 }
 

@@ -27,6 +27,11 @@ constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Do
               Ins = 82, Del = 83;
 }  // namespace scan
 
+// The print-screen key of this system: while the simulated machine holds a
+// resident capture program, it copies the screen's characters into that
+// program's buffer, in every program and at every key wait.
+constexpr int kCaptureKey = kExtendedKey | scan::F12;
+
 // What a key source returns when the terminal changed size: the console
 // redraws the whole screen and reads on.
 constexpr int kRedrawRequest = -1;
@@ -138,6 +143,10 @@ public:
     // are echoed; the rest of a scripted line is read past. Throws InputEnded.
     std::string readLine(std::size_t maxLen = kTypedLineMax);
     bool keyPressed();
+    // What the capture key does: hands the 2000 characters of the screen to
+    // the simulated machine's print-screen interrupt. Nothing happens
+    // without a machine or a capture program; a full buffer rings the bell.
+    void printScreen();
 
     // Runs another program to its end with the terminal handed over to it
     // (and, in scripted use, the transcript so far written out first), then
@@ -169,6 +178,8 @@ private:
     std::unique_ptr<Display> display_;
     bool finished_ = false;
     bool hidden_ = false;
+    // A key keyPressed had to read to see whether it was the capture key.
+    std::optional<int> pending_;
     CursorShape cursorShape_ = CursorShape::Default;
 };
 

@@ -12,6 +12,12 @@ namespace survey {
 constexpr std::size_t kMaxLabelEntries = 300;  // MaxLabelEntries
 constexpr std::size_t kMaxLabelField = 25;
 
+// Variable names as the entry module defines them: 1 to 10 characters of
+// A-Z, 0-9 and the underscore (a digit may come first), at most 200 of them.
+constexpr std::size_t kMaxNameLength = 10;
+constexpr std::size_t kMaxVariables = 200;  // MaxVariables
+bool isLegalName(std::string_view name);
+
 struct LabelEntry {
     std::string name;
     std::string text;

@@ -6,6 +6,7 @@
 #include "platform/screen.h"
 #include "platform/textfile.h"
 #include "survey/records.h"
+#include "survey/writer.h"
 
 namespace survey {
 namespace {
@@ -50,6 +51,68 @@ LabelsFileProblem readLabelsFile(const std::string& path, LabelsList& list) {
     for (const std::string& l : lines) {
         const std::string text = utf8 ? platform::utf8ToCp437(l) : l;
         list.add(splitLabelsLine(std::string_view(text).substr(0, kMaxRecordLine)));
+    }
+    return LabelsFileProblem::None;
+}
+
+std::string labelsLine(std::string_view name, std::string_view text) {
+    std::string line = "\"" + std::string(name) + "\",\"";
+    for (char c : text) line += c == '"' ? '\'' : c;
+    line += '"';
+    return line;
+}
+
+bool LabelsLines::add(std::string_view name, std::string_view text) {
+    if (lines_.size() >= kMaxLabelsLines) return false;
+    lines_.push_back(labelsLine(name, text));
+    return true;
+}
+
+int LabelsLines::write(std::string_view dosName) const { return writeSurveyFile(dosName, lines_); }
+
+std::optional<std::string> labelsLineName(std::string_view line) {
+    line = line.substr(0, 35);
+    if (line.empty()) return std::nullopt;
+    line.remove_prefix(1);
+    while (!line.empty() && line.front() == '"') line.remove_prefix(1);
+    const std::size_t close = line.find('"');
+    if (close == std::string_view::npos) return std::nullopt;
+    return std::string(line.substr(0, close));
+}
+
+int recoverNames(const std::vector<std::string>& lines, std::vector<std::string>& names) {
+    names.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto name = labelsLineName(lines[i]);
+        if (!name) {
+            names.clear();
+            return static_cast<int>(i) + 1;
+        }
+        if (names.empty() || names.back() != *name) names.push_back(std::move(*name));
+    }
+    return 0;
+}
+
+LabelsFileProblem readLabelsLines(const std::string& path, std::vector<std::string>& lines) {
+    lines.clear();
+    platform::LineReader in(16384);
+    if (!in.open(path)) return LabelsFileProblem::Unreadable;
+    std::string_view line;
+    bool first = true;
+    while (in.next(line)) {
+        // An editor's byte order mark is no part of the first name.
+        if (first && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+        first = false;
+        if (line.find_first_not_of(' ') == std::string_view::npos) continue;
+        if (lines.size() == kMaxLabelEntries) {
+            lines.clear();
+            return LabelsFileProblem::TooManyEntries;
+        }
+        lines.emplace_back(line.substr(0, kMaxLabelsLineLength));
+    }
+    if (in.failed()) {
+        lines.clear();
+        return LabelsFileProblem::Unreadable;
     }
     return LabelsFileProblem::None;
 }

@@ -3,6 +3,7 @@
 
 #include "survey/labels.h"
 #include "survey/records.h"
+#include "survey/writer.h"
 
 namespace survey {
 
@@ -49,6 +50,44 @@ double fieldAsReal(std::string_view t) {
     double v = std::strtod(s.c_str(), nullptr);
     if (errno == ERANGE && (v > 1 || v < -1)) return 0;  // beyond a real: not a number
     return v;
+}
+
+bool isEntryValue(std::string_view t) {
+    if (t.empty() || t.size() > kMaxValueLength) return false;
+    std::size_t i = t[0] == '-' ? 1 : 0;
+    int digits = 0, points = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9') ++digits;
+        else if (t[i] == '.' && points == 0) ++points;
+        else return false;
+    }
+    return digits > 0;
+}
+
+std::string recordLine(const std::vector<std::string>& values) {
+    std::string line;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) line += ',';
+        line += values[i];
+    }
+    return line;
+}
+
+RecordLines::Refused RecordLines::add(const std::vector<std::string>& values) {
+    if (full()) return Refused::Full;
+    std::string line = recordLine(values);
+    if (line.size() > kMaxRecordLine) return Refused::TooLong;
+    lines_.push_back(std::move(line));
+    return Refused::No;
+}
+
+int RecordLines::write(std::string_view dosName) const { return writeSurveyFile(dosName, lines_); }
+
+bool isLegalName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxNameLength) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
 }
 
 LabelEntry splitLabelsLine(std::string_view line) {

@@ -12,6 +12,40 @@ namespace survey {
 // A record line is taken as at most this many characters.
 constexpr std::size_t kMaxRecordLine = 255;
 
+// Records as the entry module writes them: the values of variables 1 to n
+// joined by single commas, each value at most 5 characters, at most 50
+// values a record and 200 records a file. A written line must be one a
+// reader takes whole.
+constexpr std::size_t kMaxRecordValues = 50;
+constexpr std::size_t kMaxValueLength = 5;
+constexpr std::size_t kMaxEntryRecords = 200;  // MaxEntryRecords
+
+// A value the entry module takes: 1 to 5 characters making an optionally
+// negative decimal number (digits with at most one point). An empty value is
+// refused, as the readers would take the next field for it; so is a longer
+// one, which could only be cut into another number.
+bool isEntryValue(std::string_view text);
+// The record line of the values in variable order.
+std::string recordLine(const std::vector<std::string>& values);
+
+// The record lines of one pass of the entry module, at most MaxEntryRecords.
+class RecordLines {
+public:
+    enum class Refused { No, Full, TooLong };
+    // Appends the record line of the values; refused when the list is full
+    // or when a reader would not take the line whole (over 255 characters).
+    Refused add(const std::vector<std::string>& values);
+    std::size_t count() const { return lines_.size(); }
+    bool full() const { return lines_.size() >= kMaxEntryRecords; }
+    const std::vector<std::string>& lines() const { return lines_; }
+    void clear() { lines_.clear(); }
+    // Writes the raw data file; 0 or the old error code (see writeSurveyFile).
+    int write(std::string_view dosName) const;
+
+private:
+    std::vector<std::string> lines_;
+};
+
 // Calls field(number, text) for each field of a record line in order
 // (numbers from 1) and returns the number of fields. Fields are separated by
 // a blank, a comma or a semicolon, and an ampersand ends the field it stands

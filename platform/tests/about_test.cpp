@@ -58,6 +58,34 @@ TEST(Options, WhatEachCommandLineAsksFor) {
     }
 }
 
+TEST(Options, HelpLinesFitTheScreen) {
+    const std::string longSummary =
+        "Frees the memory of the resident programs loaded after the last mark (or the mark NAME) of the machine.";
+    const ProgramAbout release{"release", "1.0", "release [NAME]", longSummary.c_str()};
+    const std::string help = platform::helpText(release);
+    EXPECT_EQ(help.rfind("Usage: release [NAME]\nFrees the memory of the resident programs loaded after the last mark "
+                         "(or the\nmark NAME) of the machine.\n\nOptions:",
+                         0),
+              0u)
+        << help;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = help.find('\n', start)) != std::string::npos; start = nl + 1)
+        EXPECT_LE(nl - start, 79u) << help.substr(start, nl - start);
+}
+
+TEST(Options, TheProgramsOwnOptionsReachIt) {
+    const ProgramAbout dos{"px-dos", "1.0", "px-dos new [--no-ems] [--ems-pages N]", "", "--no-ems --ems-pages"};
+    std::vector<std::string> args{"new", "--no-ems", "--ems-pages", "16"};
+    EXPECT_FALSE(answerOptions(dos, args).answered);
+    EXPECT_EQ(args, (std::vector<std::string>{"new", "--no-ems", "--ems-pages", "16"}));
+    for (const char* near : {"--ems", "--no-ems-", "--ems-pages=16"}) {
+        std::vector<std::string> wrong{"new", near};
+        EXPECT_EQ(answerOptions(dos, wrong).status, 2) << near;
+    }
+    std::vector<std::string> help{"new", "--no-ems", "--help"};
+    EXPECT_EQ(answerOptions(dos, help).out.rfind("Usage: px-dos new", 0), 0u);
+}
+
 TEST(Options, UsageOfSeveralFormsLinesUpUnderTheFirst) {
     const ProgramAbout snap{"snapsave", "1.0", "snapsave [off|OFF] [TARGET]\nsnapsave --help", ""};
     std::vector<std::string> args{"--nope"};

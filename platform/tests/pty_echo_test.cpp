@@ -67,7 +67,9 @@ TEST(PtyEcho, KeysAsTerminalsSendThem) {
         {"arrow, application mode", "\x1bOD", "0x14B"},
         {"control-right", "\x1b[1;5C", "0x14D"},
         {"F5", "\x1b[15~", "0x13F"},
-        {"F12", "\x1b[24~", "0x186"},
+        {"F11", "\x1b[23~", "0x185"},
+        // F12 is the console's capture key: the program gets the key after it.
+        {"F12 is never the program's", "\x1b[24~a", "0x61"},
         {"linux console F1", "\x1b[[A", "0x13B"},
         {"Escape alone", "\x1b", "0x1B"},
         {"Ctrl-Z is a key, not a suspend", "\x1a", "0x1A"},

@@ -98,6 +98,8 @@ TEST(InstalledOptions, HelpVersionAndAnUnknownOptionOnEveryProgram) {
         EXPECT_EQ(help.out.rfind("Usage: " + name, 0), 0u) << help.out;
         EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
         EXPECT_EQ(help.err, "");
+        std::stringstream lines(help.out);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
 
         Outcome version = run(d, bin, {"--version"});
         EXPECT_EQ(version.status, 0);

@@ -1,0 +1,16 @@
+// px-dos, the companion program: makes, changes and lists the simulated
+// machine in the words of the old system (see --help).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace dosmachine {
+
+// The whole program over its arguments (without the program's own name);
+// 0 done, 1 the machine could not be used or changed, 2 bad arguments.
+int runCompanion(platform::Console& con, const std::vector<std::string>& args);
+
+}  // namespace dosmachine

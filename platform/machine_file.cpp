@@ -1,0 +1,220 @@
+#include "platform/machine_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/fdio.h"
+#include "platform/replacement.h"
+
+namespace platform::dos {
+
+namespace {
+
+std::string& overridePath() {
+    static std::string p;
+    return p;
+}
+
+constexpr std::string_view kMagic = "PXDOSMEM";
+
+void put16(std::string& s, std::size_t at, std::uint16_t v) {
+    s[at] = static_cast<char>(v & 0xFF);
+    s[at + 1] = static_cast<char>(v >> 8);
+}
+void put32(std::string& s, std::size_t at, std::uint32_t v) {
+    put16(s, at, static_cast<std::uint16_t>(v & 0xFFFF));
+    put16(s, at + 2, static_cast<std::uint16_t>(v >> 16));
+}
+std::uint16_t get16(std::string_view s, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8));
+}
+std::uint32_t get32(std::string_view s, std::size_t at) {
+    return get16(s, at) | (static_cast<std::uint32_t>(get16(s, at + 2)) << 16);
+}
+
+// Header layout.
+constexpr std::size_t kVersionAt = 8, kMemSizeAt = 12, kLolAt = 16, kShellAt = 20, kEmsFlagsAt = 22,
+                      kEmsPagesAt = 24, kRefusedCountAt = 26, kRefusedAt = 28;
+// Each handle: a word with bit 0 set when in use (bit 1: its page map is
+// saved), then its pages.
+constexpr std::size_t kHandleBytes = 4;
+
+}  // namespace
+
+std::string machineFilePath() {
+    if (!overridePath().empty()) return overridePath();
+    if (const char* p = std::getenv(kMachineVariable); p && *p) return p;
+    std::string state;
+    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x == '/') state = x;
+    else if (const char* h = std::getenv("HOME"); h && *h) state = std::string(h) + "/.local/state";
+    else state = ".";
+    return state + "/panoptix/machine.img";
+}
+
+void setMachineFilePath(const std::string& path) { overridePath() = path; }
+
+std::string describe(MachineStatus status, const std::string& path) {
+    switch (status) {
+    case MachineStatus::Ok: return {};
+    case MachineStatus::Missing:
+        return "No simulated machine at " + path + " (px-dos new makes one).";
+    case MachineStatus::NotAMachine: return path + " is not a simulated machine file.";
+    case MachineStatus::WrongVersion: return path + " is a simulated machine of another version.";
+    case MachineStatus::ReadFailed: return "The simulated machine at " + path + " could not be read.";
+    case MachineStatus::WriteFailed: return "The simulated machine at " + path + " could not be written.";
+    }
+    return {};
+}
+
+std::string serialise(const Machine& m) {
+    std::string s(kMachineFileSize, '\0');
+    s.replace(0, kMagic.size(), kMagic);
+    put32(s, kVersionAt, kMachineVersion);
+    put32(s, kMemSizeAt, Memory::kSize);
+    put16(s, kLolAt, m.listOfLists.offset);
+    put16(s, kLolAt + 2, m.listOfLists.segment);
+    put16(s, kShellAt, m.shellPsp);
+    s[kEmsFlagsAt] = static_cast<char>((m.ems.present ? 1 : 0) | (m.ems.failing ? 2 : 0));
+    put16(s, kEmsPagesAt, m.ems.totalPages);
+    std::size_t refused = std::min(m.refusedFrees.size(), Machine::kMaxRefused);
+    put16(s, kRefusedCountAt, static_cast<std::uint16_t>(refused));
+    for (std::size_t i = 0; i < refused; ++i) put16(s, kRefusedAt + 2 * i, m.refusedFrees[i]);
+    std::memcpy(s.data() + kMachineHeaderSize, m.memory.bytes().data(), Memory::kSize);
+    std::size_t ems = kMachineHeaderSize + Memory::kSize;
+    for (std::size_t h = 0; h < m.ems.handles.size(); ++h) {
+        if (!m.ems.handles[h]) continue;
+        put16(s, ems + kHandleBytes * h, m.ems.savedMap[h] ? 3 : 1);
+        put16(s, ems + kHandleBytes * h + 2, *m.ems.handles[h]);
+    }
+    return s;
+}
+
+MachineStatus deserialise(std::string_view s, Machine& m) {
+    if (s.size() < kMachineHeaderSize || s.substr(0, kMagic.size()) != kMagic) return MachineStatus::NotAMachine;
+    if (get32(s, kVersionAt) != kMachineVersion) return MachineStatus::WrongVersion;
+    if (s.size() != kMachineFileSize || get32(s, kMemSizeAt) != Memory::kSize) return MachineStatus::NotAMachine;
+    std::uint8_t flags = static_cast<std::uint8_t>(s[kEmsFlagsAt]);
+    std::uint16_t refused = get16(s, kRefusedCountAt);
+    if ((flags & ~3u) != 0 || refused > Machine::kMaxRefused) return MachineStatus::NotAMachine;
+    m.listOfLists = {get16(s, kLolAt), get16(s, kLolAt + 2)};
+    m.shellPsp = get16(s, kShellAt);
+    m.ems.present = flags & 1;
+    m.ems.failing = flags & 2;
+    m.ems.totalPages = get16(s, kEmsPagesAt);
+    m.refusedFrees.clear();
+    for (std::size_t i = 0; i < refused; ++i) m.refusedFrees.push_back(get16(s, kRefusedAt + 2 * i));
+    std::memcpy(m.memory.bytes().data(), s.data() + kMachineHeaderSize, Memory::kSize);
+    std::size_t ems = kMachineHeaderSize + Memory::kSize;
+    for (std::size_t h = 0; h < m.ems.handles.size(); ++h) {
+        std::uint16_t used = get16(s, ems + kHandleBytes * h);
+        if (used != 0 && used != 1 && used != 3) return MachineStatus::NotAMachine;
+        if (used) m.ems.handles[h] = get16(s, ems + kHandleBytes * h + 2);
+        else m.ems.handles[h].reset();
+        m.ems.savedMap[h] = used == 3;
+    }
+    return MachineStatus::Ok;
+}
+
+MachineFile::~MachineFile() { close(); }
+
+void MachineFile::close() {
+    if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+    fd_ = -1;
+}
+
+// Locks the file that the path names now: after waiting for the lock the
+// path may name a newer file (another program saved meanwhile), and then
+// that one is locked instead.
+MachineStatus MachineFile::lock(bool mayBeMissing) {
+    close();
+    for (;;) {
+        int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            if (errno == ENOENT) return mayBeMissing ? MachineStatus::Ok : MachineStatus::Missing;
+            return MachineStatus::ReadFailed;
+        }
+        struct stat st{};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return MachineStatus::NotAMachine;
+        }
+        int r;
+        do r = ::flock(fd, LOCK_EX);
+        while (r != 0 && errno == EINTR);
+        struct stat now{};
+        if (r == 0 && ::stat(path_.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
+            fd_ = fd;
+            return MachineStatus::Ok;
+        }
+        ::close(fd);
+        if (r != 0) return MachineStatus::ReadFailed;
+    }
+}
+
+MachineStatus MachineFile::open() {
+    MachineStatus st = lock(false);
+    if (st != MachineStatus::Ok) return st;
+    struct stat info{};
+    if (::fstat(fd_, &info) != 0) return MachineStatus::ReadFailed;
+    // Checked before reading, so a large file of another kind is not read in.
+    if (static_cast<std::size_t>(info.st_size) != kMachineFileSize) {
+        std::string head(std::min<std::size_t>(kMachineHeaderSize, static_cast<std::size_t>(info.st_size)), '\0');
+        ssize_t n = ::pread(fd_, head.data(), head.size(), 0);
+        head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        Machine probe;
+        MachineStatus s = deserialise(head, probe);
+        close();
+        return s == MachineStatus::WrongVersion ? s : MachineStatus::NotAMachine;
+    }
+    std::string bytes(kMachineFileSize, '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            close();
+            return MachineStatus::ReadFailed;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    auto m = std::make_unique<Machine>();
+    MachineStatus s = deserialise(bytes, *m);
+    if (s != MachineStatus::Ok) {
+        close();
+        return s;
+    }
+    machine_ = std::move(m);
+    return MachineStatus::Ok;
+}
+
+MachineStatus MachineFile::save() {
+    if (!machine_) return MachineStatus::WriteFailed;
+    std::string bytes = serialise(*machine_);
+    Replacement out;
+    if (out.begin(path_) != 0) return MachineStatus::WriteFailed;
+    if (!writeAll(out.fd(), bytes.data(), bytes.size())) return MachineStatus::WriteFailed;
+    if (out.commit() != 0) return MachineStatus::WriteFailed;
+    return MachineStatus::Ok;
+}
+
+MachineStatus MachineFile::create(const Machine& m) {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::path(path_).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    MachineStatus st = lock(true);
+    if (st != MachineStatus::Ok) return st;
+    machine_ = std::make_unique<Machine>(m);
+    st = save();
+    if (st != MachineStatus::Ok) return st;
+    // Hold the lock on the file just written, as open would.
+    return lock(false);
+}
+
+}  // namespace platform::dos

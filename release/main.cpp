@@ -1,0 +1,3 @@
+#include "release/release.h"
+
+int main(int argc, char** argv) { return platform::runProgram(argc, argv, release::runRelease); }

@@ -1,0 +1,3 @@
+#include "snapsave/snapsave.h"
+
+int main(int argc, char** argv) { return platform::runProgram(argc, argv, snapsave::runSnapsave); }
