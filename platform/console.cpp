@@ -127,7 +127,9 @@ std::string Console::readLine(std::size_t maxLen) {
     const std::size_t typedMax = std::max(kTypedLineMax, maxLen);
     std::string typed;
     if (!keys_->interactive()) {
-        flush();
+        // A script whose next line is already there waits for no one, so the
+        // transcript is written in large blocks rather than once a line.
+        if (!keys_->keyWaiting()) flush();
         // Room for every character in its longest UTF-8 form and for control
         // bytes that are dropped; the rest of an overlong line is read past.
         const std::size_t keep = typedMax > (std::size_t{1} << 40) ? std::string::npos : 4 * typedMax + 4096;
@@ -205,7 +207,13 @@ void TranscriptDisplay::drain() {
     pending_.clear();
 }
 
-void TranscriptDisplay::rowScrolledOff(const Cell* row) { emit(rowUtf8(row) + "\n"); }
+void TranscriptDisplay::rowScrolledOff(const Cell* row) {
+    // Appended in place: a long batch job scrolls millions of rows.
+    std::string& out = fd_ < 0 ? text_ : pending_;
+    appendRowUtf8(out, row);
+    out += '\n';
+    if (fd_ >= 0 && pending_.size() >= 1 << 16) drain();
+}
 
 void TranscriptDisplay::beforeClear() {
     if (screen_ && screen_->version() != writtenVersion_) emit(screenText(*screen_));

@@ -1,5 +1,8 @@
 #include "platform/screen.h"
 
+#include <bit>
+#include <cstring>
+
 namespace platform {
 
 void Screen::put(std::uint8_t ch) {
@@ -11,7 +14,7 @@ void Screen::put(std::uint8_t ch) {
     case 7: if (listener_) listener_->bell(); return;
     default: break;
     }
-    cells_[(row_ - 1) * kCols + (col_ - 1)] = Cell{ch, attr_};
+    rowPtr(row_)[col_ - 1] = Cell{ch, attr_};
     if (++col_ > kCols) {
         col_ = 1;
         lineFeed();
@@ -20,7 +23,7 @@ void Screen::put(std::uint8_t ch) {
 
 void Screen::putAt(int col, int row, std::string_view text) {
     if (col < 1 || row < 1 || row > kRows) return;
-    Cell* r = &cells_[(row - 1) * kCols];
+    Cell* r = rowPtr(row);
     int c = col;
     for (char ch : text) {
         if (c > kCols) break;
@@ -34,14 +37,38 @@ void Screen::putAt(int col, int row, std::string_view text) {
 
 void Screen::writeAt(int col, int row, std::string_view text, std::uint8_t attr) {
     if (col < 1 || col > kCols || row < 1 || row > kRows) return;
-    Cell* r = &cells_[(row - 1) * kCols];
+    Cell* r = rowPtr(row);
     for (std::size_t i = 0; i < text.size() && col + static_cast<int>(i) <= kCols; ++i)
         r[col - 1 + static_cast<int>(i)] = Cell{static_cast<std::uint8_t>(text[i]), attr};
     ++version_;
 }
 
 void Screen::write(std::string_view text) {
-    for (char c : text) put(static_cast<std::uint8_t>(c));
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        auto ch = static_cast<std::uint8_t>(text[i]);
+        if (ch == '\r' || ch == '\n' || ch == '\b' || ch == 7) {
+            put(ch);
+            ++i;
+            continue;
+        }
+        // A run of ordinary characters goes straight into the row, as put
+        // would place them one by one.
+        Cell* r = rowPtr(row_);
+        while (i < n && col_ <= kCols) {
+            ch = static_cast<std::uint8_t>(text[i]);
+            if (ch == '\r' || ch == '\n' || ch == '\b' || ch == 7) break;
+            r[col_ - 1] = Cell{ch, attr_};
+            ++col_;
+            ++i;
+        }
+        ++version_;
+        if (col_ > kCols) {
+            col_ = 1;
+            lineFeed();
+        }
+    }
 }
 
 void Screen::lineFeed() {
@@ -51,8 +78,9 @@ void Screen::lineFeed() {
 
 void Screen::scrollUp() {
     if (listener_) listener_->rowScrolledOff(rowCells(1));
-    for (int i = 0; i < (kRows - 1) * kCols; ++i) cells_[i] = cells_[i + kCols];
-    for (int i = (kRows - 1) * kCols; i < kRows * kCols; ++i) cells_[i] = Cell{' ', attr_};
+    top_ = top_ + 1 == kRows ? 0 : top_ + 1;
+    Cell* last = rowPtr(kRows);
+    for (int i = 0; i < kCols; ++i) last[i] = Cell{' ', attr_};
 }
 
 void Screen::gotoXY(int col, int row) {
@@ -65,12 +93,14 @@ void Screen::gotoXY(int col, int row) {
 void Screen::clear() {
     if (listener_) listener_->beforeClear();
     cells_.fill(Cell{' ', attr_});
+    top_ = 0;
     col_ = row_ = 1;
     ++version_;
 }
 
 void Screen::clearEol() {
-    for (int c = col_; c <= kCols; ++c) cells_[(row_ - 1) * kCols + (c - 1)] = Cell{' ', attr_};
+    Cell* r = rowPtr(row_);
+    for (int c = col_; c <= kCols; ++c) r[c - 1] = Cell{' ', attr_};
     ++version_;
 }
 
@@ -100,11 +130,41 @@ bool Screen::blank() const {
     return true;
 }
 
-std::string rowUtf8(const Cell* r) {
+void appendRowUtf8(std::string& out, const Cell* r) {
     int end = Screen::kCols;
+    // Trailing blanks four cells at a time (the character bytes of each).
+    static_assert(sizeof(Cell) == 2 && Screen::kCols % 4 == 0);
+    while (std::endian::native == std::endian::little && end >= 4) {
+        std::uint64_t four;
+        std::memcpy(&four, r + end - 4, sizeof four);
+        if ((four & 0x00FF00FF00FF00FFull) != 0x0020002000200020ull) break;
+        end -= 4;
+    }
     while (end > 0 && r[end - 1].ch == ' ') --end;
+    // Printable ASCII is the same in both and is copied as it is; from the
+    // first other character on, the table is used.
+    const std::size_t base = out.size();
+    out.resize(base + static_cast<std::size_t>(end));
+    int i = 0;
+    for (; i < end; ++i) {
+        std::uint8_t ch = r[i].ch;
+        if (ch < 32 || ch >= 127) break;
+        out[base + static_cast<std::size_t>(i)] = static_cast<char>(ch);
+    }
+    if (i == end) return;
+    out.resize(base + static_cast<std::size_t>(i));
+    for (; i < end; ++i) {
+        std::uint8_t ch = r[i].ch;
+        if (ch >= 32 && ch < 127)
+            out += static_cast<char>(ch);
+        else
+            out += cp437ToUtf8(ch);
+    }
+}
+
+std::string rowUtf8(const Cell* r) {
     std::string s;
-    for (int i = 0; i < end; ++i) s += cp437ToUtf8(r[i].ch);
+    appendRowUtf8(s, r);
     return s;
 }
 

@@ -56,8 +56,8 @@ public:
     std::uint8_t attr() const { return attr_; }
     void setAttr(std::uint8_t a) { attr_ = a; }
 
-    const Cell& at(int col, int row) const { return cells_[(row - 1) * kCols + (col - 1)]; }
-    const Cell* rowCells(int row) const { return &cells_[(row - 1) * kCols]; }
+    const Cell& at(int col, int row) const { return rowCells(row)[col - 1]; }
+    const Cell* rowCells(int row) const { return &cells_[slot(row) * kCols]; }
     // Code page 437 bytes of a row with trailing blanks cut.
     std::string rowText(int row) const;
     bool blank() const;
@@ -70,8 +70,16 @@ public:
 private:
     void lineFeed();
     void scrollUp();
+    // The rows are a ring, so that a scroll moves no cells: screen row 1 is
+    // stored at slot top_.
+    int slot(int row) const {
+        int k = row - 1 + top_;
+        return k >= kRows ? k - kRows : k;
+    }
+    Cell* rowPtr(int row) { return &cells_[slot(row) * kCols]; }
 
     std::array<Cell, kCols * kRows> cells_{};
+    int top_ = 0;
     int col_ = 1;
     int row_ = 1;
     std::uint8_t attr_ = 0x07;
@@ -93,5 +101,7 @@ std::uint8_t toCp437(char32_t cp);
 // Row text as UTF-8 with trailing blanks cut.
 std::string rowUtf8(const Screen& s, int row);
 std::string rowUtf8(const Cell* row);
+// The same appended to out.
+void appendRowUtf8(std::string& out, const Cell* row);
 
 }  // namespace platform

@@ -77,6 +77,29 @@ TEST(Screen, WritingTheLastCellOfRow25Scrolls) {
     EXPECT_EQ(s.row(), 25);
 }
 
+// The rows are kept as a ring: after any number of scrolls every position
+// still names the same row, for writing, direct writes and reading.
+TEST(Screen, ManyScrollsKeepEveryRowInItsPlace) {
+    Screen s;
+    Listener l;
+    s.setListener(&l);
+    for (int i = 1; i <= 60; ++i) s.write("line" + std::to_string(i) + "\r\n");
+    ASSERT_EQ(l.scrolled.size(), 36u);
+    EXPECT_EQ(l.scrolled.front(), "line1");
+    EXPECT_EQ(l.scrolled.back(), "line36");
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.rowText(r), "line" + std::to_string(36 + r)) << r;
+    EXPECT_EQ(s.rowText(25), "");
+    s.writeAt(3, 1, "XY", 0x4E);
+    EXPECT_EQ(s.rowText(1), "liXY37");
+    EXPECT_EQ(s.at(4, 1), (Cell{'Y', 0x4E}));
+    s.putAt(1, 25, "end");
+    EXPECT_EQ(platform::rowUtf8(s, 25), "end");
+    s.clear();
+    s.write("top");
+    EXPECT_EQ(s.rowText(1), "top");
+    EXPECT_EQ(s.rowText(2), "");
+}
+
 TEST(Screen, ControlCharacters) {
     struct Case {
         const char* name;

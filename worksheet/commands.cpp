@@ -1,0 +1,192 @@
+#include "worksheet/commands.h"
+
+#include <array>
+
+#include "worksheet/handlers.h"
+
+namespace worksheet {
+
+namespace {
+
+using N = Needs;
+constexpr unsigned P = row::kPending;
+
+// Help sections by page.
+enum Section {
+    General = 1,
+    DataEntry,
+    ColumnStatistics,
+    ColumnArithmetic,
+    ColumnFunctions,
+    Plots,
+    Bivariate,
+    DataGeneration,
+    EditCommands,
+    RowCommands,
+    StatisticalTesting,
+    Files,
+};
+
+constexpr std::array<HelpSection, 12> kSections{{
+    {1, General, "General"},
+    {1, DataEntry, "Data Entry"},
+    {1, ColumnStatistics, "Column Statistics"},
+    {2, ColumnArithmetic, "Column Arithmetic"},
+    {2, ColumnFunctions, "Column Functions"},
+    {2, Plots, "Plots"},
+    {2, Bivariate, "Bivariate Statistics", "          CONTingency table of Cx-Cy",
+     "      [ put cells into cols. starting at Cz ]"},
+    {3, DataGeneration, "Data Generation"},
+    {3, EditCommands, "Edit Commands"},
+    {4, RowCommands, "Row Commands"},
+    {5, StatisticalTesting, "Statistical Testing"},
+    {5, Files, "Save and Retrieve Files"},
+}};
+
+// In dispatch order: the words that need no arguments first, then the
+// column-command groups.
+constexpr std::array kTable{
+    CommandRow{"info", N::Nothing, ShowInformation, 0, 1, General, 3,
+               "INFOrmation                 { ..  on the status of your worksheet.  }"},
+    CommandRow{"help", N::Nothing, ShowHelp, 0, 1, General, 1, "HELP or ? ... Five HELP screens"},
+    CommandRow{"tdis", N::Nothing, cmdPending, P, 5, StatisticalTesting, 5,
+               "TDIStribution of VALUE1 with VALUE2 d.f. { returns probability }"},
+    CommandRow{"chid", N::Nothing, cmdPending, P, 5, StatisticalTesting, 7,
+               "CHID VALUE1 VALUE2       { returns probability of chisquare of VALUE1\n"
+               "                           with VALUE2 degrees of freedom }"},
+    CommandRow{"save", N::Nothing, cmdSave, 0, 5, Files, 1,
+               "SAVE           { RETURN and then give <drive:> <filename> when prompted }\n"
+               "  or SAVE/RETRieve {optional drive} filename   { NB with NO extension ! }"},
+    CommandRow{"retr", N::Nothing, cmdRetrieve, 0, 5, Files, 2,
+               "RETRieve       { RETURN and then give <drive:> <filename> when prompted }"},
+    CommandRow{"dire", N::Nothing, cmdDirectory, 0, 5, Files, 3,
+               "DIREctory [ A/B/C: ]              { gives list of files on Drive A/B/C: }"},
+    CommandRow{"logd", N::Nothing, cmdLogDrive, 0, 5, Files, 4,
+               "LOGD { gives current logged drive }  LOGD A/B/C: { changes logged drive }"},
+    CommandRow{"stop", N::Nothing, cmdNothing, 0, 1, General, 2,
+               "STOP to end                 { .. This completes your work session.  }"},
+    CommandRow{"name", N::Nothing, cmdName, row::kNewNames, 1, DataEntry, 3,
+               "NAME data in Cx 'name1' Cy 'name2'            {.. note the spaces ! }"},
+    CommandRow{"note", N::Nothing, cmdNothing, 0, 1, General, 7,
+               "NOTE                { displays a comment for documentation purposes }"},
+    CommandRow{"pron", N::Nothing, cmdPrinterOn, 0, 1, General, 5,
+               "PRON                                  { to direct output to PRINTER }"},
+    CommandRow{"prof", N::Nothing, cmdPrinterOff, 0, 1, General, 6,
+               "PROF                                  { to direct output to SCREEN  }"},
+    CommandRow{"prin", N::Columns, PrintColumns, 0, 1, General, 4,
+               "PRINt Cx-Cy  [Cx  Cy  Cz ]                   { up to 7 cols. only   }"},
+    CommandRow{"set ", N::Columns, cmdSet, 0, 1, DataEntry, 1,
+               "SET ( or append ) data into Cx        [finish with END on a new line]"},
+    CommandRow{"read", N::Columns, cmdRead, 0, 1, DataEntry, 2,
+               "READ data into Cx-Cy [ Cx Cy Cz ]     [finish with END on a new line]"},
+    CommandRow{"sum ", N::Columns, cmdPending, P, 1, ColumnStatistics, 1,
+               "SUM data in Cx [ put into all/'n' rows of Cy ]  { all by default }\n"
+               "  [ also  COUNt,        AVERage      STANdard dev-n (pop.)\n"
+               "          MAXImum       MEAN         STDEv-n        (sample)\n"
+               "          MINImum       MEDIan       DESCribe  ]"},
+    CommandRow{"aver", N::Columns, cmdPending, P, 1, ColumnStatistics, 2, {}},
+    CommandRow{"mean", N::Columns, cmdPending, P, 1, ColumnStatistics, 3, {}},
+    CommandRow{"medi", N::Columns, cmdPending, P, 1, ColumnStatistics, 4, {}},
+    CommandRow{"stan", N::Columns, cmdPending, P, 1, ColumnStatistics, 5, {}},
+    CommandRow{"stde", N::Columns, cmdPending, P, 1, ColumnStatistics, 6, {}},
+    CommandRow{"coun", N::Columns, cmdPending, P, 1, ColumnStatistics, 7, {}},
+    CommandRow{"desc", N::Columns, cmdPending, P, 1, ColumnStatistics, 8, {}},
+    CommandRow{"mini", N::Columns, cmdPending, P, 1, ColumnStatistics, 9, {}},
+    CommandRow{"maxi", N::Columns, cmdPending, P, 1, ColumnStatistics, 10, {}},
+    CommandRow{"add ", N::Columns, cmdPending, P, 2, ColumnArithmetic, 1,
+               "ADD the value VALUE1 to Cx, put into Cy  { VALUE1 and Cx can be reversed } \n"
+               "  [ also SUBTract,MULTiply,DIVIde,RAISe to power ]"},
+    CommandRow{"subt", N::Columns, cmdPending, P, 2, ColumnArithmetic, 2, {}},
+    CommandRow{"mult", N::Columns, cmdPending, P, 2, ColumnArithmetic, 3, {}},
+    CommandRow{"divi", N::Columns, cmdPending, P, 2, ColumnArithmetic, 4, {}},
+    CommandRow{"rais", N::Columns, cmdPending, P, 2, ColumnArithmetic, 5, {}},
+    CommandRow{"abs ", N::Columns, cmdPending, P, 2, ColumnFunctions, 2, {}},
+    CommandRow{"sqrt", N::Columns, cmdPending, P, 2, ColumnFunctions, 1,
+               "SQRT of Cx  [ put into Cy ]\n"
+               "  [also ABSolute,     LOGE     { natural log }      SORT        COPY\n"
+               "        ROUNd         EXPOnent { of LOGE     }      RANK ]"},
+    CommandRow{"roun", N::Columns, cmdPending, P, 2, ColumnFunctions, 3,
+               "ROUNd  Cx to VALUE1 decimal places,put into Cy { back into Cx by default }"},
+    CommandRow{"loge", N::Columns, cmdPending, P, 2, ColumnFunctions, 4, {}},
+    CommandRow{"expo", N::Columns, cmdPending, P, 2, ColumnFunctions, 5, {}},
+    CommandRow{"disp", N::Columns, cmdPending, P, 3, EditCommands, 11,
+               "DISPlay data in Cx to VALUE1 decimal places\n"
+               "DISPlay to VALUE1 decimal places { displays to VALUE1 in all unchanged columns }"},
+    CommandRow{"subs", N::Columns, cmdPending, P, 3, EditCommands, 6,
+               "SUBStitute [ or PUT ] VALUE1 into the row VALUE2 of Cx"},
+    CommandRow{"put ", N::Columns, cmdPending, P, 3, EditCommands, 6, {}},
+    CommandRow{"copy", N::Columns, cmdPending, P, 3, EditCommands, 10,
+               "COPY Cx into Cy [ or copy block from Cx-Cy into Cz onwards ]"},
+    CommandRow{"defi", N::Columns, cmdPending, P, 3, DataGeneration, 2,
+               "DEFIne  VALUE1 into VALUE2 rows of Cx   { VALUE2 = current limit if omitted }"},
+    CommandRow{"eras", N::Columns, cmdPending, P, 3, EditCommands, 9, "ERASe the data in Cx-Cy [ Cx Cy Cz ]"},
+    CommandRow{"gene", N::Columns, cmdPending, P, 3, DataGeneration, 1,
+               "GENErate values from VALUE1 to VALUE2 put into Cx  { VALUE1 = 1 if omitted }"},
+    CommandRow{"join", N::Columns, cmdPending, P, 3, EditCommands, 5,
+               "JOIN nos in Cy to end of Cx, put into Cz  { or back into Cx by default }"},
+    CommandRow{"uran", N::Columns, cmdPending, P, 3, DataGeneration, 4,
+               "URANdom VALUE1 {random nos 0..1 }, put into Cx-Cy"},
+    CommandRow{"iran", N::Columns, cmdPending, P, 3, DataGeneration, 3,
+               "IRANdom VALUE1 {integer random nos} from VALUE2 to VALUE3, put into Cx-Cy"},
+    CommandRow{"pick", N::Columns, cmdPending, P, 3, EditCommands, 1,
+               "PICK rows  from VALUE1 to VALUE2, put into Cx   { VALUE1 = 1 if omitted }"},
+    CommandRow{"reco", N::Columns, cmdPending, P, 3, EditCommands, 2,
+               "RECOde nos from VALUE1 to VALUE2 in Cx to VALUE3, put into Cy"},
+    CommandRow{"choo", N::Columns, cmdPending, P, 3, EditCommands, 3,
+               "CHOOse nos from VALUE1 to VALUE2 in Cx [corr Cy], put into Ca [corr Cb]"},
+    CommandRow{"omit", N::Columns, cmdPending, P, 3, EditCommands, 4,
+               "OMIT   nos from VALUE1 to VALUE2 in Cx [corr Cy], put into Ca [corr Cb]"},
+    CommandRow{"dele", N::Columns, cmdPending, P, 3, EditCommands, 7, "DELEte row VALUE1 from Cx { or rows Cx-Cy }"},
+    CommandRow{"corr", N::Columns, cmdPending, P, 2, Bivariate, 1, "CORRelate Cx and Cy"},
+    CommandRow{"regr", N::Columns, cmdPending, P, 2, Bivariate, 2,
+               "REGRess Cy on data in Cx [ 'a' in Ca,'b' in Cb,y for VALUE1 in Cc ]"},
+    CommandRow{"sort", N::Columns, cmdPending, P, 2, ColumnFunctions, 6, {}},
+    CommandRow{"rank", N::Columns, cmdPending, P, 2, ColumnFunctions, 7, {}},
+    CommandRow{"ttes", N::Columns, cmdPending, P, 5, StatisticalTesting, 4, "TTEST data in Cx against mu= VALUE1"},
+    CommandRow{"tint", N::Columns, cmdPending, P, 5, StatisticalTesting, 6,
+               "TINTerval { confidence limits } for data in Cx, probability = VALUE1 %"},
+    CommandRow{"twos", N::Columns, cmdPending, P, 5, StatisticalTesting, 1,
+               "TWOSample test of data in Cx and Cy   POOLed test of data in Cx and Cy\n"
+               "<POOLed> test assumes approx. similar variances,<TWOSample> test does not\n"
+               "{ Neither test needs the two columns of data to be equal }"},
+    CommandRow{"pool", N::Columns, cmdPending, P, 5, StatisticalTesting, 2, {}},
+    CommandRow{"plot", N::Columns, cmdPending, P, 2, Plots, 1,
+               "PLOT Cx versus Cy                HISTogram of data in Cx"},
+    CommandRow{"chis", N::Columns, cmdPending, P, 2, Bivariate, 3,
+               "CHISquare of data in Cx-Cy      { note a maximum of 5 rows/cols }"},
+    CommandRow{"hist", N::Columns, cmdPending, P, 2, Plots, 2, {}},
+    CommandRow{"frea", N::Columns, cmdFileRead, row::kNoColumns, 5, Files, 5,
+               "FREAd  {  reads ASCII data file } { Give FILENAME and START COLUMN at prompt }"},
+    CommandRow{"fwri", N::Columns, cmdFileWrite, row::kNoColumns, 5, Files, 6,
+               "FWRIte { writes ASCII data file } { Give FILENAME,START+END COLUMN at prompt }"},
+    CommandRow{"fera", N::Columns, cmdFileErase, row::kNoColumns, 5, Files, 7,
+               "FERAse { erases any type of file }"},
+    CommandRow{"rdes", N::Columns, cmdPending, P, 4, RowCommands, 1, "RDEScribe data in row VALUE1 of Cy-Cz"},
+    CommandRow{"rmea", N::Columns, cmdPending, P, 4, RowCommands, 3, "RMEAn    data in Cx-Cy, put results into Cz"},
+    CommandRow{"rsum", N::Columns, cmdPending, P, 4, RowCommands, 2, "RSUM     data in Cx-Cy, put results into Cz"},
+    CommandRow{"rsta", N::Columns, cmdPending, P, 4, RowCommands, 7,
+               "RSTAndard dev'n [pop] of data in Cx-Cy, put results into Cz"},
+    CommandRow{"rmin", N::Columns, cmdPending, P, 4, RowCommands, 5, "RMINimum data in Cx-Cy, put results into Cz"},
+    CommandRow{"rmax", N::Columns, cmdPending, P, 4, RowCommands, 6, "RMAXimum data in Cx-Cy, put results into Cz"},
+    CommandRow{"rmed", N::Columns, cmdPending, P, 4, RowCommands, 4, "RMEDian  data in Cx-Cy, put results into Cz"},
+    CommandRow{"rstd", N::Columns, cmdPending, P, 4, RowCommands, 8,
+               "RSTD   dev'n [sample] of data in Cx-Cy, put results into Cz"},
+    CommandRow{"cont", N::Columns, cmdPending, P, 2, Bivariate, 0, {}},
+    CommandRow{"mann", N::Columns, cmdPending, P, 5, StatisticalTesting, 3,
+               "MANN-Whitney (i.e. non-parametric) test of data or ranks in Cx and Cy"},
+};
+
+}  // namespace
+
+std::span<const CommandRow> commandTable() { return kTable; }
+std::span<const HelpSection> helpSections() { return kSections; }
+
+const CommandRow* findCommand(std::string_view word) {
+    if (word.size() < 4) return nullptr;
+    word = word.substr(0, 4);
+    for (const CommandRow& r : kTable)
+        if (r.key == word) return &r;
+    return nullptr;
+}
+
+}  // namespace worksheet

@@ -1,0 +1,179 @@
+#include "worksheet/gridlore.h"
+
+#include <string>
+
+#include "common/format.h"
+#include "worksheet/commands.h"
+#include "worksheet/handlers.h"
+#include "worksheet/session.h"
+
+namespace worksheet {
+
+void Session::noDataIn(long long column) {
+    out.error("ERROR!  No data in C" + std::to_string(column));
+    flags.error = true;
+}
+void Session::noDestination() {
+    out.error("ERROR!  No destination column specified");
+    flags.error = true;
+}
+void Session::lengthsNotEqual() {
+    out.error("ERROR !  Column lengths not equal or zero");
+    flags.error = true;
+}
+
+std::string Session::readLine(std::size_t maxLen) {
+    con.textColor(colour::kResult);
+    return con.readLine(maxLen);
+}
+
+namespace {
+
+void titleScreen(Session& s) {
+    platform::Console& con = s.con;
+    con.textBackground(0);
+    con.textColor(colour::kSummary);
+    con.clearScreen();
+    for (int i = 0; i < 3; ++i) con.writeLine();
+    const std::string rule = std::string(20, ' ') + std::string(30, '=');
+    const std::string pad(17, ' ');
+    auto frameLine = [&](std::string_view inner) {
+        con.textColor(colour::kSummary);
+        con.write(pad + "+");
+        con.textColor(colour::kLabel);
+        con.write(inner);
+        con.textColor(colour::kSummary);
+        con.writeLine("+");
+    };
+    con.writeLine(rule);
+    frameLine(std::string(34, ' '));
+    frameLine(std::string(6, ' ') + "G  R  I  D  L  O  R  E" + std::string(6, ' '));
+    frameLine(std::string(34, ' '));
+    con.textColor(colour::kSummary);
+    con.writeLine(rule);
+    for (int i = 0; i < 5; ++i) con.writeLine();
+    con.write("  Press ENTER to start  .. HELP gives a list of commands");
+    s.readLine(kCommandLineMax);
+    con.clearScreen();
+}
+
+// Lowers A-Z among the first four characters.
+void lowerWord(std::string& line) {
+    for (std::size_t i = 0; i < line.size() && i < 4; ++i)
+        if (line[i] >= 'A' && line[i] <= 'Z') line[i] = static_cast<char>(line[i] - 'A' + 'a');
+}
+
+// Column numbers the worksheet does not have are refused before the
+// command runs, so that no command writes outside it.
+bool columnsInWorksheet(Session& s) {
+    for (long long c : s.cmd.columns)
+        if (!validColumn(c)) {
+            s.out.error("ERROR!  There is no column C" + std::to_string(c) + " - columns are C0 to C46");
+            s.flags.error = true;
+            return false;
+        }
+    return true;
+}
+
+// typed is the line as it came, which the printer records (once).
+void processCommand(Session& s, const std::string& line, const std::string* typed) {
+    if (typed && s.out.printerOn()) s.out.line(*typed);
+    s.flags = {};
+    const CommandRow* row = findCommand(line);
+    s.cmd = ParseCommandLine(line, s.ws, row && (row->flags & row::kNewNames));
+    for (const std::string& name : s.cmd.namesNotFound) {
+        s.out.line();
+        s.out.bell();
+        s.out.line("The name '" + name + "' not found");
+    }
+    s.flags.nameNotFound = s.cmd.nameNotFound;
+
+    if (row && row->needs == Needs::Nothing) {
+        s.flags.recognised = true;
+        if (columnsInWorksheet(s)) row->run(s);
+    }
+    s.flags.noArguments = s.cmd.columns.empty() && s.cmd.values.empty() && !s.flags.recognised;
+    if (row && row->needs == Needs::Columns) {
+        s.flags.executed = true;
+        if (row->flags & (row::kNoColumns | row::kPending)) {
+            s.flags.nameNotFound = true;  // nothing to say about missing columns
+            s.flags.noArguments = false;
+        }
+        if (columnsInWorksheet(s)) row->run(s);
+    }
+    s.out.reportPrinterProblem();
+
+    s.out.colour(colour::kResult);
+    if (!s.flags.executed && !s.flags.recognised)
+        s.out.error("Word not found");
+    else if (s.flags.noArguments && !s.flags.nameNotFound)
+        s.out.error("Column and/or values not specified");
+}
+
+// True when the user confirms the end.
+bool exitDialogue(Session& s) {
+    platform::Console& con = s.con;
+    con.writeLine();
+    con.writeLine("Activate SAVE procedure to save worksheet ? ");
+    con.writeLine();
+    con.textColor(colour::kLabel);
+    con.write("Type [Y]es, any other key for No ");
+    int k = con.readKey();
+    con.writeLine();
+    if (k == 'Y' || k == 'y') {
+        s.flags = {};
+        s.cmd = ParsedCommand{};
+        saveAskingName(s);
+    } else {
+        con.writeLine();
+        con.writeLine();
+        con.writeLine("Current worksheet not saved");
+    }
+    con.textColor(colour::kLabel);
+    con.write("Confirm exit by 'X' or any key to continue ");
+    k = con.readKey();
+    if (k == 'X' || k == 'x') {
+        con.writeLine();
+        con.writeLine();
+        con.writeLine();
+        con.writeLine("--END--");
+        return true;
+    }
+    con.writeLine();
+    con.writeLine();
+    return false;
+}
+
+}  // namespace
+
+int runGridlore(platform::Console& con) {
+    Session s(con);
+    titleScreen(s);
+    con.textColor(colour::kResult);
+    ShowInformation(s);
+    s.defaultDecimals = 3;
+    for (;;) {
+        s.out.write(colour::kLabel, "Command ?  ");
+        if (s.out.printerOn()) s.out.screen("Command ? ");
+        const std::string typed = s.readLine(kCommandLineMax);
+        std::string line = typed;
+        lowerWord(line);
+        if (!line.empty() && line[0] == '?') line = "help";
+        if (line.size() <= 3) {
+            if (s.out.printerOn()) s.out.line(typed);
+            if (!line.empty()) s.out.error("Word not recognised");
+            continue;
+        }
+        if (line == "stop") {
+            if (s.out.printerOn()) s.out.line(typed);
+            if (exitDialogue(s)) break;
+            processCommand(s, line, nullptr);  // "stop" alone does nothing
+            continue;
+        }
+        processCommand(s, line, &typed);
+    }
+    s.out.closePrinter();
+    return 0;
+}
+
+}  // namespace worksheet

@@ -1,0 +1,48 @@
+// One run of GRIDLORE: the worksheet, the program state, the output device
+// and the command being processed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "worksheet/output.h"
+#include "worksheet/parse.h"
+#include "worksheet/worksheet.h"
+
+namespace worksheet {
+
+// Cleared before each command.
+struct CommandFlags {
+    bool executed = false;    // a column command's routine ran
+    bool recognised = false;  // a word that needs no arguments ran
+    bool error = false;       // an argument check failed
+    bool noArguments = false; // neither column nor value was given
+    bool nameNotFound = false;
+};
+
+class Session {
+public:
+    explicit Session(platform::Console& con) : con(con), out(con) {}
+
+    platform::Console& con;
+    Output out;
+    Worksheet ws;
+    int defaultDecimals = 3;
+    bool printerAnnounced = false;
+
+    ParsedCommand cmd;
+    CommandFlags flags;
+
+    // The argument-error reports other commands share.
+    void noDataIn(long long column);
+    void noDestination();
+    void lengthsNotEqual();
+
+    // Reads a line on the console in the colour of typed input.
+    std::string readLine(std::size_t maxLen);
+    // One key without echo.
+    int readKey() { return con.readKey(); }
+};
+
+}  // namespace worksheet
