@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/about.h"
 #include "platform/console.h"
 #include "platform/launcher.h"
 #include "platform/terminal.h"
@@ -33,6 +34,17 @@ int runProgram(int argc, char** argv, ProgramBody body) {
     ignoreSignalForThisProgram(SIGXFSZ);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    // Answered before the terminal is touched, so --help works anywhere,
+    // on a small terminal or in a pipe.
+    if (const ProgramAbout* about = programAbout()) {
+        OptionAnswer answer = answerOptions(*about, args);
+        if (answer.answered) {
+            std::fputs(answer.out.c_str(), stdout);
+            std::fputs(answer.err.c_str(), stderr);
+            if (std::fflush(stdout) != 0 && answer.status == 0) return 1;
+            return answer.status;
+        }
+    }
     auto con = makeProcessConsole();
     if (!con) return 1;
     int status = 0;
