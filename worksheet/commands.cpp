@@ -10,7 +10,6 @@ namespace worksheet {
 namespace {
 
 using N = Needs;
-constexpr unsigned P = row::kPending;
 
 // Help sections by page.
 enum Section {

@@ -16,7 +16,6 @@ enum class Needs {
 };
 
 namespace row {
-constexpr unsigned kPending = 1;    // recognised, not yet available
 constexpr unsigned kNoColumns = 2;  // takes no column: no "not specified" message
 constexpr unsigned kNewNames = 4;   // quoted names are new names, not look-ups
 }  // namespace row

@@ -17,13 +17,6 @@ namespace {
 
 bool isX(int k) { return k == 'X' || k == 'x'; }
 
-std::string upper(std::string_view key) {
-    std::string w;
-    for (char c : key)
-        if (c != ' ') w += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return w;
-}
-
 }  // namespace
 
 void ShowInformation(Session& s) {
@@ -258,10 +251,5 @@ void cmdPrinterOff(Session& s) {
 
 void cmdNothing(Session&) {}
 
-void cmdPending(Session& s) {
-    s.out.line();
-    s.out.line(upper(s.cmd.word) + " is a GRIDLORE command not yet available in this version");
-    s.out.line();
-}
 
 }  // namespace worksheet

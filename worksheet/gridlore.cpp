@@ -95,7 +95,7 @@ void processCommand(Session& s, const std::string& line, const std::string* type
     s.flags.noArguments = s.cmd.columns.empty() && s.cmd.values.empty() && !s.flags.recognised;
     if (row && row->needs == Needs::Columns) {
         s.flags.executed = true;
-        if (row->flags & (row::kNoColumns | row::kPending)) {
+        if (row->flags & row::kNoColumns) {
             s.flags.nameNotFound = true;  // nothing to say about missing columns
             s.flags.noArguments = false;
         }

@@ -15,7 +15,6 @@ void PrintColumns(Session& s);
 void cmdPrinterOn(Session& s);
 void cmdPrinterOff(Session& s);
 void cmdNothing(Session& s);  // NOTE, and "stop" with more on the line
-void cmdPending(Session& s);  // words whose commands are still to come
 
 // Data entry and files
 void cmdSet(Session& s);

@@ -76,13 +76,6 @@ TEST(CommandCycle, StopInAnyCaseStartsTheExitDialogue) {
     }
 }
 
-TEST(CommandCycle, EveryWordOfTheHelpPagesIsAvailable) {
-    for (const worksheet::CommandRow& row : worksheet::commandTable()) {
-        EXPECT_FALSE(row.flags & worksheet::row::kPending) << row.key;
-        EXPECT_NE(row.run, &worksheet::cmdPending) << row.key;
-    }
-}
-
 // Regression: a column number above C46 was used as written, beyond the worksheet.
 TEST(CommandCycle, ColumnsBeyondC46WroteOutsideTheWorksheet) {
     auto r = run("SET C47\nREAD C1 C99\n");
