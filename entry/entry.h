@@ -4,6 +4,7 @@
 // was typed.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,8 @@ private:
     bool askValueLabelCount(int i, long long& count);
     void titleBlock();
     void writeFailed();
+    // Asks for a file name until write(name) succeeds (0), then tells so.
+    void saveAs(std::string_view question, const std::function<int(std::string_view)>& write);
     void recordScreen();
     void typeRecord(std::vector<std::string>& values);
     void correct(std::vector<std::string>& values);

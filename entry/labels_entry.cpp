@@ -1,5 +1,7 @@
 // Choice 2, the labels file it writes, and the retrieval of the names from a
 // labels file for the record screen.
+#include <functional>
+
 #include "common/format.h"
 #include "entry/entry.h"
 #include "platform/dosname.h"
@@ -137,10 +139,14 @@ void Entry::enterLabels() {
 }
 
 void Entry::WriteLabelsFile() {
+    saveAs("Specify filename for labels", [this](std::string_view name) { return st_.labelsLines.write(name); });
+}
+
+void Entry::saveAs(std::string_view question, const std::function<int(std::string_view)>& write) {
     for (;;) {
-        askFileName("Specify filename for labels");
+        askFileName(question);
         const std::string name = answer(20);
-        if (st_.labelsLines.write(name) == 0) {
+        if (write(name) == 0) {
             con_.writeLine();
             con_.writeLine(name + " now written to disk");
             con_.writeLine();

@@ -106,19 +106,8 @@ void Entry::correct(std::vector<std::string>& values) {
 void Entry::writeDataFile() {
     con_.clearScreen();
     titleBlock();
-    for (;;) {
-        askFileName("Specify filename to which you want to write the data");
-        const std::string name = answer(20);
-        if (st_.recordLines.write(name) == 0) {
-            con_.writeLine();
-            con_.writeLine(name + " now written to disk");
-            con_.writeLine();
-            con_.writeLine("Press ENTER to continue");
-            con_.readLine();
-            return;
-        }
-        writeFailed();
-    }
+    saveAs("Specify filename to which you want to write the data",
+           [this](std::string_view name) { return st_.recordLines.write(name); });
 }
 
 void Entry::enterRecords() {

@@ -218,13 +218,6 @@ Outcome releaseMark(Machine& m, std::uint16_t selfPsp, std::string_view name) {
 }
 
 int runRelease(platform::Console& con, const std::vector<std::string>& args) {
-    if (!args.empty() && args[0].starts_with("--")) {
-        con.writeLine("Usage: release [NAME]");
-        con.writeLine("Frees the memory of the resident programs loaded after the last mark of the");
-        con.writeLine("simulated machine (or after the mark NAME), with the mark itself, and puts back");
-        con.writeLine("the interrupt vectors and expanded memory handles the mark recorded.");
-        return args[0] == "--help" ? 0 : 2;
-    }
     MachineFile file;
     MachineStatus st = file.open();
     if (st != MachineStatus::Ok) {

@@ -143,13 +143,6 @@ int snapsaveOn(platform::Console& con, const Arguments& a, Machine& m, bool& mac
 }
 
 int runSnapsave(platform::Console& con, const std::vector<std::string>& args) {
-    if (!args.empty() && args[0].starts_with("--")) {
-        con.writeLine("Usage: snapsave [off|OFF] [TARGET]");
-        con.writeLine("Writes the screens held by the capture program of the simulated machine to");
-        con.writeLine("TARGETSNAPSHOT.01 to .20 (TARGET a drive such as b or a directory such as");
-        con.writeLine("C:\\SCREENS\\); off or OFF first silences the tune.");
-        return args[0] == "--help" ? 0 : 2;
-    }
     MachineFile file;
     MachineStatus st = file.open();
     if (st != MachineStatus::Ok) {

@@ -1,4 +1,4 @@
-#include "stats/answers.h"
+#include "common/typed.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ TEST(Answers, RealsAndWholeNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.text + "'");
-        EXPECT_EQ(stats::parseReal(c.text), c.real);
-        EXPECT_EQ(stats::parseWhole(c.text), c.whole);
+        EXPECT_EQ(common::parseReal(c.text), c.real);
+        EXPECT_EQ(common::parseWhole(c.text), c.whole);
     }
 }
 

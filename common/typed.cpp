@@ -1,10 +1,10 @@
-#include "stats/answers.h"
+#include "common/typed.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-namespace stats {
+namespace common {
 
 std::optional<double> parseReal(std::string_view t) {
     while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
@@ -37,4 +37,4 @@ std::optional<long long> parseWhole(std::string_view t) {
     return static_cast<long long>(*v);
 }
 
-}  // namespace stats
+}  // namespace common
