@@ -686,8 +686,11 @@ private:
         }
     }
 
+    // One byte a read: keys typed ahead stay with the terminal, so a program
+    // started next (the menu's modules) gets them, as from the old shared
+    // keyboard buffer.
     bool fill() {
-        char tmp[256];
+        char tmp[1];
         for (;;) {
             ssize_t n = ::read(fd_, tmp, sizeof tmp);
             if (n > 0) {

@@ -75,6 +75,21 @@ TEST(PtyChild, ChildFindsTheTerminalCookedAndTheParentRedrawsAfterwards) {
     EXPECT_TRUE(cookedModes(p->modes()));
 }
 
+// Regression: the parent read keys typed ahead into its own buffer, so a
+// child started meanwhile never got them and the parent took them after it.
+TEST(PtyChild, KeysTypedAheadWentToTheParentInsteadOfTheChild) {
+    auto p = startParent();
+    ASSERT_TRUE(p->waitForText("Parent line:")) << p->output();
+    p->send("A\rahead\n");
+    ASSERT_TRUE(p->waitUntil([&](const VtScreen&) { return p->output().find("child read: ahead") != std::string::npos; }))
+        << p->output();
+    ASSERT_TRUE(p->waitForText("Parent again:")) << p->output();
+    p->send("B\r");
+    auto st = p->waitExit();
+    ASSERT_TRUE(st.exited) << p->output();
+    EXPECT_TRUE(p->screen().contains("parent got: B"));
+}
+
 TEST(PtyChild, CtrlCEndsTheChildNotTheParent) {
     auto p = startParent();
     startChild(*p);
