@@ -8,19 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "gen_common.h"
 
-// splitmix64: tiny, fully defined by these lines, and every output byte is
-// well mixed (each record uses all 8 bytes of one draw).
-struct Rng {
-    std::uint64_t s;
-    std::uint64_t next() {
-        std::uint64_t z = (s += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-};
+namespace {
 
 // 256-entry lookup tables: one random byte picks a code, so one 64-bit
 // draw serves all 8 fields of a record.
@@ -45,21 +35,10 @@ Table make_table(const int* codes, const int* weights, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s RECORDS OUTPUT\n", argv[0]);
-        return 2;
-    }
-    char* end = nullptr;
-    long long records = std::strtoll(argv[1], &end, 10);
-    if (*end != '\0' || records < 0) {
-        std::fprintf(stderr, "bad record count: %s\n", argv[1]);
-        return 2;
-    }
-    std::FILE* out = std::fopen(argv[2], "wb");
-    if (!out) {
-        std::perror(argv[2]);
-        return 1;
-    }
+    GenArgs args;
+    if (int status = openGenArgs(argc, argv, args)) return status;
+    const long long records = args.records;
+    std::FILE* out = args.out;
 
     // Field 1: codes 1..9, skewed so the table is not flat.
     const int c1[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -104,14 +83,14 @@ int main(int argc, char** argv) {
         buf[n++] = '\n';
         if (n >= flush_at) {
             if (std::fwrite(buf, 1, n, out) != n) {
-                std::perror(argv[2]);
+                std::perror(args.path);
                 return 1;
             }
             n = 0;
         }
     }
     if ((n && std::fwrite(buf, 1, n, out) != n) || std::fclose(out) != 0) {
-        std::perror(argv[2]);
+        std::perror(args.path);
         return 1;
     }
     return 0;

@@ -7,18 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "gen_common.h"
 
-// splitmix64, written out so every machine makes the same file.
-struct Rng {
-    std::uint64_t s;
-    std::uint64_t next() {
-        std::uint64_t z = (s += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-};
+namespace {
 
 // Hundredths as text: "-1.00" style, no locale, no rounding surprises.
 char* put(char* p, long long hundredths) {
@@ -43,21 +34,10 @@ char* put(char* p, long long hundredths) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s RECORDS OUTPUT\n", argv[0]);
-        return 2;
-    }
-    char* end = nullptr;
-    long long records = std::strtoll(argv[1], &end, 10);
-    if (*end != '\0' || records < 0) {
-        std::fprintf(stderr, "bad record count: %s\n", argv[1]);
-        return 2;
-    }
-    std::FILE* out = std::fopen(argv[2], "wb");
-    if (!out) {
-        std::perror(argv[2]);
-        return 1;
-    }
+    GenArgs args;
+    if (int status = openGenArgs(argc, argv, args)) return status;
+    const long long records = args.records;
+    std::FILE* out = args.out;
     Rng rng{20261222};
     static char buf[1 << 20];
     const std::size_t flush_at = sizeof buf - 64;
@@ -81,14 +61,14 @@ int main(int argc, char** argv) {
         n = static_cast<std::size_t>(p - buf);
         if (n >= flush_at) {
             if (std::fwrite(buf, 1, n, out) != n) {
-                std::perror(argv[2]);
+                std::perror(args.path);
                 return 1;
             }
             n = 0;
         }
     }
     if ((n && std::fwrite(buf, 1, n, out) != n) || std::fclose(out) != 0) {
-        std::perror(argv[2]);
+        std::perror(args.path);
         return 1;
     }
     return 0;

@@ -38,7 +38,7 @@ cd "$OUT" || exit 1
 # ---- build ---------------------------------------------------------------
 CXX=${CXX:-g++}
 for prog in gen_data gen_reals limit_freq limit_cross limit_stats; do
-    if [ ! -x "$prog" ] || [ "$BENCH/$prog.cpp" -nt "$prog" ] || [ "$BENCH/limit_lines.h" -nt "$prog" ]; then
+    if [ ! -x "$prog" ] || [ "$BENCH/$prog.cpp" -nt "$prog" ] || [ "$BENCH/limit_lines.h" -nt "$prog" ] || [ "$BENCH/gen_common.h" -nt "$prog" ]; then
         echo "building $prog"
         "$CXX" -std=c++20 -O2 -Wall -Wextra -o "$prog" "$BENCH/$prog.cpp" || exit 1
     fi
