@@ -87,7 +87,7 @@ int runDirvu(Console& con, const std::vector<std::string>& args) {
         drive = letterOnly ? static_cast<char>(a[0] >= 'a' && a[0] <= 'z' ? a[0] - 'a' + 'A' : a[0]) : '?';
     }
     auto dir = platform::driveDirectory(drive);
-    if (!dir) return failure(con, "Invalid drive specification");
+    if (!dir) return failure(con, "Invalid drive");
     std::vector<Item> items;
     if (!readDirectory(*dir, items))
         return failure(con, std::string("Drive ") + drive + ": cannot be read (" + platform::utf8ToCp437(*dir) + ")");

@@ -123,7 +123,7 @@ TEST_F(Dirvu, EmptyDirectory) {
 
 TEST_F(Dirvu, DriveThatDoesNotExist) {
     auto rows = lines(run("\n", 1, {"z:"})[0]);
-    EXPECT_EQ(rows[0], "Invalid drive specification");
+    EXPECT_EQ(rows[0], "Invalid drive");
     EXPECT_EQ(rows[24], "Press any key to continue . . .");
 
     platform::setDriveMap("E=" + listed_.path() + "/gone");
