@@ -7,6 +7,7 @@
 
 #include "common/format.h"
 #include "platform/dosname.h"
+#include "survey/conventions.h"
 
 namespace dirvu {
 
@@ -84,7 +85,7 @@ int runDirvu(Console& con, const std::vector<std::string>& args) {
     if (!args.empty()) {
         const std::string& a = args[0];
         const bool letterOnly = a.size() == 1 || (a.size() >= 2 && a[1] == ':');
-        drive = letterOnly ? static_cast<char>(a[0] >= 'a' && a[0] <= 'z' ? a[0] - 'a' + 'A' : a[0]) : '?';
+        drive = letterOnly ? static_cast<char>(survey::upperKey(static_cast<unsigned char>(a[0]))) : '?';
     }
     auto dir = platform::driveDirectory(drive);
     if (!dir) return failure(con, "Invalid drive");
