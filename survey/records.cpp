@@ -1,6 +1,4 @@
-#include <cerrno>
-#include <cstdlib>
-
+#include "common/typed.h"
 #include "survey/labels.h"
 #include "survey/records.h"
 #include "survey/writer.h"
@@ -26,30 +24,9 @@ std::int16_t fieldAsIntSlow(std::string_view t) {
 }
 
 double fieldAsReal(std::string_view t) {
-    std::size_t i = 0;
-    while (i < t.size() && t[i] == ' ') ++i;
-    std::size_t start = i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-    }
-    if (digits == 0) return 0;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        std::size_t exp = 0;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++exp;
-        if (exp == 0) return 0;
-    }
-    if (i != t.size()) return 0;
-    std::string s(t.substr(start));
-    errno = 0;
-    double v = std::strtod(s.c_str(), nullptr);
-    if (errno == ERANGE && (v > 1 || v < -1)) return 0;  // beyond a real: not a number
-    return v;
+    // The typed-number grammar, except that a field may not end in blanks.
+    if (!t.empty() && t.back() == ' ') return 0;
+    return common::parseReal(t).value_or(0);
 }
 
 bool isEntryValue(std::string_view t) {
