@@ -1,49 +1,21 @@
 // The real px-entry in scripted use: answers from a file, the transcript as
 // plain text, and the survey it writes read by the real px-freq1.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "tests/support/batch_run.h"
 #include "tests/support/testdir.h"
 
 namespace {
 
 using testing_support::TempDir;
 
-struct Outcome {
-    bool exited = false;
-    int status = -1;
-    std::string out;
-};
+using Outcome = testing_support::BatchOutcome;
 
-// Runs a program in the directory with the answers as standard input and the
-// transcript in a file; its alarm ends a hang as a failure.
 Outcome run(const TempDir& d, const char* program, const std::string& answers) {
-    d.write("answers.in", answers);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int in = ::open("answers.in", O_RDONLY);
-        int out = ::open("transcript.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0) ::_exit(126);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::unsetenv("DOS_DRIVES");
-        ::alarm(60);
-        ::execl(program, program, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    Outcome r;
-    int st = 0;
-    if (pid < 0 || ::waitpid(pid, &st, 0) != pid) return r;
-    r.exited = WIFEXITED(st);
-    r.status = r.exited ? WEXITSTATUS(st) : -1;
-    r.out = d.read("transcript.out");
-    return r;
+    return testing_support::runBatch(d, program, answers);
 }
 
 TEST(ScriptedEntry, ASurveyTypedFromAFileIsCountedByPxFreq1) {

@@ -1,55 +1,22 @@
 // The real px-freq1 binary with its answers on standard input and its
 // transcript on standard output, both plain files.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "freq/tests/fixture.h"
+#include "tests/support/batch_run.h"
 
 namespace {
 
 using namespace dialogue;
 using testing_support::TempDir;
 
-struct Outcome {
-    bool exited = false;
-    int status = -1;
-    int signal = 0;
-    std::string out, err;
-};
+using Outcome = testing_support::BatchOutcome;
 
-// Starts px-freq1 in the current directory. A program that hangs is killed by
-// its alarm, so the test fails instead of waiting for ever.
 Outcome runFreq1(const TempDir& d, const std::string& answers) {
-    d.write("answers.in", answers);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int in = ::open("answers.in", O_RDONLY);
-        int out = ::open("transcript.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = ::open("stderr.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) ::_exit(126);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::unsetenv("DOS_DRIVES");
-        ::alarm(60);
-        ::execl(PX_FREQ1, "px-freq1", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    Outcome r;
-    int st = 0;
-    if (pid < 0 || ::waitpid(pid, &st, 0) != pid) return r;
-    r.exited = WIFEXITED(st);
-    r.status = r.exited ? WEXITSTATUS(st) : -1;
-    r.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
-    r.out = d.read("transcript.out");
-    r.err = d.read("stderr.out");
-    return r;
+    return testing_support::runBatch(d, PX_FREQ1, answers);
 }
 
 // Well-formed UTF-8: no stray continuation bytes, no truncated or overlong

@@ -1,15 +1,12 @@
 // The real px-stats as a batch job: answers on standard input, the
 // transcript on standard output, both plain files.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/support/batch_run.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/testdir.h"
 
@@ -17,37 +14,12 @@ namespace {
 
 using testing_support::TempDir;
 
-struct Outcome {
-    bool exited = false;
-    int status = -1;
-    std::string out;
-};
+using Outcome = testing_support::BatchOutcome;
 
-// A program that hangs is killed by its alarm, so the test fails instead of
-// waiting for ever.
 Outcome runStats(const TempDir& d, const std::string& answers) {
     const std::string bin = pty_harness::findBinary("px-stats");
     EXPECT_FALSE(bin.empty());
-    d.write("answers.in", answers);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int in = ::open("answers.in", O_RDONLY);
-        int out = ::open("transcript.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0) ::_exit(126);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::unsetenv("DOS_DRIVES");
-        ::alarm(60);
-        ::execl(bin.c_str(), "px-stats", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    Outcome r;
-    int st = 0;
-    if (pid < 0 || ::waitpid(pid, &st, 0) != pid) return r;
-    r.exited = WIFEXITED(st);
-    r.status = r.exited ? WEXITSTATUS(st) : -1;
-    r.out = d.read("transcript.out");
-    return r;
+    return testing_support::runBatch(d, bin, answers);
 }
 
 struct Survey : TempDir {

@@ -1,0 +1,53 @@
+// A real program run as a batch job in a TempDir: its answers on standard
+// input from a file, its transcript and errors on standard output and error
+// into files.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/testdir.h"
+
+namespace testing_support {
+
+struct BatchOutcome {
+    bool exited = false;
+    int status = -1;
+    int signal = 0;
+    std::string out, err;
+};
+
+// A program that hangs is killed by its alarm, so the test fails instead of
+// waiting for ever.
+inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const std::string& answers) {
+    d.write("answers.in", answers);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int in = ::open("answers.in", O_RDONLY);
+        int out = ::open("transcript.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = ::open("stderr.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0) ::_exit(126);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::unsetenv("DOS_DRIVES");
+        ::alarm(60);
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    BatchOutcome r;
+    int st = 0;
+    if (pid < 0 || ::waitpid(pid, &st, 0) != pid) return r;
+    r.exited = WIFEXITED(st);
+    r.status = r.exited ? WEXITSTATUS(st) : -1;
+    r.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+    r.out = d.read("transcript.out");
+    r.err = d.read("stderr.out");
+    return r;
+}
+
+}  // namespace testing_support
