@@ -1,8 +1,8 @@
 #include "survey/dialogue.h"
 
-#include <charconv>
 #include <string>
 
+#include "common/format.h"
 #include "survey/conventions.h"
 
 namespace survey {
@@ -81,11 +81,7 @@ void failAnalysis(Console& con, std::string_view message) {
 }
 
 void showProgress(Console& con, std::int64_t number) {
-    char digits[24];
-    const auto res = std::to_chars(digits, digits + sizeof digits, number);
-    const std::string_view text(digits, static_cast<std::size_t>(res.ptr - digits));
-    std::string field(text.size() < 4 ? 4 - text.size() : 0, ' ');
-    field += text;
+    const std::string field = common::integer(number, 4);
     // Straight into the screen cells: cheap enough for every tenth record.
     con.screen().putAt(79 - static_cast<int>(field.size()), 1, field);
 }
