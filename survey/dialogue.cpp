@@ -54,9 +54,7 @@ void setColours(Console& con, FieldColours colours) {
 
 void paintField(Console& con, std::string_view text, std::size_t width, FieldColours colours) {
     setColours(con, colours);
-    std::string field(text.substr(0, width));
-    field.resize(width, ' ');
-    con.write(field);
+    con.write(common::padCut(text, width));
 }
 
 void paintFieldAt(Console& con, int col, int row, std::string_view text, std::size_t width, FieldColours colours) {
