@@ -43,7 +43,8 @@ enum class Outcome { Written, AskAgain, ReadFailed, LineTooLong };
 constexpr std::size_t kReadBuffer = std::size_t{1} << 20;
 
 // Creates the sub-file and runs the copy pass; the sub-file replaces an
-// old one only when it was written whole.
+// old one only when it was written whole (an uncommitted one is thrown away
+// as it goes out of scope).
 Outcome writeSubFile(Console& con, const survey::ModuleFrame& frame, const Selection& sel, const std::string& name,
                      CopyResult& result) {
     const auto path = platform::pathForCreating(name);
@@ -64,20 +65,11 @@ Outcome writeSubFile(Console& con, const survey::ModuleFrame& frame, const Selec
     con.writeLine("Now reading from " + frame.dataFileName() + " and writing to " + name);
     con.writeLine();
     platform::LineReader in(kReadBuffer);
-    if (!in.open(frame.dataPath())) {
-        out.abandon();
-        return Outcome::ReadFailed;
-    }
+    if (!in.open(frame.dataPath())) return Outcome::ReadFailed;
     survey::ProgressCounter progress(con);
     result = copySelected(in, kReadBuffer, out, sel, [&] { progress.advance(); });
-    if (result.lineTooLong) {
-        out.abandon();
-        return Outcome::LineTooLong;
-    }
-    if (result.readFailed) {
-        out.abandon();
-        return Outcome::ReadFailed;
-    }
+    if (result.lineTooLong) return Outcome::LineTooLong;
+    if (result.readFailed) return Outcome::ReadFailed;
     if (!out.commit()) {
         survey::errorLine(con, " File " + name + " could not be written.  Try again.. ");
         return Outcome::AskAgain;
