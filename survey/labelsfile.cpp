@@ -24,29 +24,49 @@ struct Utf8Scan {
     }
 };
 
+// The entry lines of a labels file: an editor's byte order mark at its start
+// is no part of the first name, and an empty line is no entry (it would
+// otherwise start a nameless variable); at most MaxLabelEntries, each cut to
+// cut characters. seen(raw) is given every line as it stands in the file.
+// lines is left empty on a problem.
+template <class Seen>
+LabelsFileProblem readEntryLines(const std::string& path, std::vector<std::string>& lines, std::size_t cut,
+                                 Seen&& seen) {
+    lines.clear();
+    platform::LineReader in(16384);
+    if (!in.open(path)) return LabelsFileProblem::Unreadable;
+    std::string_view line;
+    bool first = true;
+    while (in.next(line)) {
+        seen(line);
+        if (first && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+        first = false;
+        if (line.find_first_not_of(' ') == std::string_view::npos) continue;
+        if (lines.size() == kMaxLabelEntries) {
+            lines.clear();
+            return LabelsFileProblem::TooManyEntries;
+        }
+        lines.emplace_back(line.substr(0, cut));
+    }
+    if (in.failed()) {
+        lines.clear();
+        return LabelsFileProblem::Unreadable;
+    }
+    return LabelsFileProblem::None;
+}
+
 }  // namespace
 
 LabelsFileProblem readLabelsFile(const std::string& path, LabelsList& list) {
     list.clear();
-    platform::LineReader in(16384);
-    if (!in.open(path)) return LabelsFileProblem::Unreadable;
     // The whole file is seen before its encoding is decided, so the lines
-    // wait here; there are at most MaxLabelEntries of them.
+    // wait here; there are at most MaxLabelEntries of them. A byte order
+    // mark says UTF-8: the scan sees it before it is dropped.
     std::vector<std::string> lines;
     Utf8Scan scan;
-    std::string_view line;
-    bool first = true;
-    while (in.next(line)) {
-        scan.add(line);
-        // A byte order mark says UTF-8 (the scan has seen it) and is no text.
-        if (first && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-        first = false;
-        // An empty line is no entry: it would otherwise start a nameless variable.
-        if (line.find_first_not_of(' ') == std::string_view::npos) continue;
-        if (lines.size() == kMaxLabelEntries) return LabelsFileProblem::TooManyEntries;
-        lines.emplace_back(line);
-    }
-    if (in.failed()) return LabelsFileProblem::Unreadable;
+    const LabelsFileProblem problem =
+        readEntryLines(path, lines, std::string_view::npos, [&](std::string_view raw) { scan.add(raw); });
+    if (problem != LabelsFileProblem::None) return problem;
     const bool utf8 = scan.valid && scan.multibyte;
     for (const std::string& l : lines) {
         const std::string text = utf8 ? platform::utf8ToCp437(l) : l;
@@ -94,27 +114,7 @@ int recoverNames(const std::vector<std::string>& lines, std::vector<std::string>
 }
 
 LabelsFileProblem readLabelsLines(const std::string& path, std::vector<std::string>& lines) {
-    lines.clear();
-    platform::LineReader in(16384);
-    if (!in.open(path)) return LabelsFileProblem::Unreadable;
-    std::string_view line;
-    bool first = true;
-    while (in.next(line)) {
-        // An editor's byte order mark is no part of the first name.
-        if (first && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-        first = false;
-        if (line.find_first_not_of(' ') == std::string_view::npos) continue;
-        if (lines.size() == kMaxLabelEntries) {
-            lines.clear();
-            return LabelsFileProblem::TooManyEntries;
-        }
-        lines.emplace_back(line.substr(0, kMaxLabelsLineLength));
-    }
-    if (in.failed()) {
-        lines.clear();
-        return LabelsFileProblem::Unreadable;
-    }
-    return LabelsFileProblem::None;
+    return readEntryLines(path, lines, kMaxLabelsLineLength, [](std::string_view) {});
 }
 
 }  // namespace survey
