@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/format.h"
-#include "stats/answers.h"
+#include "common/typed.h"
 #include "stats/report.h"
 #include "stats/scatter.h"
 #include "survey/conventions.h"
@@ -27,7 +27,7 @@ bool askYes(Console& con, std::string_view question) {
 double askReal(Console& con, const std::string& prompt) {
     for (;;) {
         con.write(prompt);
-        if (auto v = parseReal(con.readLine(25))) return *v;
+        if (auto v = common::parseReal(con.readLine(25))) return *v;
         survey::errorLine(con, " Not a number.  Try again .. ");
     }
 }
@@ -35,7 +35,7 @@ double askReal(Console& con, const std::string& prompt) {
 long long askWhole(Console& con, const std::string& prompt) {
     for (;;) {
         con.write(prompt);
-        if (auto v = parseWhole(con.readLine(25))) return *v;
+        if (auto v = common::parseWhole(con.readLine(25))) return *v;
         survey::errorLine(con, " Not a whole number.  Try again .. ");
     }
 }
