@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/dosname.h"
+
 namespace platform::dos {
 
 std::uint16_t Memory::readWord(std::uint16_t seg, std::uint16_t off) const {
@@ -180,9 +182,7 @@ std::optional<std::uint16_t> Services::exec(std::string_view name, std::string_v
     ControlBlock(mem, static_cast<std::uint16_t>(*env - 1)).setOwner(pspSeg);
     ControlBlock pb(mem, static_cast<std::uint16_t>(pspSeg - 1));
     pb.setOwner(pspSeg);
-    std::string upper(name.substr(0, 8));
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string upper = upperAscii(name.substr(0, 8));
     pb.setName(upper);
     // The environment is the shell's, followed by the program's own path.
     std::uint16_t shellEnv = m_.shellPsp ? mem.readWord(m_.shellPsp, psp::kEnvironment) : 0;
@@ -236,10 +236,7 @@ void Services::terminate(std::uint16_t pspSeg) {
 }
 
 int Services::openDevice(std::string_view name) const {
-    std::string upper(name);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (upper == "EMMXXXX0" && m_.ems.present) return 0;
+    if (upperAscii(name) == "EMMXXXX0" && m_.ems.present) return 0;
     return 2;
 }
 
