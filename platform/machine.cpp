@@ -42,6 +42,17 @@ FarPtr normalised(FarPtr base, std::uint32_t distance) {
     std::uint32_t at = (linear(base.segment, base.offset) + distance) & 0xFFFFF;
     return {static_cast<std::uint16_t>(at & 0xF), static_cast<std::uint16_t>(at >> 4)};
 }
+
+// Cuts b down to paragraphs; what is left after it becomes a free block.
+void split(Memory& mem, ControlBlock& b, std::uint16_t paragraphs) {
+    ControlBlock rest(mem, static_cast<std::uint16_t>(b.segment() + paragraphs + 1));
+    rest.setKind(b.kind());
+    rest.setOwner(kFreeOwner);
+    rest.setSize(static_cast<std::uint16_t>(b.size() - paragraphs - 1));
+    rest.setName("");
+    b.setKind('M');
+    b.setSize(paragraphs);
+}
 }  // namespace
 
 std::string Memory::readBytes(FarPtr base, std::uint32_t distance, std::size_t n) const {
@@ -130,15 +141,7 @@ std::optional<std::uint16_t> Services::allocate(std::uint16_t paragraphs, std::u
     }
     ControlBlock b(m_.memory, *pick);
     if (largest) paragraphs = b.size();
-    if (b.size() > paragraphs) {
-        ControlBlock rest(m_.memory, static_cast<std::uint16_t>(*pick + paragraphs + 1));
-        rest.setKind(b.kind());
-        rest.setOwner(kFreeOwner);
-        rest.setSize(static_cast<std::uint16_t>(b.size() - paragraphs - 1));
-        rest.setName("");
-        b.setKind('M');
-        b.setSize(paragraphs);
-    }
+    if (b.size() > paragraphs) split(m_.memory, b, paragraphs);
     b.setOwner(owner);
     b.setName("");
     error = 0;
@@ -214,13 +217,7 @@ int Services::keep(std::uint16_t pspSeg, std::uint16_t paragraphs) {
     if (!b.valid() || b.owner() != pspSeg) return memerr::kInvalidBlock;
     if (paragraphs > b.size()) return memerr::kNotEnoughMemory;
     if (paragraphs + 1 >= b.size()) return 0;  // no room for another control block
-    ControlBlock rest(m_.memory, static_cast<std::uint16_t>(b.segment() + paragraphs + 1));
-    rest.setKind(b.kind());
-    rest.setOwner(kFreeOwner);
-    rest.setSize(static_cast<std::uint16_t>(b.size() - paragraphs - 1));
-    rest.setName("");
-    b.setKind('M');
-    b.setSize(paragraphs);
+    split(m_.memory, b, paragraphs);
     m_.memory.writeWord(pspSeg, 2, static_cast<std::uint16_t>(pspSeg + paragraphs));
     return 0;
 }
