@@ -344,11 +344,15 @@ void StreamKeys::consume(std::size_t n) {
     }
 }
 
+void StreamKeys::takeUsed() {
+    consume(pos_);
+    buf_.clear();
+    pos_ = 0;
+}
+
 bool StreamKeys::fillPipe() {
     // Every byte peeked so far has been used: take them out, then look at what follows.
-    consume(buf_.size() - owned_);
-    buf_.clear();
-    pos_ = owned_ = 0;
+    takeUsed();
     ssize_t n;
     for (;;) {
         n = ::tee(fd_, peek_[1], kChunk, 0);
@@ -393,9 +397,7 @@ bool StreamKeys::keyWaiting() {
     case Mode::File: return true;  // a file never makes a reader wait
     case Mode::Pipe:
         // The bytes used are still in the pipe, where poll would see them.
-        consume(buf_.size() - owned_);
-        buf_.clear();
-        pos_ = owned_ = 0;
+        takeUsed();
         return readable();
     case Mode::Byte: return readable();
     }
@@ -408,12 +410,12 @@ void StreamKeys::handOver() {
         if (buf_.size() > pos_) ::lseek(fd_, -static_cast<off_t>(buf_.size() - pos_), SEEK_CUR);
         break;
     case Mode::Pipe:
-        if (pos_ > owned_) consume(pos_ - owned_);
+        takeUsed();
         break;
     case Mode::Byte: break;
     }
     buf_.clear();
-    pos_ = owned_ = 0;
+    pos_ = 0;
     // Whoever reads next may leave more behind (or a file may have grown).
     eof_ = false;
 }
