@@ -27,11 +27,8 @@ LineReader::LineReader(std::size_t bufferSize) : buf_(bufferSize < 512 ? 512 : b
 LineReader::~LineReader() { close(); }
 
 bool LineReader::open(const std::string& path) {
-    close();
-    begin_ = end_ = 0;
-    eof_ = failed_ = skip_ = dropLf_ = false;
-    scanEnd_ = 0;
-    mask_ = 0;
+    close();  // which also forgets the buffered part of the last file
+    eof_ = failed_ = false;
     size_ = 0;
     // Non-blocking, so that a FIFO without a writer cannot hang the open; it
     // is refused below with every other file that is not a regular one.
