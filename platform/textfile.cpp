@@ -153,7 +153,6 @@ ReplacingFile::~ReplacingFile() { abandon(); }
 
 bool ReplacingFile::create(const std::string& path) {
     abandon();
-    buf_.clear();
     error_ = target_.begin(path);
     return error_ == 0;
 }
@@ -161,7 +160,7 @@ bool ReplacingFile::create(const std::string& path) {
 void ReplacingFile::write(std::string_view bytes) {
     if (target_.fd() < 0) return;
     buf_.append(bytes);
-    if (buf_.size() >= 1 << 16 && !flushBuffer() && error_ == 0) error_ = dosErrorFromErrno(errno, true);
+    if (buf_.size() >= 1 << 16) flushBuffer();
 }
 
 void ReplacingFile::writeLine(std::string_view text) {
@@ -169,10 +168,9 @@ void ReplacingFile::writeLine(std::string_view text) {
     write("\r\n");
 }
 
-bool ReplacingFile::flushBuffer() {
-    bool ok = writeAll(target_.fd(), buf_.data(), buf_.size());
+void ReplacingFile::flushBuffer() {
+    if (!writeAll(target_.fd(), buf_.data(), buf_.size()) && error_ == 0) error_ = dosErrorFromErrno(errno, true);
     buf_.clear();
-    return ok;
 }
 
 bool ReplacingFile::commit() {
@@ -180,7 +178,7 @@ bool ReplacingFile::commit() {
         if (error_ == 0) error_ = doserr::kInvalidHandle;
         return false;
     }
-    if (!flushBuffer() && error_ == 0) error_ = dosErrorFromErrno(errno, true);
+    flushBuffer();
     if (error_ != 0) {
         target_.abandon();
         return false;
