@@ -296,10 +296,12 @@ bool StreamKeys::fill() {
 namespace {
 constexpr std::size_t kChunk = 1 << 16;
 
-// read() retried across signals; 0 at the end, -1 on an error.
-ssize_t readSome(int fd, char* buf, std::size_t n) {
+// A read-like call on fd retried across signals, and waited out on a
+// non-blocking descriptor; its result, or -1 on an error.
+template <class Op>
+ssize_t retried(int fd, Op op) {
     for (;;) {
-        ssize_t r = ::read(fd, buf, n);
+        ssize_t r = op();
         if (r >= 0) return r;
         if (errno == EINTR) continue;
         if (errno == EAGAIN) {
@@ -309,6 +311,11 @@ ssize_t readSome(int fd, char* buf, std::size_t n) {
         }
         return -1;
     }
+}
+
+// 0 at the end, -1 on an error.
+ssize_t readSome(int fd, char* buf, std::size_t n) {
+    return retried(fd, [&] { return ::read(fd, buf, n); });
 }
 }  // namespace
 
@@ -353,16 +360,8 @@ void StreamKeys::takeUsed() {
 bool StreamKeys::fillPipe() {
     // Every byte peeked so far has been used: take them out, then look at what follows.
     takeUsed();
-    ssize_t n;
-    for (;;) {
-        n = ::tee(fd_, peek_[1], kChunk, 0);
-        if (n >= 0) break;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN) {
-            pollfd pfd{fd_, POLLIN, 0};
-            ::poll(&pfd, 1, -1);
-            continue;
-        }
+    ssize_t n = retried(fd_, [&] { return ::tee(fd_, peek_[1], kChunk, 0); });
+    if (n < 0) {
         // Not a pipe tee can read after all: fall back to taking single bytes.
         mode_ = Mode::Byte;
         return fillByte();
