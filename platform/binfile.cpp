@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/doserror.h"
+#include "platform/fdio.h"
 
 namespace platform {
 
@@ -45,16 +46,7 @@ int BinaryFile::create(const std::string& path) {
 int BinaryFile::read(std::uint64_t offset, void* data, std::size_t size, std::size_t& got) {
     got = 0;
     if (fd_ < 0) return doserr::kInvalidHandle;
-    auto* p = static_cast<char*>(data);
-    while (got < size) {
-        ssize_t n = ::pread(fd_, p + got, size - got, static_cast<off_t>(offset + got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return dosErrorFromErrno(errno);
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
+    if (!readAllAt(fd_, data, size, static_cast<off_t>(offset), got)) return dosErrorFromErrno(errno);
     return doserr::kNone;
 }
 

@@ -296,10 +296,12 @@ bool StreamKeys::fill() {
 namespace {
 constexpr std::size_t kChunk = 1 << 16;
 
-// read() retried across signals; 0 at the end, -1 on an error.
-ssize_t readSome(int fd, char* buf, std::size_t n) {
+// A read-like call on fd retried across signals, and waited out on a
+// non-blocking descriptor; its result, or -1 on an error.
+template <class Op>
+ssize_t retried(int fd, Op op) {
     for (;;) {
-        ssize_t r = ::read(fd, buf, n);
+        ssize_t r = op();
         if (r >= 0) return r;
         if (errno == EINTR) continue;
         if (errno == EAGAIN) {
@@ -309,6 +311,11 @@ ssize_t readSome(int fd, char* buf, std::size_t n) {
         }
         return -1;
     }
+}
+
+// 0 at the end, -1 on an error.
+ssize_t readSome(int fd, char* buf, std::size_t n) {
+    return retried(fd, [&] { return ::read(fd, buf, n); });
 }
 }  // namespace
 
@@ -344,21 +351,17 @@ void StreamKeys::consume(std::size_t n) {
     }
 }
 
+void StreamKeys::takeUsed() {
+    consume(pos_);
+    buf_.clear();
+    pos_ = 0;
+}
+
 bool StreamKeys::fillPipe() {
     // Every byte peeked so far has been used: take them out, then look at what follows.
-    consume(buf_.size() - owned_);
-    buf_.clear();
-    pos_ = owned_ = 0;
-    ssize_t n;
-    for (;;) {
-        n = ::tee(fd_, peek_[1], kChunk, 0);
-        if (n >= 0) break;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN) {
-            pollfd pfd{fd_, POLLIN, 0};
-            ::poll(&pfd, 1, -1);
-            continue;
-        }
+    takeUsed();
+    ssize_t n = retried(fd_, [&] { return ::tee(fd_, peek_[1], kChunk, 0); });
+    if (n < 0) {
         // Not a pipe tee can read after all: fall back to taking single bytes.
         mode_ = Mode::Byte;
         return fillByte();
@@ -393,9 +396,7 @@ bool StreamKeys::keyWaiting() {
     case Mode::File: return true;  // a file never makes a reader wait
     case Mode::Pipe:
         // The bytes used are still in the pipe, where poll would see them.
-        consume(buf_.size() - owned_);
-        buf_.clear();
-        pos_ = owned_ = 0;
+        takeUsed();
         return readable();
     case Mode::Byte: return readable();
     }
@@ -408,12 +409,12 @@ void StreamKeys::handOver() {
         if (buf_.size() > pos_) ::lseek(fd_, -static_cast<off_t>(buf_.size() - pos_), SEEK_CUR);
         break;
     case Mode::Pipe:
-        if (pos_ > owned_) consume(pos_ - owned_);
+        takeUsed();
         break;
     case Mode::Byte: break;
     }
     buf_.clear();
-    pos_ = owned_ = 0;
+    pos_ = 0;
     // Whoever reads next may leave more behind (or a file may have grown).
     eof_ = false;
 }

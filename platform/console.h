@@ -255,14 +255,14 @@ private:
     bool fillByte();
     // Takes n bytes that were peeked at out of the pipe.
     void consume(std::size_t n);
+    // Takes the bytes used so far out of the pipe; the rest peeked at stays there.
+    void takeUsed();
     // Whether the descriptor can be read without waiting (or is at its end).
     bool readable();
     int fd_;
     Mode mode_;
     bool eof_ = false;
     int peek_[2] = {-1, -1};
-    // Bytes at the front of buf_ already taken out of the pipe.
-    std::size_t owned_ = 0;
 };
 
 // Scripted answers from a fixed string, for tests.

@@ -58,13 +58,6 @@ DriveMap& driveMap() {
     return m;
 }
 
-std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 // Splits off the drive (the logged one when none is given) and turns the
 // rest into a relative or absolute Linux path with '/' separators. An empty
 // rest is the drive's directory when allowed.
@@ -179,6 +172,13 @@ bool isUtf8WithMultibyte(std::string_view s) {
 }
 
 }  // namespace
+
+std::string upperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
 
 void setDriveMap(std::string_view map) { driveMap() = parseMap(map); }
 

@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// s with a to z in upper case; other bytes as they are, as the old names had them.
+std::string upperAscii(std::string_view s);
+
 // Drives A: to E: stand for the current directory unless DOS_DRIVES maps
 // them, e.g. DOS_DRIVES="A=/media/floppy;C=/home/me/surveys".
 constexpr const char* kDriveMapVariable = "DOS_DRIVES";

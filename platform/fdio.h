@@ -1,7 +1,9 @@
-// Whole writes to a file descriptor, retried across signals.
+// Whole writes to a file descriptor, and whole positioned reads, retried
+// across signals.
 #pragma once
 
 #include <poll.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +28,23 @@ inline bool writeAll(int fd, const char* data, std::size_t size) {
             return false;
         }
         off += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Reads size bytes at offset, or up to the end of the file; got is what was
+// read. False on an error (errno tells which), got then what came before it.
+inline bool readAllAt(int fd, void* data, std::size_t size, off_t offset, std::size_t& got) {
+    auto* p = static_cast<char*>(data);
+    got = 0;
+    while (got < size) {
+        ssize_t n = ::pread(fd, p + got, size - got, offset + static_cast<off_t>(got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/dosname.h"
+
 namespace platform::dos {
 
 std::uint16_t Memory::readWord(std::uint16_t seg, std::uint16_t off) const {
@@ -39,6 +41,17 @@ namespace {
 FarPtr normalised(FarPtr base, std::uint32_t distance) {
     std::uint32_t at = (linear(base.segment, base.offset) + distance) & 0xFFFFF;
     return {static_cast<std::uint16_t>(at & 0xF), static_cast<std::uint16_t>(at >> 4)};
+}
+
+// Cuts b down to paragraphs; what is left after it becomes a free block.
+void split(Memory& mem, ControlBlock& b, std::uint16_t paragraphs) {
+    ControlBlock rest(mem, static_cast<std::uint16_t>(b.segment() + paragraphs + 1));
+    rest.setKind(b.kind());
+    rest.setOwner(kFreeOwner);
+    rest.setSize(static_cast<std::uint16_t>(b.size() - paragraphs - 1));
+    rest.setName("");
+    b.setKind('M');
+    b.setSize(paragraphs);
 }
 }  // namespace
 
@@ -128,15 +141,7 @@ std::optional<std::uint16_t> Services::allocate(std::uint16_t paragraphs, std::u
     }
     ControlBlock b(m_.memory, *pick);
     if (largest) paragraphs = b.size();
-    if (b.size() > paragraphs) {
-        ControlBlock rest(m_.memory, static_cast<std::uint16_t>(*pick + paragraphs + 1));
-        rest.setKind(b.kind());
-        rest.setOwner(kFreeOwner);
-        rest.setSize(static_cast<std::uint16_t>(b.size() - paragraphs - 1));
-        rest.setName("");
-        b.setKind('M');
-        b.setSize(paragraphs);
-    }
+    if (b.size() > paragraphs) split(m_.memory, b, paragraphs);
     b.setOwner(owner);
     b.setName("");
     error = 0;
@@ -180,9 +185,7 @@ std::optional<std::uint16_t> Services::exec(std::string_view name, std::string_v
     ControlBlock(mem, static_cast<std::uint16_t>(*env - 1)).setOwner(pspSeg);
     ControlBlock pb(mem, static_cast<std::uint16_t>(pspSeg - 1));
     pb.setOwner(pspSeg);
-    std::string upper(name.substr(0, 8));
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string upper = upperAscii(name.substr(0, 8));
     pb.setName(upper);
     // The environment is the shell's, followed by the program's own path.
     std::uint16_t shellEnv = m_.shellPsp ? mem.readWord(m_.shellPsp, psp::kEnvironment) : 0;
@@ -214,13 +217,7 @@ int Services::keep(std::uint16_t pspSeg, std::uint16_t paragraphs) {
     if (!b.valid() || b.owner() != pspSeg) return memerr::kInvalidBlock;
     if (paragraphs > b.size()) return memerr::kNotEnoughMemory;
     if (paragraphs + 1 >= b.size()) return 0;  // no room for another control block
-    ControlBlock rest(m_.memory, static_cast<std::uint16_t>(b.segment() + paragraphs + 1));
-    rest.setKind(b.kind());
-    rest.setOwner(kFreeOwner);
-    rest.setSize(static_cast<std::uint16_t>(b.size() - paragraphs - 1));
-    rest.setName("");
-    b.setKind('M');
-    b.setSize(paragraphs);
+    split(m_.memory, b, paragraphs);
     m_.memory.writeWord(pspSeg, 2, static_cast<std::uint16_t>(pspSeg + paragraphs));
     return 0;
 }
@@ -236,10 +233,7 @@ void Services::terminate(std::uint16_t pspSeg) {
 }
 
 int Services::openDevice(std::string_view name) const {
-    std::string upper(name);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (upper == "EMMXXXX0" && m_.ems.present) return 0;
+    if (upperAscii(name) == "EMMXXXX0" && m_.ems.present) return 0;
     return 2;
 }
 

@@ -175,14 +175,9 @@ MachineStatus MachineFile::open() {
     }
     std::string bytes(kMachineFileSize, '\0');
     std::size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            close();
-            return MachineStatus::ReadFailed;
-        }
-        got += static_cast<std::size_t>(n);
+    if (!readAllAt(fd_, bytes.data(), bytes.size(), 0, got) || got != bytes.size()) {
+        close();
+        return MachineStatus::ReadFailed;
     }
     auto m = std::make_unique<Machine>();
     MachineStatus s = deserialise(bytes, *m);

@@ -16,9 +16,8 @@ std::unique_ptr<Console> makeProcessConsole() {
     bool outTty = ::isatty(1) != 0;
     if (outTty) {
         TermSize sz = terminalSize(1);
-        if (sz.cols != 0 && (sz.cols < Screen::kCols || sz.rows < Screen::kRows)) {
-            std::fprintf(stderr, "This program needs a terminal of at least 80 x 25; this one is %d x %d.\n",
-                         sz.cols, sz.rows);
+        if (tooSmall(sz)) {
+            std::fprintf(stderr, "%s\n", tooSmallMessage(sz).c_str());
             return nullptr;
         }
     }

@@ -5,6 +5,11 @@
 
 namespace platform {
 
+namespace {
+// The bytes put acts on rather than places.
+bool isControl(std::uint8_t ch) { return ch == '\r' || ch == '\n' || ch == '\b' || ch == 7; }
+}  // namespace
+
 void Screen::put(std::uint8_t ch) {
     ++version_;
     switch (ch) {
@@ -48,7 +53,7 @@ void Screen::write(std::string_view text) {
     const std::size_t n = text.size();
     while (i < n) {
         auto ch = static_cast<std::uint8_t>(text[i]);
-        if (ch == '\r' || ch == '\n' || ch == '\b' || ch == 7) {
+        if (isControl(ch)) {
             put(ch);
             ++i;
             continue;
@@ -58,7 +63,7 @@ void Screen::write(std::string_view text) {
         Cell* r = rowPtr(row_);
         while (i < n && col_ <= kCols) {
             ch = static_cast<std::uint8_t>(text[i]);
-            if (ch == '\r' || ch == '\n' || ch == '\b' || ch == 7) break;
+            if (isControl(ch)) break;
             r[col_ - 1] = Cell{ch, attr_};
             ++col_;
             ++i;

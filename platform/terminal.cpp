@@ -549,7 +549,7 @@ private:
         // A stop on the way put the terminal's own cursor back.
         formDirty_ = formDirty_ || form_ != CursorShape::Default;
         TermSize sz = terminalSize(fd_);
-        bool small = sz.cols != 0 && (sz.cols < Screen::kCols || sz.rows < Screen::kRows);
+        bool small = tooSmall(sz);
         if (small && (!tooSmall_ || sz.cols != small_.cols || sz.rows != small_.rows)) smallShown_ = false;
         tooSmall_ = small;
         small_ = sz;
@@ -560,11 +560,8 @@ private:
         if (smallShown_) return;
         smallShown_ = true;
         std::string out = "\x1b[0m\x1b[2J\x1b[H";
-        out += "This program needs a terminal of at least 80 x 25; this one is ";
-        appendNumber(out, small_.cols);
-        out += " x ";
-        appendNumber(out, small_.rows);
-        out += ".\x1b[?25h";
+        out += tooSmallMessage(small_);
+        out += "\x1b[?25h";
         writeAll(fd_, out.data(), out.size());
         attr_ = -1;
         termRow_ = termCol_ = 0;
@@ -810,6 +807,17 @@ TermSize terminalSize(int fd) {
     winsize ws{};
     if (::ioctl(fd, TIOCGWINSZ, &ws) != 0) return {};
     return {ws.ws_col, ws.ws_row};
+}
+
+bool tooSmall(TermSize sz) { return sz.cols != 0 && (sz.cols < Screen::kCols || sz.rows < Screen::kRows); }
+
+std::string tooSmallMessage(TermSize sz) {
+    std::string out = "This program needs a terminal of at least 80 x 25; this one is ";
+    appendNumber(out, sz.cols);
+    out += " x ";
+    appendNumber(out, sz.rows);
+    out += '.';
+    return out;
 }
 
 }  // namespace platform

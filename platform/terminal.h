@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,5 +34,9 @@ struct TermSize {
     int rows = 0;
 };
 TermSize terminalSize(int fd);
+// Whether a measured terminal is too small for the screen (an unknown size is not).
+bool tooSmall(TermSize sz);
+// What the user is told about a terminal too small for the screen.
+std::string tooSmallMessage(TermSize sz);
 
 }  // namespace platform

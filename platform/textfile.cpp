@@ -27,11 +27,8 @@ LineReader::LineReader(std::size_t bufferSize) : buf_(bufferSize < 512 ? 512 : b
 LineReader::~LineReader() { close(); }
 
 bool LineReader::open(const std::string& path) {
-    close();
-    begin_ = end_ = 0;
-    eof_ = failed_ = skip_ = dropLf_ = false;
-    scanEnd_ = 0;
-    mask_ = 0;
+    close();  // which also forgets the buffered part of the last file
+    eof_ = failed_ = false;
     size_ = 0;
     // Non-blocking, so that a FIFO without a writer cannot hang the open; it
     // is refused below with every other file that is not a regular one.
@@ -156,7 +153,6 @@ ReplacingFile::~ReplacingFile() { abandon(); }
 
 bool ReplacingFile::create(const std::string& path) {
     abandon();
-    buf_.clear();
     error_ = target_.begin(path);
     return error_ == 0;
 }
@@ -164,7 +160,7 @@ bool ReplacingFile::create(const std::string& path) {
 void ReplacingFile::write(std::string_view bytes) {
     if (target_.fd() < 0) return;
     buf_.append(bytes);
-    if (buf_.size() >= 1 << 16 && !flushBuffer() && error_ == 0) error_ = dosErrorFromErrno(errno, true);
+    if (buf_.size() >= 1 << 16) flushBuffer();
 }
 
 void ReplacingFile::writeLine(std::string_view text) {
@@ -172,10 +168,9 @@ void ReplacingFile::writeLine(std::string_view text) {
     write("\r\n");
 }
 
-bool ReplacingFile::flushBuffer() {
-    bool ok = writeAll(target_.fd(), buf_.data(), buf_.size());
+void ReplacingFile::flushBuffer() {
+    if (!writeAll(target_.fd(), buf_.data(), buf_.size()) && error_ == 0) error_ = dosErrorFromErrno(errno, true);
     buf_.clear();
-    return ok;
 }
 
 bool ReplacingFile::commit() {
@@ -183,7 +178,7 @@ bool ReplacingFile::commit() {
         if (error_ == 0) error_ = doserr::kInvalidHandle;
         return false;
     }
-    if (!flushBuffer() && error_ == 0) error_ = dosErrorFromErrno(errno, true);
+    flushBuffer();
     if (error_ != 0) {
         target_.abandon();
         return false;

@@ -126,7 +126,8 @@ public:
     int error() const { return error_; }
 
 private:
-    bool flushBuffer();
+    // Writes out what is buffered, keeping the first failure in error_.
+    void flushBuffer();
     Replacement target_;
     std::string buf_;
     int error_ = 0;

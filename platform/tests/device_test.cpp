@@ -10,25 +10,14 @@
 
 #include "platform/device.h"
 #include "platform/virtual_console.h"
+#include "tests/support/path_setting.h"
 #include "tests/support/testdir.h"
 
 namespace {
 
 using platform::PrinterDevice;
+using testing_support::PathSetting;
 using testing_support::TempDir;
-
-// Sets PATH for the test's duration.
-class PathSetting {
-public:
-    explicit PathSetting(const std::string& path) {
-        if (const char* p = std::getenv("PATH")) old_ = p;
-        ::setenv("PATH", path.c_str(), 1);
-    }
-    ~PathSetting() { ::setenv("PATH", old_.c_str(), 1); }
-
-private:
-    std::string old_;
-};
 
 // A stand-in spooler script in dir/bin.
 void writeSpooler(const TempDir& d, const std::string& body) {

@@ -21,6 +21,7 @@
 #include "platform/doserror.h"
 #include "platform/virtual_console.h"
 #include "tests/support/fake_launcher.h"
+#include "tests/support/path_setting.h"
 #include "tests/support/pipe_feeder.h"
 #include "tests/support/testdir.h"
 
@@ -28,22 +29,10 @@ namespace {
 
 using platform::LaunchResult;
 using testing_support::FakeLauncher;
+using testing_support::PathSetting;
 using testing_support::TempDir;
 
 const std::string kProbe = PX_LAUNCH_PROBE;
-
-// PATH set for one scope.
-struct PathSetting {
-    std::optional<std::string> old;
-    explicit PathSetting(const std::string& value) {
-        if (const char* p = std::getenv("PATH")) old = p;
-        ::setenv("PATH", value.c_str(), 1);
-    }
-    ~PathSetting() {
-        if (old) ::setenv("PATH", old->c_str(), 1);
-        else ::unsetenv("PATH");
-    }
-};
 
 void makeExecutable(const TempDir& d, const std::string& name, const std::string& content = "") {
     d.write(name, content);

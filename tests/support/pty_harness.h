@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fdio.h"
+
 namespace pty_harness {
 
 // ---- VT interpreter ----
@@ -415,14 +417,7 @@ public:
     }
 
     void send(std::string_view bytes) {
-        while (master_ >= 0 && !bytes.empty()) {
-            ssize_t n = ::write(master_, bytes.data(), bytes.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return;
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
+        if (master_ >= 0) platform::writeAll(master_, bytes.data(), bytes.size());
     }
 
     // Closes the terminal, as when its window is closed: the program is hung up on.
