@@ -31,9 +31,7 @@ Arguments parseArguments(const std::vector<std::string>& args) {
 }
 
 std::string baseName(std::string_view prefix) {
-    std::string p(prefix.substr(0, kMaxPrefix));
-    for (char& c : p)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::string p = survey::upperAscii(prefix.substr(0, kMaxPrefix));
     if (p.size() == 1) p += ':';
     std::string base = p + "SNAPSHOT.";
     if (base.size() > kMaxBaseName) base.resize(kMaxBaseName);
