@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/format.h"
 #include "editset/field.h"
 #include "editset/kwfile.h"
 
@@ -17,11 +18,6 @@ constexpr std::uint8_t kNormal = 0x07;
 const std::string kTitle = "Text Editor KW 2.5 Default Modification Program";
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
-
-std::string rightAligned(int v, std::size_t width) {
-    std::string s = std::to_string(v);
-    return s.size() < width ? blanks(width - s.size()) + s : s;
-}
 
 int upper(int k) { return k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k; }
 
@@ -95,7 +91,7 @@ void colourMenu(Console& con, DefaultsRecord& r) {
             {"F  Block Mark Background (Orig = 4):  ", backgroundOf(r.blockAttr)},
         };
         int row = 12;
-        for (const Item& item : items) at(con, 19, row++, item.text + rightAligned(item.value, 2));
+        for (const Item& item : items) at(con, 19, row++, item.text + common::integer(item.value, 2));
         at(con, 19, 18, "G  Set Original Color Defaults");
         at(con, 19, 19, "H  Set Colors For Laptop LCD Or Plasma Displays");
         at(con, 19, 20, "Q  Quit This Submenu");
@@ -132,9 +128,9 @@ void mainMenu(Console& con, const DefaultsRecord& r) {
     at(con, 16, 1, kTitle);
     const std::string lines[] = {
         "A   Change CGA/EGA/VGA Display Colors",
-        "B   Left Margin  (Orig = 1)     " + blanks(18) + rightAligned(r.leftMargin, 3),
-        "C   Right Margin (Orig = 252)   " + blanks(18) + rightAligned(r.rightMargin, 3),
-        "D   Page Length  (Orig = 62)    " + blanks(18) + rightAligned(r.pageLength, 3),
+        "B   Left Margin  (Orig = 1)     " + blanks(18) + common::integer(r.leftMargin, 3),
+        "C   Right Margin (Orig = 252)   " + blanks(18) + common::integer(r.rightMargin, 3),
+        "D   Page Length  (Orig = 62)    " + blanks(18) + common::integer(r.pageLength, 3),
         std::string("E   Insert (Orig) or Overstrike                ") + (insertMode(r) ? " Insert" : "OvrStrike"),
         std::string("F   Underline (Orig) or Block Cursor           ") + (blockCursor(r) ? "  Block" : "Underline"),
         "G   Set Original Defaults (Except Color)",
