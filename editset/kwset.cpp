@@ -7,6 +7,7 @@
 #include "common/format.h"
 #include "editset/field.h"
 #include "editset/kwfile.h"
+#include "survey/conventions.h"
 
 namespace editset {
 
@@ -19,8 +20,6 @@ const std::string kTitle = "Text Editor KW 2.5 Default Modification Program";
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
-int upper(int k) { return k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k; }
-
 void at(Console& con, int col, int row, std::string_view text) {
     con.gotoXY(col, row);
     con.write(text);
@@ -29,7 +28,7 @@ void at(Console& con, int col, int row, std::string_view text) {
 // Reads keys until one of the two letters comes (either case).
 int readChoice(Console& con, int a, int b) {
     for (;;) {
-        int k = upper(con.readKey());
+        int k = survey::upperKey(con.readKey());
         if (k == a || k == b) return k;
     }
 }
@@ -97,7 +96,7 @@ void colourMenu(Console& con, DefaultsRecord& r) {
         at(con, 19, 20, "Q  Quit This Submenu");
         at(con, 20, 22, "Choice:" + blanks(50));
         con.gotoXY(29, 22);
-        int k = upper(con.readKey());
+        int k = survey::upperKey(con.readKey());
         if (k >= ' ' && k < 0x7F) con.write(std::string(1, static_cast<char>(k)));
 
         std::uint8_t* attr = nullptr;
@@ -177,7 +176,7 @@ int runKwset(Console& con) {
     bool lastUpdateFailed = false;
     for (;;) {
         mainMenu(con, r);
-        int k = upper(con.readKey());
+        int k = survey::upperKey(con.readKey());
         con.gotoXY(17, 13);
         bool insertMode = false;
         switch (k) {
