@@ -77,6 +77,16 @@ void store(Session& s, long long from, long long to, const std::vector<double>& 
     writeRows(dest, values, countCell);
 }
 
+// SORT and RANK: the rows of Cx through `order`, into Cy (C0 by default).
+void reorder(Session& s, std::vector<double> (*order)(std::span<const double>)) {
+    const long long cx = s.cmd.column(0);
+    const std::int64_t n = s.ws[static_cast<int>(cx)].count();
+    std::vector<double> spare;
+    const auto values = order(rowsOf(s.ws[static_cast<int>(cx)], n, spare));
+    writeRows(s.ws[static_cast<int>(s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0)], values,
+              static_cast<double>(n));
+}
+
 }  // namespace
 
 void cmdColumnStatistic(Session& s) {
@@ -247,22 +257,8 @@ void cmdDisplay(Session& s) {
     c.setDecimalsCode(code);
 }
 
-void cmdSort(Session& s) {
-    const long long cx = s.cmd.column(0);
-    const std::int64_t n = s.ws[static_cast<int>(cx)].count();
-    std::vector<double> spare;
-    const auto sorted = wm::sortAscending(rowsOf(s.ws[static_cast<int>(cx)], n, spare));
-    writeRows(s.ws[static_cast<int>(s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0)], sorted,
-              static_cast<double>(n));
-}
+void cmdSort(Session& s) { reorder(s, wm::sortAscending); }
 
-void cmdRank(Session& s) {
-    const long long cx = s.cmd.column(0);
-    const std::int64_t n = s.ws[static_cast<int>(cx)].count();
-    std::vector<double> spare;
-    const auto ranks = wm::rankAverage(rowsOf(s.ws[static_cast<int>(cx)], n, spare));
-    writeRows(s.ws[static_cast<int>(s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0)], ranks,
-              static_cast<double>(n));
-}
+void cmdRank(Session& s) { reorder(s, wm::rankAverage); }
 
 }  // namespace worksheet
