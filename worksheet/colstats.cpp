@@ -52,8 +52,7 @@ int decimalPlaces(double v) {
 }
 
 void badDecimals(Session& s) {
-    s.out.error("ERROR!  Decimal places must be 0 to 8");
-    s.flags.error = true;
+    s.refuse("ERROR!  Decimal places must be 0 to 8");
 }
 
 void fault(Session& s, wm::Fault f, std::size_t row) {
@@ -66,8 +65,7 @@ void fault(Session& s, wm::Fault f, std::size_t row) {
         case wm::Fault::OutOfRange: what = "Result beyond the range of numbers"; break;
         case wm::Fault::None: return;
     }
-    s.out.error("ERROR!  " + what + " in row " + std::to_string(row) + " - nothing changed");
-    s.flags.error = true;
+    s.refuse("ERROR!  " + what + " in row " + std::to_string(row) + " - nothing changed");
 }
 
 // Destination is Cx itself: its count cell, with its display code, stays.
@@ -149,17 +147,15 @@ void cmdColumnStatistic(Session& s) {
     std::int64_t r = n;
     if (s.cmd.value(0) > 0) {
         if (s.cmd.value(0) >= static_cast<double>(MaxRows) + 1) {
-            s.out.error("ERROR!  At most " + std::to_string(MaxRows) + " rows can be filled - nothing put into C" +
-                        std::to_string(cy));
-            s.flags.error = true;
+            s.refuse("ERROR!  At most " + std::to_string(MaxRows) + " rows can be filled - nothing put into C" +
+                     std::to_string(cy));
             return;
         }
         r = static_cast<std::int64_t>(s.cmd.value(0));
     }
     if (w == "desc") result = 0;
     if (!defined || !std::isfinite(result)) {
-        s.out.error("ERROR!  No result to put into C" + std::to_string(cy));
-        s.flags.error = true;
+        s.refuse("ERROR!  No result to put into C" + std::to_string(cy));
         return;
     }
     writeRows(s.ws[static_cast<int>(cy)], std::vector<double>(static_cast<std::size_t>(r), result),
@@ -176,8 +172,7 @@ void cmdArithmetic(Session& s) {
     if (three && s.ws[static_cast<int>(cy)].count() == 0) return s.noDataIn(cy);
     if (s.cmd.columns.size() < 2) {
         s.out.line();
-        s.out.error("No second column specified");
-        s.flags.error = true;
+        s.refuse("No second column specified");
         return;
     }
     const wm::Operation op = w == "add "   ? wm::Operation::Add
