@@ -1,5 +1,6 @@
 #include "snapsave/snapsave.h"
 
+#include "platform/doserror.h"
 #include "platform/dosname.h"
 #include "platform/machine_file.h"
 #include "platform/textfile.h"
@@ -117,7 +118,7 @@ int snapsaveOn(platform::Console& con, const Arguments& a, Machine& m, bool& mac
         std::string screen = mem.readBytes(buffer, static_cast<std::uint32_t>(k - 1) * kScreenBytes, kScreenBytes);
         auto path = platform::pathForCreating(name);
         platform::ReplacingFile file;
-        int error = 15;  // a drive the system does not have
+        int error = platform::doserr::kInvalidDrive;  // no path: a drive the system does not have
         if (path && file.create(*path)) {
             file.write(screenFile(screen));
             if (file.commit()) error = 0;
