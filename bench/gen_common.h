@@ -1,5 +1,5 @@
-// What the data generators share: the generator of their numbers and their
-// command line (RECORDS OUTPUT).
+// What the data generators share: the generator of their numbers, their
+// command line (RECORDS OUTPUT) and their buffered output.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,16 @@ inline int openGenArgs(int argc, char** argv, GenArgs& a) {
     a.out = std::fopen(argv[2], "wb");
     if (!a.out) {
         std::perror(argv[2]);
+        return 1;
+    }
+    return 0;
+}
+
+// Writes buf[0, n) and, when closing, closes the output; 0, or the exit
+// status after a message.
+inline int writeGen(const GenArgs& a, const char* buf, std::size_t n, bool close) {
+    if ((n && std::fwrite(buf, 1, n, a.out) != n) || (close && std::fclose(a.out) != 0)) {
+        std::perror(a.path);
         return 1;
     }
     return 0;

@@ -38,7 +38,6 @@ int main(int argc, char** argv) {
     GenArgs args;
     if (int status = openGenArgs(argc, argv, args)) return status;
     const long long records = args.records;
-    std::FILE* out = args.out;
 
     // Field 1: codes 1..9, skewed so the table is not flat.
     const int c1[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -82,16 +81,9 @@ int main(int argc, char** argv) {
         }
         buf[n++] = '\n';
         if (n >= flush_at) {
-            if (std::fwrite(buf, 1, n, out) != n) {
-                std::perror(args.path);
-                return 1;
-            }
+            if (int status = writeGen(args, buf, n, false)) return status;
             n = 0;
         }
     }
-    if ((n && std::fwrite(buf, 1, n, out) != n) || std::fclose(out) != 0) {
-        std::perror(args.path);
-        return 1;
-    }
-    return 0;
+    return writeGen(args, buf, n, true);
 }

@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
     GenArgs args;
     if (int status = openGenArgs(argc, argv, args)) return status;
     const long long records = args.records;
-    std::FILE* out = args.out;
     Rng rng{20261222};
     static char buf[1 << 20];
     const std::size_t flush_at = sizeof buf - 64;
@@ -60,16 +59,9 @@ int main(int argc, char** argv) {
         *p++ = '\n';
         n = static_cast<std::size_t>(p - buf);
         if (n >= flush_at) {
-            if (std::fwrite(buf, 1, n, out) != n) {
-                std::perror(args.path);
-                return 1;
-            }
+            if (int status = writeGen(args, buf, n, false)) return status;
             n = 0;
         }
     }
-    if ((n && std::fwrite(buf, 1, n, out) != n) || std::fclose(out) != 0) {
-        std::perror(args.path);
-        return 1;
-    }
-    return 0;
+    return writeGen(args, buf, n, true);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/format.h"
 #include "dosmachine/setup.h"
 
 namespace dosmachine {
@@ -14,7 +15,6 @@ std::string pad(std::string s, std::size_t w) {
     if (s.size() < w) s.resize(w, ' ');
     return s;
 }
-std::string right(const std::string& s, std::size_t w) { return s.size() < w ? std::string(w - s.size(), ' ') + s : s; }
 
 std::string hex2(int v) {
     char buf[4];
@@ -97,7 +97,7 @@ std::vector<std::string> machineReport(const Machine& machine) {
         ControlBlock b(m.memory, seg);
         std::uint32_t bytes = static_cast<std::uint32_t>(b.size()) * 16;
         if (b.owner() == kFreeOwner) freeBytes += bytes;
-        out.push_back(hex4(seg) + "   " + hex4(b.owner()) + "   " + right(std::to_string(bytes), 9) + "  " +
+        out.push_back(hex4(seg) + "   " + hex4(b.owner()) + "   " + common::integer(bytes, 9) + "  " +
                       pad(ownerName(m, b.owner()), 8) + "  " + detail(m, b, blocks));
     }
     if (broken) {
@@ -128,8 +128,8 @@ std::vector<std::string> machineReport(const Machine& machine) {
     std::string line;
     for (std::size_t h = 0; h < m.ems.handles.size(); ++h) {
         if (!m.ems.handles[h]) continue;
-        std::string item = "  handle " + right(std::to_string(h), 3) + ": " + right(std::to_string(*m.ems.handles[h]), 4) +
-                           " pages";
+        std::string item = "  handle " + common::integer(static_cast<long long>(h), 3) + ": " +
+                           common::integer(*m.ems.handles[h], 4) + " pages";
         line += pad(item, 26);
         if (++shown % 3 == 0) {
             out.push_back(line);

@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/format.h"
 #include "editset/field.h"
 #include "editset/kwfile.h"
+#include "survey/conventions.h"
 
 namespace editset {
 
@@ -18,13 +20,6 @@ const std::string kTitle = "Text Editor KW 2.5 Default Modification Program";
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
-std::string rightAligned(int v, std::size_t width) {
-    std::string s = std::to_string(v);
-    return s.size() < width ? blanks(width - s.size()) + s : s;
-}
-
-int upper(int k) { return k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k; }
-
 void at(Console& con, int col, int row, std::string_view text) {
     con.gotoXY(col, row);
     con.write(text);
@@ -33,7 +28,7 @@ void at(Console& con, int col, int row, std::string_view text) {
 // Reads keys until one of the two letters comes (either case).
 int readChoice(Console& con, int a, int b) {
     for (;;) {
-        int k = upper(con.readKey());
+        int k = survey::upperKey(con.readKey());
         if (k == a || k == b) return k;
     }
 }
@@ -95,13 +90,13 @@ void colourMenu(Console& con, DefaultsRecord& r) {
             {"F  Block Mark Background (Orig = 4):  ", backgroundOf(r.blockAttr)},
         };
         int row = 12;
-        for (const Item& item : items) at(con, 19, row++, item.text + rightAligned(item.value, 2));
+        for (const Item& item : items) at(con, 19, row++, item.text + common::integer(item.value, 2));
         at(con, 19, 18, "G  Set Original Color Defaults");
         at(con, 19, 19, "H  Set Colors For Laptop LCD Or Plasma Displays");
         at(con, 19, 20, "Q  Quit This Submenu");
         at(con, 20, 22, "Choice:" + blanks(50));
         con.gotoXY(29, 22);
-        int k = upper(con.readKey());
+        int k = survey::upperKey(con.readKey());
         if (k >= ' ' && k < 0x7F) con.write(std::string(1, static_cast<char>(k)));
 
         std::uint8_t* attr = nullptr;
@@ -132,9 +127,9 @@ void mainMenu(Console& con, const DefaultsRecord& r) {
     at(con, 16, 1, kTitle);
     const std::string lines[] = {
         "A   Change CGA/EGA/VGA Display Colors",
-        "B   Left Margin  (Orig = 1)     " + blanks(18) + rightAligned(r.leftMargin, 3),
-        "C   Right Margin (Orig = 252)   " + blanks(18) + rightAligned(r.rightMargin, 3),
-        "D   Page Length  (Orig = 62)    " + blanks(18) + rightAligned(r.pageLength, 3),
+        "B   Left Margin  (Orig = 1)     " + blanks(18) + common::integer(r.leftMargin, 3),
+        "C   Right Margin (Orig = 252)   " + blanks(18) + common::integer(r.rightMargin, 3),
+        "D   Page Length  (Orig = 62)    " + blanks(18) + common::integer(r.pageLength, 3),
         std::string("E   Insert (Orig) or Overstrike                ") + (insertMode(r) ? " Insert" : "OvrStrike"),
         std::string("F   Underline (Orig) or Block Cursor           ") + (blockCursor(r) ? "  Block" : "Underline"),
         "G   Set Original Defaults (Except Color)",
@@ -181,7 +176,7 @@ int runKwset(Console& con) {
     bool lastUpdateFailed = false;
     for (;;) {
         mainMenu(con, r);
-        int k = upper(con.readKey());
+        int k = survey::upperKey(con.readKey());
         con.gotoXY(17, 13);
         bool insertMode = false;
         switch (k) {

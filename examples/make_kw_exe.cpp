@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fdio.h"
+
 namespace {
 
 constexpr std::size_t kSize = 40960;
@@ -55,16 +57,10 @@ int main(int argc, char** argv) {
                      errno == EEXIST ? " (use --force to replace it)" : "");
         return 1;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            std::fprintf(stderr, "make-kw-exe: %s: %s\n", path.c_str(), std::strerror(errno));
-            ::close(fd);
-            return 1;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!platform::writeAll(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size())) {
+        std::fprintf(stderr, "make-kw-exe: %s: %s\n", path.c_str(), std::strerror(errno));
+        ::close(fd);
+        return 1;
     }
     if (::close(fd) != 0) {
         std::fprintf(stderr, "make-kw-exe: %s: %s\n", path.c_str(), std::strerror(errno));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/machine_file.h"
+#include "survey/conventions.h"
 
 namespace release {
 
@@ -26,13 +27,6 @@ struct Entry {
     std::uint16_t owner;
     bool release = false;
 };
-
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
 
 std::string hex4(std::uint16_t v) {
     char buf[8];
@@ -80,14 +74,14 @@ std::string markName(const Memory& mem, std::uint16_t pspSeg) {
 
 // Step 3: the index of the mark block, or -1.
 int findMark(const Memory& mem, const std::vector<Entry>& table, std::string_view name) {
-    const std::string wanted = upper(name);
+    const std::string wanted = survey::upperAscii(name);
     for (int i = static_cast<int>(table.size()) - 2; i >= 0; --i) {
         std::uint16_t owner = table[static_cast<std::size_t>(i)].owner;
         if (mem.readBytes(owner, kSignatureAt, kSignature.size()) != kSignature) continue;
         std::string found = markName(mem, owner);
         bool isProtected = !found.empty() && found[0] == '!';
         if (wanted.empty()) return isProtected ? -1 : i;
-        if (upper(found) == wanted) return i;
+        if (survey::upperAscii(found) == wanted) return i;
         if (isProtected) return -1;
     }
     return -1;
@@ -206,7 +200,7 @@ Outcome releaseMark(Machine& m, std::uint16_t selfPsp, std::string_view name) {
     if (!releaseExpanded(dos, markSeg, out)) return out;
 
     std::string report = "RELEASE 1.9 - Memory released above last MARK ";
-    if (!name.empty()) report += "(" + upper(name) + ")";
+    if (!name.empty()) report += "(" + survey::upperAscii(name) + ")";
     out.lines.push_back(report);
     if (heldBack) {
         char buf[64];

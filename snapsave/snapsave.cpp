@@ -1,5 +1,6 @@
 #include "snapsave/snapsave.h"
 
+#include "platform/doserror.h"
 #include "platform/dosname.h"
 #include "platform/machine_file.h"
 #include "platform/textfile.h"
@@ -31,9 +32,7 @@ Arguments parseArguments(const std::vector<std::string>& args) {
 }
 
 std::string baseName(std::string_view prefix) {
-    std::string p(prefix.substr(0, kMaxPrefix));
-    for (char& c : p)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::string p = survey::upperAscii(prefix.substr(0, kMaxPrefix));
     if (p.size() == 1) p += ':';
     std::string base = p + "SNAPSHOT.";
     if (base.size() > kMaxBaseName) base.resize(kMaxBaseName);
@@ -119,7 +118,7 @@ int snapsaveOn(platform::Console& con, const Arguments& a, Machine& m, bool& mac
         std::string screen = mem.readBytes(buffer, static_cast<std::uint32_t>(k - 1) * kScreenBytes, kScreenBytes);
         auto path = platform::pathForCreating(name);
         platform::ReplacingFile file;
-        int error = 15;  // a drive the system does not have
+        int error = platform::doserr::kInvalidDrive;  // no path: a drive the system does not have
         if (path && file.create(*path)) {
             file.write(screenFile(screen));
             if (file.commit()) error = 0;

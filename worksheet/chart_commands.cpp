@@ -23,8 +23,7 @@ void writeLines(Session& s, const std::vector<edit::Line>& lines) {
 
 bool refused(Session& s, edit::Fault fault) {
     if (fault == edit::Fault::none) return false;
-    s.out.error(edit::faultMessage(fault, 0, static_cast<std::size_t>(MaxRows)));
-    s.flags.error = true;
+    s.refuse(edit::faultMessage(fault, 0, static_cast<std::size_t>(MaxRows)));
     return true;
 }
 

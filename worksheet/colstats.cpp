@@ -52,8 +52,7 @@ int decimalPlaces(double v) {
 }
 
 void badDecimals(Session& s) {
-    s.out.error("ERROR!  Decimal places must be 0 to 8");
-    s.flags.error = true;
+    s.refuse("ERROR!  Decimal places must be 0 to 8");
 }
 
 void fault(Session& s, wm::Fault f, std::size_t row) {
@@ -66,8 +65,7 @@ void fault(Session& s, wm::Fault f, std::size_t row) {
         case wm::Fault::OutOfRange: what = "Result beyond the range of numbers"; break;
         case wm::Fault::None: return;
     }
-    s.out.error("ERROR!  " + what + " in row " + std::to_string(row) + " - nothing changed");
-    s.flags.error = true;
+    s.refuse("ERROR!  " + what + " in row " + std::to_string(row) + " - nothing changed");
 }
 
 // Destination is Cx itself: its count cell, with its display code, stays.
@@ -75,6 +73,16 @@ void store(Session& s, long long from, long long to, const std::vector<double>& 
     Column& dest = s.ws[static_cast<int>(to)];
     const double countCell = to == from ? s.ws[static_cast<int>(from)].countCell() : static_cast<double>(values.size());
     writeRows(dest, values, countCell);
+}
+
+// SORT and RANK: the rows of Cx through `order`, into Cy (C0 by default).
+void reorder(Session& s, std::vector<double> (*order)(std::span<const double>)) {
+    const long long cx = s.cmd.column(0);
+    const std::int64_t n = s.ws[static_cast<int>(cx)].count();
+    std::vector<double> spare;
+    const auto values = order(rowsOf(s.ws[static_cast<int>(cx)], n, spare));
+    writeRows(s.ws[static_cast<int>(s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0)], values,
+              static_cast<double>(n));
 }
 
 }  // namespace
@@ -139,17 +147,15 @@ void cmdColumnStatistic(Session& s) {
     std::int64_t r = n;
     if (s.cmd.value(0) > 0) {
         if (s.cmd.value(0) >= static_cast<double>(MaxRows) + 1) {
-            s.out.error("ERROR!  At most " + std::to_string(MaxRows) + " rows can be filled - nothing put into C" +
-                        std::to_string(cy));
-            s.flags.error = true;
+            s.refuse("ERROR!  At most " + std::to_string(MaxRows) + " rows can be filled - nothing put into C" +
+                     std::to_string(cy));
             return;
         }
         r = static_cast<std::int64_t>(s.cmd.value(0));
     }
     if (w == "desc") result = 0;
     if (!defined || !std::isfinite(result)) {
-        s.out.error("ERROR!  No result to put into C" + std::to_string(cy));
-        s.flags.error = true;
+        s.refuse("ERROR!  No result to put into C" + std::to_string(cy));
         return;
     }
     writeRows(s.ws[static_cast<int>(cy)], std::vector<double>(static_cast<std::size_t>(r), result),
@@ -166,8 +172,7 @@ void cmdArithmetic(Session& s) {
     if (three && s.ws[static_cast<int>(cy)].count() == 0) return s.noDataIn(cy);
     if (s.cmd.columns.size() < 2) {
         s.out.line();
-        s.out.error("No second column specified");
-        s.flags.error = true;
+        s.refuse("No second column specified");
         return;
     }
     const wm::Operation op = w == "add "   ? wm::Operation::Add
@@ -247,22 +252,8 @@ void cmdDisplay(Session& s) {
     c.setDecimalsCode(code);
 }
 
-void cmdSort(Session& s) {
-    const long long cx = s.cmd.column(0);
-    const std::int64_t n = s.ws[static_cast<int>(cx)].count();
-    std::vector<double> spare;
-    const auto sorted = wm::sortAscending(rowsOf(s.ws[static_cast<int>(cx)], n, spare));
-    writeRows(s.ws[static_cast<int>(s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0)], sorted,
-              static_cast<double>(n));
-}
+void cmdSort(Session& s) { reorder(s, wm::sortAscending); }
 
-void cmdRank(Session& s) {
-    const long long cx = s.cmd.column(0);
-    const std::int64_t n = s.ws[static_cast<int>(cx)].count();
-    std::vector<double> spare;
-    const auto ranks = wm::rankAverage(rowsOf(s.ws[static_cast<int>(cx)], n, spare));
-    writeRows(s.ws[static_cast<int>(s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0)], ranks,
-              static_cast<double>(n));
-}
+void cmdRank(Session& s) { reorder(s, wm::rankAverage); }
 
 }  // namespace worksheet

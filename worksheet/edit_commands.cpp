@@ -29,8 +29,7 @@ void copyColumn(const Column& from, Column& to) {
 
 bool refused(Session& s, Fault fault, long long number = 0) {
     if (fault == Fault::none) return false;
-    s.out.error(edit::faultMessage(fault, number, kRows));
-    s.flags.error = true;
+    s.refuse(edit::faultMessage(fault, number, kRows));
     return true;
 }
 
@@ -176,8 +175,7 @@ void cmdSubstitute(Session& s) {
 void cmdRowCommand(Session& s) {
     if (refused(s, edit::checkColumnCount(s.cmd.word, listed(s)))) return;
     if (listed(s) < 2 || column(s, 1) <= column(s, 0)) {
-        s.out.error("Specify two columns!");
-        s.flags.error = true;
+        s.refuse("Specify two columns!");
         return;
     }
     const int cx = column(s, 0);

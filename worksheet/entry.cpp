@@ -31,8 +31,7 @@ std::string full(long long column) {
 void cmdSet(Session& s) {
     Output& out = s.out;
     if (s.cmd.columns.empty()) {
-        out.error("No column specified");
-        s.flags.error = true;
+        s.refuse("No column specified");
         return;
     }
     int c = static_cast<int>(s.cmd.column(0));
@@ -88,8 +87,7 @@ void cmdRead(Session& s) {
         return;
     }
     if (targets.size() > kMaxListed) {
-        out.error("READ takes at most 10 columns - no data read");
-        s.flags.error = true;
+        s.refuse("READ takes at most 10 columns - no data read");
         return;
     }
     const auto m = static_cast<int>(targets.size());

@@ -51,6 +51,14 @@ std::string reason(int dosError) {
     }
 }
 
+// A save or write that failed: the bell, what could not be done and why.
+void cannot(Session& s, const std::string& what, const std::string& why) {
+    s.out.screenLine();
+    s.out.bell();
+    s.out.screenLine("Cannot " + what);
+    s.out.screenLine("  (" + why + ")");
+}
+
 class FileSource : public ByteSource {
 public:
     explicit FileSource(platform::BinaryFile& f) : f_(f) { f_.size(size_); }
@@ -92,10 +100,7 @@ void saveAs(Session& s, const std::string& name) {
     int err = !dataPath ? platform::doserr::kInvalidDrive : data.begin(*dataPath);
     if (err == 0) err = !namesPath ? platform::doserr::kInvalidDrive : names.begin(*namesPath);
     if (err != 0) {
-        s.out.screenLine();
-        s.out.bell();
-        s.out.screenLine("Cannot save <" + name + ">");
-        s.out.screenLine("  (" + reason(err) + ")");
+        cannot(s, "save <" + name + ">", reason(err));
         return;
     }
     out.line();
@@ -112,12 +117,10 @@ void saveAs(Session& s, const std::string& name) {
         },
         nameLines, sinkFailed);
     if (problem.status != Real6Status::Ok) {
-        s.out.screenLine();
-        s.out.bell();
-        s.out.screenLine("Cannot save <" + name + ">");
-        s.out.screenLine("  (C" + std::to_string(problem.column) +
-                         (problem.row ? " row " + std::to_string(problem.row) : std::string(" count")) +
-                         " holds a value a worksheet file cannot hold - nothing written)");
+        cannot(s, "save <" + name + ">",
+               "C" + std::to_string(problem.column) +
+                   (problem.row ? " row " + std::to_string(problem.row) : std::string(" count")) +
+                   " holds a value a worksheet file cannot hold - nothing written");
         return;
     }
     if (!sinkFailed) {
@@ -132,10 +135,7 @@ void saveAs(Session& s, const std::string& name) {
     if (!sinkFailed) writeErr = data.commit();
     if (!sinkFailed && writeErr == 0) writeErr = names.commit();
     if (sinkFailed || writeErr != 0) {
-        s.out.screenLine();
-        s.out.bell();
-        s.out.screenLine("Cannot save <" + name + ">");
-        s.out.screenLine("  (" + reason(writeErr) + " - the old files are kept)");
+        cannot(s, "save <" + name + ">", reason(writeErr) + " - the old files are kept");
         return;
     }
     out.line();
@@ -411,10 +411,7 @@ void cmdFileWrite(Session& s) {
     auto path = name.empty() ? std::nullopt : pathToCreate(name);
     int err = path ? file.begin(*path) : platform::doserr::kFileNotFound;
     if (err != 0) {
-        s.out.screenLine();
-        s.out.bell();
-        s.out.screenLine("Cannot write <" + name + ">");
-        s.out.screenLine("  (" + reason(err) + ")");
+        cannot(s, "write <" + name + ">", reason(err));
         return;
     }
     s.out.screenLine();
@@ -444,10 +441,7 @@ void cmdFileWrite(Session& s) {
     err = ok ? file.commit() : platform::dosErrorFromErrno(errno, true);
     if (err != 0) {
         file.abandon();
-        s.out.screenLine();
-        s.out.bell();
-        s.out.screenLine("Cannot write <" + name + ">");
-        s.out.screenLine("  (" + reason(err) + " - nothing written)");
+        cannot(s, "write <" + name + ">", reason(err) + " - nothing written");
         return;
     }
     out.line();

@@ -9,17 +9,18 @@
 
 namespace worksheet {
 
-void Session::noDataIn(long long column) {
-    out.error("ERROR!  No data in C" + std::to_string(column));
+void Session::refuse(std::string_view message) {
+    out.error(message);
     flags.error = true;
+}
+void Session::noDataIn(long long column) {
+    refuse("ERROR!  No data in C" + std::to_string(column));
 }
 void Session::noDestination() {
-    out.error("ERROR!  No destination column specified");
-    flags.error = true;
+    refuse("ERROR!  No destination column specified");
 }
 void Session::lengthsNotEqual() {
-    out.error("ERROR !  Column lengths not equal or zero");
-    flags.error = true;
+    refuse("ERROR !  Column lengths not equal or zero");
 }
 
 std::string Session::readLine(std::size_t maxLen) {
@@ -68,8 +69,7 @@ void lowerWord(std::string& line) {
 bool columnsInWorksheet(Session& s) {
     for (long long c : s.cmd.columns)
         if (!validColumn(c)) {
-            s.out.error("ERROR!  There is no column C" + std::to_string(c) + " - columns are C0 to C46");
-            s.flags.error = true;
+            s.refuse("ERROR!  There is no column C" + std::to_string(c) + " - columns are C0 to C46");
             return false;
         }
     return true;

@@ -37,6 +37,8 @@ public:
     ParsedCommand cmd;
     CommandFlags flags;
 
+    // An argument check failed: the message, and the command counts as refused.
+    void refuse(std::string_view message);
     // The argument-error reports other commands share.
     void noDataIn(long long column);
     void noDestination();

@@ -18,11 +18,6 @@ namespace {
 
 std::string num(long long c) { return std::to_string(c); }
 
-void refuse(Session& s, const std::string& message) {
-    s.out.error(message);
-    s.flags.error = true;
-}
-
 }  // namespace
 
 void cmdChiSquare(Session& s) {
@@ -31,7 +26,7 @@ void cmdChiSquare(Session& s) {
     if (r == 0) return s.noDataIn(cx);
     const long long c = cy - cx + 1;
     if (r > wm::kMaxChiSquareSide || c > wm::kMaxChiSquareSide)
-        return refuse(s, "Sorry! A maximum of 5 cols/rows allowed");
+        return s.refuse("Sorry! A maximum of 5 cols/rows allowed");
     std::vector<std::vector<double>> columns;
     for (long long j = cx; j <= cy; ++j) {
         std::vector<double> cells;
@@ -41,11 +36,11 @@ void cmdChiSquare(Session& s) {
     const auto t = wm::chiSquareTable(columns);
     switch (t.refusal) {
         case wm::TableRefusal::None: break;
-        case wm::TableRefusal::TooLarge: return refuse(s, "Sorry! A maximum of 5 cols/rows allowed");
-        case wm::TableRefusal::TooSmall: return refuse(s, "ERROR!  The table needs at least 2 rows and 2 columns");
-        case wm::TableRefusal::Negative: return refuse(s, "ERROR!  A count in the table is negative");
-        case wm::TableRefusal::EmptyLine: return refuse(s, "ERROR!  A row or column of the table totals 0");
-        case wm::TableRefusal::OutOfRange: return refuse(s, "ERROR!  The counts are too large for the test");
+        case wm::TableRefusal::TooLarge: return s.refuse("Sorry! A maximum of 5 cols/rows allowed");
+        case wm::TableRefusal::TooSmall: return s.refuse("ERROR!  The table needs at least 2 rows and 2 columns");
+        case wm::TableRefusal::Negative: return s.refuse("ERROR!  A count in the table is negative");
+        case wm::TableRefusal::EmptyLine: return s.refuse("ERROR!  A row or column of the table totals 0");
+        case wm::TableRefusal::OutOfRange: return s.refuse("ERROR!  The counts are too large for the test");
     }
 
     Output& o = s.out;
@@ -108,7 +103,7 @@ void cmdContingency(Session& s) {
     if (n == 0 || n != s.ws[static_cast<int>(cy)].count()) return s.lengthsNotEqual();
     std::vector<double> sx, sy;
     const auto t = wm::contingency(rowsOf(s.ws[static_cast<int>(cx)], n, sx), rowsOf(s.ws[static_cast<int>(cy)], n, sy));
-    if (t.tooWide) return refuse(s, "ERROR!  More than 10 consecutive rows/columns");
+    if (t.tooWide) return s.refuse("ERROR!  More than 10 consecutive rows/columns");
 
     Output& o = s.out;
     const auto code = [](double v, int w) { return fixed(v, w, 0); };
@@ -141,10 +136,10 @@ void cmdContingency(Session& s) {
     const long long cz = s.cmd.column(2);
     const long long last = cz + t.cols - 1;
     if (t.rows > 5 || t.cols > 5)
-        return refuse(s, "Table not stored: more than 5 rows or columns");
+        return s.refuse("Table not stored: more than 5 rows or columns");
     if (!validColumn(last))
-        return refuse(s, "ERROR!  No room for " + std::to_string(t.cols) + " columns from C" + num(cz) +
-                             " - table not stored");
+        return s.refuse("ERROR!  No room for " + std::to_string(t.cols) + " columns from C" + num(cz) +
+                        " - table not stored");
     for (int j = 0; j < t.cols; ++j) {
         std::vector<double> counts;
         for (int i = 0; i < t.rows; ++i) counts.push_back(static_cast<double>(t.at(i, j)));

@@ -34,11 +34,6 @@ namespace {
 
 std::string num(long long c) { return std::to_string(c); }
 
-void refuse(Session& s, const std::string& message) {
-    s.out.error(message);
-    s.flags.error = true;
-}
-
 // Degrees of freedom as typed: a whole number from 1 up to limit, else 0.
 std::int64_t wholeDegrees(double v, double limit) {
     if (!(v >= 1 && v <= limit) || v != std::trunc(v)) return 0;
@@ -46,7 +41,7 @@ std::int64_t wholeDegrees(double v, double limit) {
 }
 
 void badDegrees(Session& s, double limit) {
-    refuse(s, "ERROR!  Degrees of freedom must be a whole number from 1 to " + fixed(limit, 0, 0));
+    s.refuse("ERROR!  Degrees of freedom must be a whole number from 1 to " + fixed(limit, 0, 0));
 }
 
 void noProbability(Session& s) {
@@ -58,12 +53,12 @@ void noProbability(Session& s) {
 // Why a t statistic has no value, in the user's terms.
 void refusal(Session& s, wm::Refusal r, const std::string& columns) {
     switch (r) {
-        case wm::Refusal::TooFewValues: return refuse(s, "ERROR!  At least 2 values needed in " + columns);
+        case wm::Refusal::TooFewValues: return s.refuse("ERROR!  At least 2 values needed in " + columns);
         case wm::Refusal::NoVariation:
-            return refuse(s, "ERROR!  Standard deviation 0 in " + columns + " - no t statistic");
+            return s.refuse("ERROR!  Standard deviation 0 in " + columns + " - no t statistic");
         case wm::Refusal::BadConfidence:
-            return refuse(s, "ERROR!  Confidence must be from 0 up to (not including) 100 percent");
-        case wm::Refusal::OutOfRange: return refuse(s, "ERROR!  Values in " + columns + " too large for the test");
+            return s.refuse("ERROR!  Confidence must be from 0 up to (not including) 100 percent");
+        case wm::Refusal::OutOfRange: return s.refuse("ERROR!  Values in " + columns + " too large for the test");
         case wm::Refusal::None: return;
     }
 }
@@ -121,10 +116,10 @@ void cmdCorrelate(Session& s) {
     Pair p;
     if (!correlation(s, p)) return;
     if (!std::isfinite(p.c.suu) || !std::isfinite(p.c.svv) || !std::isfinite(p.c.suv))
-        return refuse(s, "ERROR!  Values in C" + num(p.cx) + " and C" + num(p.cy) + " too large for a correlation");
+        return s.refuse("ERROR!  Values in C" + num(p.cx) + " and C" + num(p.cy) + " too large for a correlation");
     if (!p.c.rDefined) {
         const long long flat = p.c.suu > 0 ? p.cy : p.cx;
-        return refuse(s, "ERROR!  No variation in C" + num(flat) + " - no correlation");
+        return s.refuse("ERROR!  No variation in C" + num(flat) + " - no correlation");
     }
     s.out.line();
     std::string text = "Correlation of " + keyed(s, p.cx) + " with " + keyed(s, p.cy) + " = " + fixed(p.c.r, 5, 4);
@@ -140,8 +135,8 @@ void cmdRegress(Session& s) {
     Pair p;
     if (!correlation(s, p)) return;
     if (!std::isfinite(p.c.suv) || !std::isfinite(p.c.svv))
-        return refuse(s, "ERROR!  Values in C" + num(p.cx) + " and C" + num(p.cy) + " too large for a regression");
-    if (!p.c.lineDefined) return refuse(s, "ERROR!  No variation in C" + num(p.cy) + " - no regression line");
+        return s.refuse("ERROR!  Values in C" + num(p.cx) + " and C" + num(p.cy) + " too large for a regression");
+    if (!p.c.lineDefined) return s.refuse("ERROR!  No variation in C" + num(p.cy) + " - no regression line");
     s.out.line();
     s.out.line("Regression of " + keyed(s, p.cx) + " on " + keyed(s, p.cy) + " =");
     s.out.line();
@@ -228,8 +223,8 @@ void cmdMannWhitney(Session& s) {
     if (n1 == 0) return s.noDataIn(cx);
     if (n2 == 0) return s.noDataIn(cy);
     if (n1 + n2 > MaxRows)
-        return refuse(s, "ERROR!  C" + num(cx) + " and C" + num(cy) + " hold more than " + std::to_string(MaxRows) +
-                             " values together");
+        return s.refuse("ERROR!  C" + num(cx) + " and C" + num(cy) + " hold more than " + std::to_string(MaxRows) +
+                        " values together");
     std::vector<double> sa, sb;
     auto joined = wm::joinForRanking(rowsOf(a, n1, sa), rowsOf(b, n2, sb));
     auto ranks = wm::rankAverage(joined);

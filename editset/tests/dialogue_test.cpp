@@ -13,6 +13,7 @@
 #include "editset/tests/kw_fixture.h"
 #include "platform/console.h"
 #include "platform/virtual_console.h"
+#include "tests/support/dialogue.h"
 
 namespace {
 
@@ -20,12 +21,10 @@ using namespace kwtest;
 using platform::CursorShape;
 using testing_support::TempDir;
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
+using dialogue::blanks;
 // Text at a column as a row shows it (the row's trailing blanks cut).
 std::string atColumn(int col, const std::string& text) {
-    std::string s = blanks(static_cast<std::size_t>(col - 1)) + text;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    return dialogue::shown(blanks(static_cast<std::size_t>(col - 1)) + text);
 }
 
 const std::string kTitleRow = atColumn(16, "Text Editor KW 2.5 Default Modification Program");
@@ -64,14 +63,7 @@ std::vector<std::string> menuPart(const std::vector<std::string>& rows) {
 }
 
 std::vector<std::string> lines(const std::string& page) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < page.size()) {
-        std::size_t nl = page.find('\n', start);
-        if (nl == std::string::npos) nl = page.size();
-        out.push_back(page.substr(start, nl - start));
-        start = nl + 1;
-    }
+    std::vector<std::string> out = dialogue::lines(page);
     while (out.size() < 25) out.emplace_back();
     return out;
 }
