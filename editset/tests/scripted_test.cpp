@@ -1,45 +1,20 @@
 // The real kwset as a batch job: keys from a file on standard input, the
 // transcript to a file on standard output.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "editset/tests/kw_fixture.h"
+#include "tests/support/batch_run.h"
 #include "tests/support/testdir.h"
 
 namespace {
 
 using testing_support::TempDir;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
+using Outcome = testing_support::BatchOutcome;
 
-Outcome runKwset(const TempDir& d, const std::string& keys) {
-    d.write("keys.txt", keys);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int in = ::open("keys.txt", O_RDONLY);
-        int out = ::open("transcript.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0) ::_exit(126);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::alarm(60);  // a hang fails the test instead of stalling the suite
-        ::execl(PX_KWSET, "kwset", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    Outcome r;
-    int st = 0;
-    if (pid < 0 || ::waitpid(pid, &st, 0) != pid) return r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = d.read("transcript.txt");
-    return r;
-}
+Outcome runKwset(const TempDir& d, const std::string& keys) { return testing_support::runBatch(d, PX_KWSET, keys); }
 
 // The update's outcome stays on the screen until the menu is drawn again,
 // so the transcript shows it.

@@ -8,38 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/dialogue.h"
+#include "tests/support/batch_run.h"
 #include "tests/support/testdir.h"
 
 namespace {
 
 using testing_support::TempDir;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
+using Outcome = testing_support::BatchOutcome;
 
-Outcome runBatch(const TempDir& d, const std::string& commands) {
-    d.write("commands.txt", commands);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int in = ::open("commands.txt", O_RDONLY);
-        int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0) ::_exit(126);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::unsetenv("DOS_DRIVES");
-        ::alarm(60);
-        ::execl(GL_PD, "gl_pd", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    Outcome r;
-    int st = 0;
-    if (pid < 0 || ::waitpid(pid, &st, 0) != pid) return r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = d.read("out.txt");
-    return r;
-}
+Outcome runBatch(const TempDir& d, const std::string& commands) { return testing_support::runBatch(d, GL_PD, commands); }
 
 TEST(Batch, ASessionFromAFileWritesItsTranscript) {
     TempDir d;
