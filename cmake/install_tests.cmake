@@ -9,7 +9,8 @@ add_test(NAME install_into_stage
 set_tests_properties(install_into_stage PROPERTIES FIXTURES_SETUP px_installed)
 string(REPLACE ";" "," px_program_list "${px_programs}")
 set_property(TARGET installed_tests APPEND PROPERTY COMPILE_DEFINITIONS
-             PX_STAGE="${px_stage}" PX_PROGRAMS="${px_program_list}" PX_VERSION="${PROJECT_VERSION}")
+             PX_STAGE="${px_stage}" PX_PROGRAMS="${px_program_list}" PX_VERSION="${PROJECT_VERSION}"
+             PX_HOMEPAGE="${PX_HOMEPAGE}")
 add_dependencies(installed_tests ${px_programs})
 
 # Every manual page renders without a warning.
@@ -25,3 +26,18 @@ if(PX_GROFF)
 else()
   message(STATUS "groff not found: the manual page checks are off (Debian: groff-base)")
 endif()
+
+# The installed bash completion loads and completes px-dos's commands and
+# every program's options.
+find_program(PX_BASH bash)
+if(PX_BASH)
+  add_test(NAME installed_bash_completion
+           COMMAND ${PX_BASH} ${PX_SOURCE_ROOT}/tests/e2e/completion_test.sh ${px_stage})
+  set_tests_properties(installed_bash_completion PROPERTIES FIXTURES_REQUIRED px_installed)
+endif()
+
+# The uninstall target takes away what cmake --install put in place, and
+# nothing else.
+add_test(NAME uninstall_leaves_the_prefix_as_it_was
+         COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DWORK=${CMAKE_BINARY_DIR}/uninstall-test
+                 -P ${PX_SOURCE_ROOT}/cmake/uninstall_test.cmake)

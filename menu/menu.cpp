@@ -142,7 +142,7 @@ constexpr Entry kEntries[] = {
      "                            [ NOMINAL or INTERVAL level ]", 1, "px-stats", "PX-STATS"},
     {'4', "   PX-ENTRY    ", "Data and label entry", "", 2, "px-entry", "PX-ENTRY"},
     {'5', "   PX-CASES    ", "Create sub-files for particular cases", "", 2, "px-cases", "PX-CASES"},
-    {'6', "   DIRVU       ", "Sorted Directory", "", 2, "dirvu", "DIRVU.COM"},
+    {'6', "   DIRVU       ", "Sorted Directory", "", 2, "px-dirvu", "DIRVU.COM"},
     {'7', "   Load        ", "program of your own choice e.g. a spreadsheet ", "", 1, "", ""},
 };
 constexpr std::string_view kWorksheetProgram = "gl_pd";
@@ -248,7 +248,7 @@ private:
         const int letter = drive.empty() ? 0 : survey::upperKey(static_cast<unsigned char>(drive[0]));
         if (letter >= 'A' && letter <= 'E') {
             const std::string arg{static_cast<char>(letter - 'A' + 'a'), ':'};
-            checkStart(start(installed("dirvu"), {arg}), "DIRVU.COM ");
+            checkStart(start(installed("px-dirvu"), {arg}), "DIRVU.COM ");
         }
         con_.writeLine();
         con_.writeLine();

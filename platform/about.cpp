@@ -76,6 +76,16 @@ std::string helpText(const ProgramAbout& about) {
             "\nWhen standard input is not a terminal the answers are read from it, and when\n"
             "standard output is not a terminal the screens are written to it as text.\n"
             "See " + std::string(about.name) + "(1) and panoptix(7).\n";
+    if (about.home && *about.home) text += "Report bugs at: <" + std::string(about.home) + ">\n";
+    return text;
+}
+
+std::string versionText(const ProgramAbout& about) {
+    std::string text = std::string(about.name) + " (PANOPTIX) " + about.version + "\n";
+    if (about.copyright && *about.copyright) text += "Copyright (C) " + std::string(about.copyright) + "\n";
+    text += "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n";
     return text;
 }
 
@@ -92,7 +102,7 @@ OptionAnswer answerOptions(const ProgramAbout& about, std::vector<std::string>& 
         if (a == "--help") {
             answer.out = helpText(about);
         } else if (a == "--version") {
-            answer.out = std::string(about.name) + " (PANOPTIX) " + about.version + "\n";
+            answer.out = versionText(about);
         } else {
             answer.status = 2;
             answer.err = std::string(about.name) + ": unknown option '" + shown(a) + "'\n" + usageLines(about) +

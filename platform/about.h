@@ -14,6 +14,8 @@ struct ProgramAbout {
     const char* usage;    // e.g. "px-menu [off|OFF]"; lines after the first are more forms
     const char* summary;  // one line, may be empty
     const char* ownOptions = "";  // blank-separated "--" arguments the program takes itself
+    const char* copyright = "";   // e.g. "2026 The PANOPTIX authors"; --version names it
+    const char* home = "";        // the project's home page, where --help says bugs are reported
 };
 
 // The program's own record, from the source px_program generates; nullptr in
@@ -34,5 +36,6 @@ struct OptionAnswer {
 OptionAnswer answerOptions(const ProgramAbout& about, std::vector<std::string>& args);
 
 std::string helpText(const ProgramAbout& about);
+std::string versionText(const ProgramAbout& about);
 
 }  // namespace platform

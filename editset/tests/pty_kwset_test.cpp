@@ -22,8 +22,8 @@ TEST(PtyKwset, MainMenuCursorShapeAndUpdate) {
     kwtest::Bytes17 rec = kwtest::kFactory;
     rec[6] = 1;  // block cursor
     dir.write("KW.EXE", kwtest::kwExe(rec));
-    std::string bin = pty_harness::findBinary("kwset");
-    ASSERT_FALSE(bin.empty()) << "kwset not found under the build tree";
+    std::string bin = pty_harness::findBinary("px-kwset");
+    ASSERT_FALSE(bin.empty()) << "px-kwset not found under the build tree";
     PtyProcess::Options opt;
     opt.cwd = dir.path();
     PtyProcess p(bin, std::move(opt));

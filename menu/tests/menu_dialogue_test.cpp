@@ -268,9 +268,9 @@ TEST(MenuDirectory, DriveAnswers) {
         std::string answer;
         std::vector<FakeLauncher::Call> calls;
     } const cases[] = {
-        {"c", {{std::string(kInstalled) + "/dirvu", {"c:"}}}},
-        {"C:\\DATA", {{std::string(kInstalled) + "/dirvu", {"c:"}}}},
-        {"e:", {{std::string(kInstalled) + "/dirvu", {"e:"}}}},
+        {"c", {{std::string(kInstalled) + "/px-dirvu", {"c:"}}}},
+        {"C:\\DATA", {{std::string(kInstalled) + "/px-dirvu", {"c:"}}}},
+        {"e:", {{std::string(kInstalled) + "/px-dirvu", {"e:"}}}},
         {"z", {}},
         {"", {}},
         {"1", {}},

@@ -61,9 +61,9 @@ TEST(Options, WhatEachCommandLineAsksFor) {
 TEST(Options, HelpLinesFitTheScreen) {
     const std::string longSummary =
         "Frees the memory of the resident programs loaded after the last mark (or the mark NAME) of the machine.";
-    const ProgramAbout release{"release", "1.0", "release [NAME]", longSummary.c_str()};
+    const ProgramAbout release{"px-release", "1.0", "px-release [NAME]", longSummary.c_str()};
     const std::string help = platform::helpText(release);
-    EXPECT_EQ(help.rfind("Usage: release [NAME]\nFrees the memory of the resident programs loaded after the last mark "
+    EXPECT_EQ(help.rfind("Usage: px-release [NAME]\nFrees the memory of the resident programs loaded after the last mark "
                          "(or the\nmark NAME) of the machine.\n\nOptions:",
                          0),
               0u)
@@ -87,13 +87,32 @@ TEST(Options, TheProgramsOwnOptionsReachIt) {
 }
 
 TEST(Options, UsageOfSeveralFormsLinesUpUnderTheFirst) {
-    const ProgramAbout snap{"snapsave", "1.0", "snapsave [off|OFF] [TARGET]\nsnapsave --help", ""};
+    const ProgramAbout snap{"px-snapsave", "1.0", "px-snapsave [off|OFF] [TARGET]\npx-snapsave --help", ""};
     std::vector<std::string> args{"--nope"};
     auto a = answerOptions(snap, args);
-    EXPECT_EQ(a.err, "snapsave: unknown option '--nope'\nUsage: snapsave [off|OFF] [TARGET]\n"
-                     "       snapsave --help\nTry 'snapsave --help' for more information.\n");
-    EXPECT_EQ(platform::helpText(snap).rfind("Usage: snapsave [off|OFF] [TARGET]\n       snapsave --help\n\nOptions:", 0),
+    EXPECT_EQ(a.err, "px-snapsave: unknown option '--nope'\nUsage: px-snapsave [off|OFF] [TARGET]\n"
+                     "       px-snapsave --help\nTry 'px-snapsave --help' for more information.\n");
+    EXPECT_EQ(platform::helpText(snap).rfind(
+                  "Usage: px-snapsave [off|OFF] [TARGET]\n       px-snapsave --help\n\nOptions:", 0),
               0u);
+}
+
+// The GNU form: name and version, the copyright, the licence; the help ends
+// with where bugs are reported.
+TEST(Options, VersionNamesTheLicenceAndHelpEndsWithWhereToReportBugs) {
+    const ProgramAbout about{"px-menu", "1.2.3", "px-menu", "", "", "2026 The PANOPTIX authors",
+                             "https://panoptix.example/"};
+    std::vector<std::string> args{"--version"};
+    EXPECT_EQ(answerOptions(about, args).out,
+              "px-menu (PANOPTIX) 1.2.3\n"
+              "Copyright (C) 2026 The PANOPTIX authors\n"
+              "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n");
+    const std::string help = platform::helpText(about);
+    const std::string last = "\nReport bugs at: <https://panoptix.example/>\n";
+    ASSERT_GE(help.size(), last.size());
+    EXPECT_EQ(help.substr(help.size() - last.size()), last) << help;
 }
 
 }  // namespace

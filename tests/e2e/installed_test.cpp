@@ -1,10 +1,12 @@
 // The suite as installed by `cmake --install`: every program in bin/ with its
-// manual page, the sample survey in share/, the Linux options answered
+// compressed manual page and its bash completion, the sample survey in
+// share/, the licence and the changelog with the notes, the Linux options answered
 // before any screen, and the installed menu starting a module beside itself.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -77,9 +79,16 @@ TEST(InstalledTree, EveryProgramWithItsManualPageAndTheSampleSurvey) {
     for (const std::string& name : programs()) {
         SCOPED_TRACE(name);
         EXPECT_EQ(::access((kStage / "bin" / name).c_str(), X_OK), 0);
-        EXPECT_TRUE(fs::is_regular_file(kStage / "share/man/man1" / (name + ".1")));
+        // Every program of the suite is found by px-<Tab>, but the worksheet keeps its own name.
+        if (name != "gl_pd") {
+            EXPECT_EQ(name.rfind("px-", 0), 0u);
+        }
+        EXPECT_TRUE(fs::is_regular_file(kStage / "share/man/man1" / (name + ".1.gz")));
+        EXPECT_TRUE(fs::is_regular_file(kStage / "share/bash-completion/completions" / name));
     }
-    EXPECT_TRUE(fs::is_regular_file(kStage / "share/man/man7/panoptix.7"));
+    EXPECT_TRUE(fs::is_regular_file(kStage / "share/man/man7/panoptix.7.gz"));
+    EXPECT_TRUE(fs::is_regular_file(kStage / "share/doc/panoptix/copyright"));
+    EXPECT_TRUE(fs::is_regular_file(kStage / "share/doc/panoptix/changelog.gz"));
     EXPECT_TRUE(fs::is_regular_file(kStage / "share/panoptix/examples/SURVEY.TXT"));
     EXPECT_TRUE(fs::is_regular_file(kStage / "share/panoptix/examples/LABELS.TXT"));
     EXPECT_EQ(fs::file_size(kStage / "share/panoptix/examples/KW.EXE"), 40960u);
@@ -101,9 +110,13 @@ TEST(InstalledOptions, HelpVersionAndAnUnknownOptionOnEveryProgram) {
         std::stringstream lines(help.out);
         for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
 
+        const std::string bugs = std::string("Report bugs at: <") + PX_HOMEPAGE + ">\n";
+        EXPECT_EQ(help.out.substr(help.out.size() - std::min(help.out.size(), bugs.size())), bugs);
+
         Outcome version = run(d, bin, {"--version"});
         EXPECT_EQ(version.status, 0);
-        EXPECT_EQ(version.out, name + " (PANOPTIX) " + PX_VERSION + "\n");
+        EXPECT_EQ(version.out.rfind(name + " (PANOPTIX) " + PX_VERSION + "\nCopyright (C) ", 0), 0u) << version.out;
+        EXPECT_NE(version.out.find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos);
         EXPECT_EQ(version.err, "");
 
         Outcome bad = run(d, bin, {"--colour"});

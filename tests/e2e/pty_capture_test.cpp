@@ -71,7 +71,7 @@ TEST(PtyCapture, TwoScreensOfARealProgramWrittenOutBySnapsave) {
     auto st = p->waitExit();
     ASSERT_TRUE(st.exited && st.code == 0) << p->output();
 
-    auto save = s.start("snapsave", {"off"});
+    auto save = s.start("px-snapsave", {"off"});
     ASSERT_TRUE(save->waitForText("SNAPSHOT.02 now written")) << save->output();
     st = save->waitExit();
     ASSERT_TRUE(st.exited && st.code == 0) << save->output();

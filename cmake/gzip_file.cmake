@@ -1,0 +1,7 @@
+# Writes OUT, the file IN compressed as Debian wants manual pages and
+# changelogs: at the highest level, without a name or time stamp inside.
+execute_process(COMMAND ${GZIP} -9n -c ${IN} OUTPUT_FILE ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  file(REMOVE ${OUT})
+  message(FATAL_ERROR "gzip ${IN}: ${rc}")
+endif()

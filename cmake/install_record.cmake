@@ -1,0 +1,50 @@
+# Runs at install time, first (STEP "start") and last (STEP "end") among the
+# install rules, to keep what the uninstall target needs: the files the
+# install put in place (the list CMake writes to install_manifest.txt) and
+# the directories the suite installs into that did not exist before it
+# (with their missing parents, up to the prefix). Both go to PX_BUILD, or to
+# the directory $PX_INSTALL_RECORD names (the tests' own installs). The
+# installs CPack makes for a package are not recorded.
+if(CMAKE_INSTALL_PREFIX MATCHES "^${PX_BUILD}/_CPack_Packages/")
+  return()
+endif()
+set(where "${PX_BUILD}")
+if(DEFINED ENV{PX_INSTALL_RECORD})
+  set(where "$ENV{PX_INSTALL_RECORD}")
+endif()
+if(STEP STREQUAL "end")
+  list(JOIN CMAKE_INSTALL_MANIFEST_FILES "\n" text)
+  file(WRITE ${where}/install_files.txt "${text}\n")
+  return()
+endif()
+
+include(${PX_BUILD}/px_install_dirs.cmake)
+cmake_path(SET root NORMALIZE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+string(REGEX REPLACE "(.)/$" "\\1" root "${root}")
+set(record ${where}/install_made_dirs.txt)
+set(made "")
+# An earlier install's directories stay recorded while they are there.
+if(EXISTS ${record})
+  file(STRINGS ${record} old)
+  foreach(d IN LISTS old)
+    if(IS_DIRECTORY "${d}")
+      list(APPEND made "${d}")
+    endif()
+  endforeach()
+endif()
+foreach(rel IN LISTS PX_INSTALL_DIRS)
+  if(IS_ABSOLUTE "${rel}")
+    cmake_path(SET d NORMALIZE "$ENV{DESTDIR}${rel}")
+  else()
+    cmake_path(SET d NORMALIZE "${root}/${rel}")
+  endif()
+  string(REGEX REPLACE "(.)/$" "\\1" d "${d}")
+  while(NOT d STREQUAL root AND NOT d STREQUAL "/" AND NOT EXISTS "${d}")
+    list(APPEND made "${d}")
+    cmake_path(GET d PARENT_PATH d)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES made)
+list(JOIN made "\n" text)
+file(MAKE_DIRECTORY ${where})
+file(WRITE ${record} "${text}\n")
