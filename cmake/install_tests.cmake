@@ -41,3 +41,16 @@ endif()
 add_test(NAME uninstall_leaves_the_prefix_as_it_was
          COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DWORK=${CMAKE_BINARY_DIR}/uninstall-test
                  -P ${PX_SOURCE_ROOT}/cmake/uninstall_test.cmake)
+
+# Every manual page as man shows it on a terminal of 80 columns, without a
+# warning either.
+find_program(PX_MAN man)
+if(PX_MAN AND PX_GROFF)
+  foreach(page ${px_pages})
+    get_filename_component(leaf ${page} NAME)
+    add_test(NAME man_page_render.${leaf}
+             COMMAND sh -c "LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \"$0\" --warnings -E UTF-8 -l -Tutf8 -Z \"$1\" 2>&1 >/dev/null"
+                     ${PX_MAN} ${page})
+    set_tests_properties(man_page_render.${leaf} PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+  endforeach()
+endif()
