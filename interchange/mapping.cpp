@@ -192,8 +192,11 @@ std::string_view kindName(Kind k) {
 }
 
 std::string numberText(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    char buf[64];
+    // Whole numbers in full, as a reader of integers takes them.
+    bool whole = v == std::floor(v) && std::fabs(v) < 1e15;
+    auto r = whole ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
+                   : std::to_chars(buf, buf + sizeof buf, v);
     std::string s(buf, r.ptr);
     if (s == "-0") s = "0";
     return s;
