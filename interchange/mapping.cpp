@@ -208,10 +208,21 @@ namespace {
 
 // The code a measurement's missing cases take: the first of 0, -9, -99, ...
 // that no case holds, so no real value is lost at the missing question.
-std::string measurementMissing(const std::set<double>& present) {
-    double c = 0;
-    for (double cand = -9; present.count(c); cand = cand * 10 - 9) c = cand;
-    return numberText(c);
+template <class Values, class Value>
+std::string measurementMissing(const Values& values, Value&& value) {
+    constexpr int kCandidates = 16;
+    double cand[kCandidates];
+    bool held[kCandidates] = {};
+    cand[0] = 0;
+    for (int k = 1; k < kCandidates; ++k) cand[k] = cand[k - 1] * 10 - 9;
+    for (const auto& x : values) {
+        double v = value(x);
+        if (v <= 0 && v >= cand[kCandidates - 1])
+            for (int k = 0; k < kCandidates; ++k) held[k] |= v == cand[k];
+    }
+    for (int k = 0; k < kCandidates; ++k)
+        if (!held[k]) return numberText(cand[k]);
+    return numberText(cand[kCandidates - 1] * 10 - 9);
 }
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -272,19 +283,17 @@ VariablePlan planVariable(const SourceVariable& v, SourceKind source) {
         planString(p, v);
         return p;
     }
-    std::set<double> present;
-    for (double x : v.values) {
-        if (v.isMissing(x))
+    for (double x : v.values)
+        if (v.isMissing(x)) {
             p.anyMissing = true;
-        else
-            present.insert(x);
-    }
+            break;
+        }
+    auto asIs = [&](double x) { return v.isMissing(x) ? kSystemMissing : x; };
     p.time = timeKind(v.format, source);
     if (p.time != TimeKind::None) {
         p.kind = Kind::Date;
-        std::set<double> converted;
-        for (double x : present) converted.insert(timeValue(x, p.time, v.format, source));
-        p.missingCode = measurementMissing(converted);
+        p.missingCode = measurementMissing(
+            v.values, [&](double x) { return v.isMissing(x) ? kSystemMissing : timeValue(x, p.time, v.format, source); });
         p.changes.push_back(std::string(timeDescription(p.time)) + " (format " + v.format + ")");
         if (!v.valueLabels.empty()) p.changes.push_back("value labels left out");
         return p;
@@ -293,15 +302,22 @@ VariablePlan planVariable(const SourceVariable& v, SourceKind source) {
     std::map<double, std::string> labels;
     for (const auto& [value, text] : v.valueLabels)
         if (!v.isMissing(value)) labels[value] = text;
-    std::set<double> codes = present;
-    for (const auto& l : labels) codes.insert(l.first);
+    // The codes: the labelled ones and the values the cases hold, gathered
+    // only as far as a pair of files could hold them.
+    std::set<double> codes;
+    if (!labels.empty()) {
+        for (const auto& l : labels) codes.insert(l.first);
+        for (double x : v.values) {
+            if (codes.size() + 1 > kMaxPairEntries) break;
+            if (!v.isMissing(x)) codes.insert(x);
+        }
+    }
     if (labels.empty() || codes.size() + 1 > kMaxPairEntries) {
         p.kind = Kind::Measurement;
-        p.missingCode = measurementMissing(present);
+        p.missingCode = measurementMissing(v.values, asIs);
         if (!labels.empty())
-            p.changes.push_back("value labels left out: " + std::to_string(codes.size()) +
-                                " different values need more than " + std::to_string(kMaxPairEntries) +
-                                " labels entries");
+            p.changes.push_back("value labels left out: the different values need more than " +
+                                std::to_string(kMaxPairEntries) + " labels entries");
         else if (!v.valueLabels.empty())
             p.changes.push_back("labels of missing values left out");
         return p;
