@@ -248,6 +248,8 @@ void writeRSurvey(const TempDir& d) {
 
 TEST(AgainstR, ForeignReadsTheSavAndDtaThatPxExportWrites) {
     if (!testing_support::rscriptAvailable()) GTEST_SKIP() << "Rscript is not installed";
+    auto foreign = testing_support::runR("cat(requireNamespace('foreign', quietly=TRUE) + 0, '\\n')\n");
+    if (!foreign || foreign->empty() || foreign->front() != 1) GTEST_SKIP() << "R's foreign package is not installed";
     TempDir d;
     writeRSurvey(d);
     for (const char* out : {"out.sav", "out.dta", "out.csv"}) {
