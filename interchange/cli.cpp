@@ -1,5 +1,7 @@
 #include "interchange/cli.h"
 
+#include <cstdio>
+
 #include "platform/doserror.h"
 
 namespace interchange {
@@ -64,6 +66,16 @@ int parseCommandLine(const platform::ProgramAbout& about, std::vector<std::strin
         line.operands.push_back(a);
     }
     return -1;
+}
+
+int runMain(int argc, char** argv, ProgramRun run) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string out, err;
+    int status = run(args, out, err);
+    std::fputs(out.c_str(), stdout);
+    std::fputs(err.c_str(), stderr);
+    if (std::fflush(stdout) != 0 && status == 0) return 1;
+    return status;
 }
 
 std::string writeFailure(int code) {

@@ -34,6 +34,11 @@ int parseCommandLine(const platform::ProgramAbout& about, std::vector<std::strin
                      const std::set<std::string>& valueOptions, const std::set<std::string>& flagOptions,
                      const std::vector<OptionHelp>& help, CommandLine& line, std::string& out, std::string& err);
 
+// A program's main: the arguments to run, what it returns on standard
+// output and error, and its status (1 when standard output fails).
+using ProgramRun = int (*)(const std::vector<std::string>& args, std::string& out, std::string& err);
+int runMain(int argc, char** argv, ProgramRun run);
+
 // What an old error code of a failed write means.
 std::string writeFailure(int code);
 

@@ -276,6 +276,7 @@ void planString(VariablePlan& p, const SourceVariable& v) {
 
 VariablePlan planVariable(const SourceVariable& v, SourceKind source) {
     VariablePlan p;
+    p.sourceKind = source;
     LabelText label = labelText(v.label, survey::kMaxVariableLabel);
     p.label = label.cp437;
     if (label.cut) p.changes.push_back("label cut to 25");
@@ -357,38 +358,24 @@ VariablePlan planVariable(const SourceVariable& v, SourceKind source) {
 }
 
 void appendField(std::string& out, const VariablePlan& p, const SourceVariable& v, std::size_t row) {
-    char buf[32];
-    switch (p.kind) {
-        case Kind::RecodedString: {
-            int c = p.textCode[v.textIndex[row]];
-            out += c == 0 ? p.missingCode : std::to_string(c);
-            return;
-        }
-        case Kind::Coded:
-        case Kind::Recoded: {
-            double x = v.values[row];
-            if (v.isMissing(x)) {
-                out += p.missingCode;
-                return;
-            }
-            int c = p.kind == Kind::Coded ? static_cast<int>(x) : p.recode.at(x);
-            auto r = std::to_chars(buf, buf + sizeof buf, c);
-            out.append(buf, r.ptr);
-            return;
-        }
-        case Kind::Measurement:
-        case Kind::Date: {
-            double x = v.values[row];
-            if (v.isMissing(x)) {
-                out += p.missingCode;
-                return;
-            }
-            if (p.kind == Kind::Date) x = timeValue(x, p.time, v.format, SourceKind::Csv);
-            out += numberText(x);
-            return;
-        }
-        case Kind::LeftOut: return;
+    if (p.kind == Kind::LeftOut) return;
+    if (p.kind == Kind::RecodedString) {
+        int c = p.textCode[v.textIndex[row]];
+        out += c == 0 ? p.missingCode : std::to_string(c);
+        return;
     }
+    double x = v.values[row];
+    if (v.isMissing(x)) {
+        out += p.missingCode;
+        return;
+    }
+    if (p.kind == Kind::Coded || p.kind == Kind::Recoded) {
+        char buf[16];
+        int c = p.kind == Kind::Coded ? static_cast<int>(x) : p.recode.at(x);
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, c).ptr);
+        return;
+    }
+    out += numberText(p.kind == Kind::Date ? timeValue(x, p.time, v.format, p.sourceKind) : x);
 }
 
 int placeVariables(std::vector<VariablePlan>& plans) {

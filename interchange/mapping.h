@@ -50,6 +50,7 @@ std::string_view kindName(Kind k);
 // What one source variable becomes in the survey files.
 struct VariablePlan {
     std::size_t source = 0;  // index in the data set
+    SourceKind sourceKind = SourceKind::Csv;
     std::string name;        // survey name
     Kind kind = Kind::Measurement;
     TimeKind time = TimeKind::None;

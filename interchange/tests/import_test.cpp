@@ -144,10 +144,10 @@ TEST(Import, DamagedFilesWriteNothing) {
         EXPECT_EQ(d.read("SURVEY.TXT"), "old data\r\n") << c.file;
         EXPECT_FALSE(d.exists("LABELS.TXT")) << c.file;
     }
-    // Only the two outputs are in the directory besides the inputs: no temporary is left.
+    // No temporary is left beside the inputs, the old output and the batch run's own files.
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(d.path())) files += e.is_regular_file();
-    EXPECT_EQ(files, 11);
+    EXPECT_EQ(files, 11 + 3);
 }
 
 TEST(Import, AnExistingOutputIsReplacedOnlyWithForce) {

@@ -165,14 +165,23 @@ TEST(Dates, BecomeNumbersTheReportNames) {
         EXPECT_EQ(timeValue(c.value, k, c.format, c.source), c.out) << c.format;
     }
     EXPECT_TRUE(std::isnan(timeValue(NA, TimeKind::Date, "%td", SourceKind::Stata)));
+    // The fields written, by the source's epoch.
     SourceVariable v = numeric({21915, NA});
     v.format = "%td";
     VariablePlan p = planVariable(v, SourceKind::Stata);
     EXPECT_EQ(p.kind, Kind::Date);
     std::string f;
     appendField(f, p, v, 0);
-    EXPECT_EQ(f, "20200101");
+    f += ' ';
+    appendField(f, p, v, 1);
+    EXPECT_EQ(f, "20200101 0");
     EXPECT_EQ(p.changes.front(), "date as YYYYMMDD (format %td)");
+    SourceVariable spss = numeric({13834213567.0});
+    spss.format = "DATETIME20";
+    p = planVariable(spss, SourceKind::Spss);
+    f.clear();
+    appendField(f, p, spss, 0);
+    EXPECT_EQ(f, "20210304050607");
 }
 
 VariablePlan sized(std::size_t width, std::size_t valueLabels) {
