@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "interchange/cli.h"
@@ -64,7 +65,12 @@ bool planImport(const DataSet& data, const std::vector<std::string>& names, std:
             for (std::size_t i = 0; i < data.vars.size() && found == data.vars.size(); ++i)
                 if (platform::upperAscii(data.vars[i].name) == platform::upperAscii(n) || survey[i] == n) found = i;
             if (found == data.vars.size()) {
-                error = "--vars: no variable " + n;
+                error = "--vars: no variable " + shownText(n);
+                return false;
+            }
+            // Two runs of one name would read as one variable.
+            if (std::find(chosen.begin(), chosen.end(), found) != chosen.end()) {
+                error = "--vars: " + shownText(n) + " is named twice";
                 return false;
             }
             chosen.push_back(found);
@@ -112,7 +118,7 @@ std::string importReport(const std::string& source, const DataSet& data, const s
         for (const std::string& c : v.changes) changes += (changes.empty() ? "" : "; ") + c;
         r += padded(out ? "-" : std::to_string(v.pair), 5) + padded(out ? "-" : std::to_string(v.field), 6) +
              padded(v.name, 11) + padded(std::string(kindName(v.kind)), 15) +
-             padded(out ? "-" : v.missingCode, 8) + padded(data.vars[v.source].name, 11) + changes;
+             padded(out ? "-" : v.missingCode, 8) + padded(shownText(data.vars[v.source].name), 11) + changes;
         while (!r.empty() && r.back() == ' ') r.pop_back();
         r += "\n";
     }

@@ -191,6 +191,25 @@ std::string_view kindName(Kind k) {
     return "";
 }
 
+std::string shownText(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return out;
+}
+
+bool readAsUtf8(const std::vector<std::string>& lines) {
+    bool multibyte = false;
+    for (const std::string& l : lines) {
+        for (std::size_t i = 0; i < l.size();) {
+            std::size_t at = i;
+            if (platform::decodeUtf8(l, i) == 0xFFFD && i == at + 1) return false;
+            multibyte = multibyte || i > at + 1;
+        }
+    }
+    return multibyte;
+}
+
 std::string numberText(double v) {
     char buf[64];
     // Whole numbers in full, as a reader of integers takes them.
@@ -225,7 +244,7 @@ std::string measurementMissing(const Values& values, Value&& value) {
     return numberText(cand[kCandidates - 1] * 10 - 9);
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string quoted(std::string_view s) { return "\"" + shownText(s) + "\""; }
 
 void cutNote(VariablePlan& p, bool labelCut, int valueCuts) {
     if (labelCut) p.changes.push_back("label cut to 25");
@@ -295,7 +314,7 @@ VariablePlan planVariable(const SourceVariable& v, SourceKind source) {
         p.kind = Kind::Date;
         p.missingCode = measurementMissing(
             v.values, [&](double x) { return v.isMissing(x) ? kSystemMissing : timeValue(x, p.time, v.format, source); });
-        p.changes.push_back(std::string(timeDescription(p.time)) + " (format " + v.format + ")");
+        p.changes.push_back(std::string(timeDescription(p.time)) + " (format " + shownText(v.format) + ")");
         if (!v.valueLabels.empty()) p.changes.push_back("value labels left out");
         return p;
     }

@@ -72,6 +72,14 @@ VariablePlan planVariable(const SourceVariable& v, SourceKind source);
 // The field a case writes for a planned variable, appended to out.
 void appendField(std::string& out, const VariablePlan& p, const SourceVariable& v, std::size_t row);
 
+// Text from a source file as the report shows it: control bytes as "?", so
+// a file cannot send sequences to the terminal.
+std::string shownText(std::string_view s);
+
+// True when the readers would take these code page 437 lines for UTF-8 (all
+// valid UTF-8 with at least one multi-byte sequence).
+bool readAsUtf8(const std::vector<std::string>& lines);
+
 // The shortest text that reads back as the same double.
 std::string numberText(double v);
 

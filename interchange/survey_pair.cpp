@@ -35,6 +35,10 @@ std::vector<std::string> pairLabels(const std::vector<VariablePlan>& plans, int 
         lines.push_back(survey::labelsLine(p.name, p.label));
         for (const std::string& l : p.valueLabels) lines.push_back(survey::labelsLine(p.name, l));
     }
+    // Such lines are written in UTF-8, which the readers turn back into
+    // the same code page 437 text.
+    if (readAsUtf8(lines))
+        for (std::string& l : lines) l = platform::cp437ToUtf8(l);
     return lines;
 }
 

@@ -16,7 +16,8 @@ namespace interchange {
 // The record lines of one pair, in case order, each given to sink.
 void pairRecords(const DataSet& data, const std::vector<VariablePlan>& plans, int pair,
                  const std::function<void(std::string_view)>& sink);
-// The labels lines of one pair (code page 437).
+// The labels lines of one pair: code page 437, or UTF-8 when the readers
+// would take the code page 437 bytes for UTF-8.
 std::vector<std::string> pairLabels(const std::vector<VariablePlan>& plans, int pair);
 // Sets each plan's width: its widest field.
 void measureWidths(const DataSet& data, std::vector<VariablePlan>& plans);

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "interchange/tests/run.h"
+#include "survey/labelsfile.h"
 
 namespace {
 
@@ -110,6 +111,28 @@ TEST(Import, CsvWrittenByHand) {
     EXPECT_EQ(d.read("LABELS.TXT"), crlf({"\"Q1\",\"\"", "\"AGE\",\"\"", "\"TOWN\",\"\"", "\"TOWN\",\"Bern\"",
                                           "\"TOWN\",\"Zug\""}));
     EXPECT_NE(r.out.find("name made Q1"), std::string::npos);
+}
+
+TEST(Import, LabelsTheReadersWouldTakeForUtf8AreWrittenAsUtf8) {
+    // In code page 437 these two box characters are the bytes C3 A9, which
+    // read as UTF-8 would be one letter.
+    TempDir d;
+    d.write("box.csv", "town\n\xE2\x94\x9C\xE2\x8C\x90\n");
+    auto r = run(d, PX_IMPORT, {"box.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    survey::LabelsList list;
+    ASSERT_EQ(survey::readLabelsFile(d.path() + "/LABELS.TXT", list), survey::LabelsFileProblem::None);
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.entry(2).text, "\xC3\xA9");
+}
+
+TEST(Import, TheReportShowsNoControlBytesOfTheSource) {
+    TempDir d;
+    d.write("esc.csv", "\"a\x1b[2Jb\"\nx\x1b]0;t\x07\n");
+    auto r = run(d, PX_IMPORT, {"esc.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a?[2Jb"), std::string::npos) << r.out;
 }
 
 TEST(Import, DamagedFilesWriteNothing) {
@@ -214,10 +237,16 @@ TEST(Import, TooWideForOnePairIsSplitOrNarrowed) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(d.read("N.TXT"), crlf({"10050,10002", "10150,10102", "10250,10202"}));
     EXPECT_EQ(d.read("NL.TXT"), crlf({"\"C50\",\"\"", "\"C2\",\"\""}));
-    r = run(d, PX_IMPORT, {"wide.csv", "--vars", "c51", "--data", "M.TXT", "--labels", "ML.TXT"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("no variable c51"), std::string::npos) << r.err;
-    EXPECT_FALSE(d.exists("M.TXT"));
+    struct Bad {
+        const char* vars;
+        const char* why;
+    } bad[] = {{"c51", "no variable c51"}, {"c1,C1", "C1 is named twice"}};
+    for (const Bad& b : bad) {
+        r = run(d, PX_IMPORT, {"wide.csv", "--vars", b.vars, "--data", "M.TXT", "--labels", "ML.TXT"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(b.why), std::string::npos) << r.err;
+        EXPECT_FALSE(d.exists("M.TXT"));
+    }
 }
 
 TEST(Import, LabelsEntriesBeyondAPairSplitToo) {
