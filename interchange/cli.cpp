@@ -31,6 +31,10 @@ int parseCommandLine(const platform::ProgramAbout& about, std::vector<std::strin
             }
             auto at = out.find("\nOptions:\n");
             if (at != std::string::npos) out.insert(at + 10, own);
+            for (const char* common : {"  --help     ", "  --version  "}) {
+                auto c = out.find(common);
+                if (c != std::string::npos) out.insert(c + 13, std::string(23 - 13, ' '));
+            }
             // The note on scripted answers is about the modules.
             auto note = out.find("\nWhen standard input");
             auto see = out.find("See ");

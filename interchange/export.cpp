@@ -91,7 +91,8 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
     }
     DataSet data;
     std::size_t shortRecords = 0;
-    if (!readSurveyPair(dataPath, labelsPath, missing, data, shortRecords, why)) {
+    Progress reading("reading " + dataPath);
+    if (!readSurveyPair(dataPath, labelsPath, missing, data, shortRecords, reading, why)) {
         err = me + why + "; nothing written\n";
         return 1;
     }

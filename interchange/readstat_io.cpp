@@ -160,7 +160,9 @@ bool readStatFile(const std::string& path, Format format, DataSet& out, Progress
         std::string what = readstat_error_message(rc);
         error = r.error.empty() ? what : (rc == READSTAT_OK || rc == READSTAT_ERROR_USER_ABORT ? r.error
                                                                                                  : what + ": " + r.error);
-        if (rc == READSTAT_ERROR_PARSE || rc == READSTAT_ERROR_READ || rc == READSTAT_ERROR_SEEK)
+        if (rc == READSTAT_ERROR_PARSE || rc == READSTAT_ERROR_READ || rc == READSTAT_ERROR_SEEK ||
+            rc == READSTAT_ERROR_ROW_COUNT_MISMATCH || rc == READSTAT_ERROR_COLUMN_COUNT_MISMATCH ||
+            rc == READSTAT_ERROR_ROW_WIDTH_MISMATCH)
             error = "damaged or truncated " + std::string(formatName(format)) + " (" + error + ")";
         return false;
     }

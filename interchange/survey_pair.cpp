@@ -86,7 +86,7 @@ bool parseMissing(const std::string& spec, std::map<std::string, std::vector<dou
 
 bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
                     const std::map<std::string, std::vector<double>>& missing, DataSet& out,
-                    std::size_t& shortRecords, std::string& error) {
+                    std::size_t& shortRecords, Progress& progress, std::string& error) {
     out = DataSet{};
     out.kind = SourceKind::Survey;
     shortRecords = 0;
@@ -135,7 +135,11 @@ bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
     std::vector<std::optional<int>> minValue(runs.size());
     std::vector<int> decimals(runs.size(), 0);
     std::string_view line;
+    std::size_t bytes = 0;
+    const double size = static_cast<double>(std::max<std::size_t>(in.fileSize(), 1));
     while (in.next(line)) {
+        bytes += line.size() + 2;
+        if ((out.cases & 0xFFFF) == 0) progress.show(static_cast<double>(bytes) / size);
         if (out.cases == kMaxCases) {
             error = dataPath + ": more than 10,000,000 records";
             return false;
@@ -161,6 +165,7 @@ bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
         });
         if (fields < n) ++shortRecords;
     }
+    progress.done();
     if (in.failed()) {
         error = dataPath + ": cannot be read";
         return false;

@@ -10,6 +10,7 @@
 
 #include "interchange/dataset.h"
 #include "interchange/mapping.h"
+#include "interchange/progress.h"
 
 namespace interchange {
 
@@ -32,6 +33,6 @@ bool parseMissing(const std::string& spec, std::map<std::string, std::vector<dou
 // counted in shortRecords. Names, labels and value labels become UTF-8.
 bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
                     const std::map<std::string, std::vector<double>>& missing, DataSet& out,
-                    std::size_t& shortRecords, std::string& error);
+                    std::size_t& shortRecords, Progress& progress, std::string& error);
 
 }  // namespace interchange

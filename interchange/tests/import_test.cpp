@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "interchange/tests/run.h"
+#include "tests/support/pty_harness.h"
 #include "survey/labelsfile.h"
 
 namespace {
@@ -111,6 +112,19 @@ TEST(Import, CsvWrittenByHand) {
     EXPECT_EQ(d.read("LABELS.TXT"), crlf({"\"Q1\",\"\"", "\"AGE\",\"\"", "\"TOWN\",\"\"", "\"TOWN\",\"Bern\"",
                                           "\"TOWN\",\"Zug\""}));
     EXPECT_NE(r.out.find("name made Q1"), std::string::npos);
+    EXPECT_TRUE(r.err.empty()) << "no progress bar when standard error is not a terminal: " << r.err;
+}
+
+TEST(Import, AProgressBarOnATerminal) {
+    TempDir d;
+    d.write("f.csv", "a,b\n1,2\n3,4\n");
+    pty_harness::PtyProcess p(PX_IMPORT, {.args = {"f.csv"}, .cwd = d.path()});
+    ASSERT_TRUE(p.error().empty()) << p.error();
+    ASSERT_TRUE(p.waitForText("PAIR FIELD"));
+    EXPECT_EQ(p.waitExit().code, 0);
+    EXPECT_NE(p.output().find("reading f.csv ["), std::string::npos) << p.output();
+    // The bar's line is cleared before the report.
+    EXPECT_LT(p.output().find("\r\x1b[K"), p.output().find("f.csv: 2 cases"));
 }
 
 TEST(Import, LabelsTheReadersWouldTakeForUtf8AreWrittenAsUtf8) {
