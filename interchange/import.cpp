@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "interchange/cli.h"
@@ -44,6 +45,14 @@ std::string head(const std::string& path) {
     ssize_t got = ::read(fd, buf, sizeof buf);
     ::close(fd);
     return got > 0 ? std::string(buf, static_cast<std::size_t>(got)) : std::string();
+}
+
+// Whether two names, existing or not, are one file.
+bool samePath(const std::string& a, const std::string& b) {
+    std::error_code ea, eb;
+    auto pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a), ea);
+    auto pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b), eb);
+    return a == b || (!ea && !eb && pa == pb);
 }
 
 }  // namespace
@@ -194,7 +203,7 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const std::string& t = targets[i];
         for (std::size_t j = 0; j < i; ++j)
-            if (targets[j] == t) {
+            if (samePath(targets[j], t)) {
                 err = me + t + ": named for two outputs; nothing written\n";
                 return 1;
             }

@@ -232,6 +232,7 @@ TEST(AgainstPspp, FrequenciesOfTheImportedPairsMatchThoseOfTheOriginal) {
             // The labels as the labels file holds them: code page 437, 16 characters.
             for (Row& row : want.valid)
                 row.label = collapsed(platform::cp437ToUtf8(interchange::labelText(row.label, 16).cp437));
+            EXPECT_FALSE(want.valid.empty()) << "table " << order[pair][k];
             EXPECT_EQ(got[k].valid, want.valid) << "table " << order[pair][k];
             EXPECT_EQ(got[k].missing, want.missing) << "table " << order[pair][k];
         }

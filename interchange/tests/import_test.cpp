@@ -214,6 +214,11 @@ TEST(Import, UsageErrors) {
     EXPECT_EQ(run(d, PX_IMPORT, {"a.sav", "b.sav"}).status, 2);
     EXPECT_EQ(run(d, PX_IMPORT, {"a.sav", "--data"}).status, 2);
     EXPECT_EQ(run(d, PX_IMPORT, {"a.sav", "--bogus"}).status, 2);
+    d.write("f.csv", "a\n1\n");
+    auto same = run(d, PX_IMPORT, {"f.csv", "--data", "X.TXT", "--labels", "./X.TXT"});
+    EXPECT_EQ(same.status, 1);
+    EXPECT_NE(same.err.find("named for two outputs"), std::string::npos) << same.err;
+    EXPECT_FALSE(d.exists("X.TXT"));
     auto r = run(d, PX_IMPORT, {"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Usage: px-import FILE", 0), 0u);
