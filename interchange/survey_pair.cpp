@@ -121,9 +121,10 @@ bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
         if (it != missing.end())
             for (double c : it->second) v.missing.push_back({c, c});
     }
-    for (const auto& [name, c] : missing)
-        if (std::none_of(out.vars.begin(), out.vars.end(), [&](const SourceVariable& v) { return v.name == name; })) {
-            error = "--missing: no variable " + name + " in " + labelsPath;
+    for (const auto& given : missing)
+        if (std::none_of(out.vars.begin(), out.vars.end(),
+                         [&](const SourceVariable& v) { return v.name == given.first; })) {
+            error = "--missing: no variable " + shownText(given.first) + " in " + labelsPath;
             return false;
         }
     platform::LineReader in;
