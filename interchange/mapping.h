@@ -13,15 +13,19 @@
 #include <vector>
 
 #include "interchange/dataset.h"
+#include "survey/frame.h"
+#include "survey/labels.h"
+#include "survey/records.h"
 
 namespace interchange {
 
 // PX-FREQ1 and PX-CROSS count the codes 0 to 20; a labelled variable whose
 // codes all lie in 1..20 keeps them, any other is recoded to 1..k.
 constexpr int kMaxKeptCode = 20;
-constexpr std::size_t kMaxCases = 10'000'000;  // MaxCases of the modules
-constexpr std::size_t kMaxPairEntries = 300;   // MaxLabelEntries
-constexpr std::size_t kMaxRecordChars = 255;   // a record line as read
+// The readers' limits, which every pair keeps.
+constexpr std::size_t kMaxCases = static_cast<std::size_t>(survey::kMaxCases);
+constexpr std::size_t kMaxPairEntries = survey::kMaxLabelEntries;
+constexpr std::size_t kMaxRecordChars = survey::kMaxRecordLine;
 
 // Valid survey names (upper case, A-Z 0-9 _, at most 10 characters), unique
 // once cut: a clash takes a number in its last characters.
