@@ -26,12 +26,15 @@ void splitFields(std::string_view line, std::vector<double>& fields) {
 }
 
 void appendField(std::string& out, double v) {
-    if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 1e15) {
-        char buf[32];
-        long long w = static_cast<long long>(v);
+    if (std::isfinite(v) && std::floor(v) == v) {
         // Whole numbers are the common case of a big file: no rounding needed.
-        int len = std::snprintf(buf, sizeof buf, "%lld", w);
-        out.append(buf, static_cast<std::size_t>(len));
+        if (std::fabs(v) < 1e15) {
+            char buf[32];
+            int len = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+            out.append(buf, static_cast<std::size_t>(len));
+        } else {
+            out += common::fixed(v, 1, 0);
+        }
         return;
     }
     out += common::fixed(v, 4, 3);

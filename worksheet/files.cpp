@@ -255,8 +255,7 @@ void listDirectory(Session& s, bool keepDrive) {
     std::size_t colon = arg.find(':');
     if (colon != std::string::npos) {
         named = true;
-        drive = colon > 0 ? arg[colon - 1] : ' ';
-        if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
+        drive = colon > 0 ? platform::upperAscii(arg.substr(colon - 1, 1))[0] : ' ';
     }
     std::vector<platform::DirEntry> entries;
     int err = platform::doserr::kInvalidDrive;

@@ -229,7 +229,7 @@ void PrintColumns(Session& s) {
     out.line();
 }
 
-// ---- PRON, PROF, NOTE, and the words still to come ----
+// ---- PRON, PROF and NOTE ----
 
 void cmdPrinterOn(Session& s) {
     s.out.usePrinter(true);

@@ -153,6 +153,13 @@ TEST(FileWrite, WholeNumbersWithoutDecimalsOthersWithThree) {
     EXPECT_EQ(count(r, "Column and/or values not specified"), 0);
 }
 
+TEST(FileWrite, RegressionWholeNumbersFrom1e15OnWereWrittenWithDecimals) {
+    TempDir d;
+    run("SET C1\n1e15 -1e20 2000000000000000.5 123456789012345678\nEND\nFWRI big.txt\n1\n1\n ");
+    EXPECT_EQ(d.read("big.txt"),
+              "1000000000000000\r\n-100000000000000000000\r\n2000000000000000.500\r\n123456789012345680\r\n");
+}
+
 TEST(FileErase, AWorksheetPairOrOneFile) {
     TempDir d;
     auto r = run("SET C1\n1\nEND\nSAVE a:test\nFERA a:test\nFERA a:test\n");
