@@ -17,7 +17,7 @@
 #include "worksheet/datafile.h"
 #include "worksheet/handlers.h"
 #include "worksheet/session.h"
-#include "worksheet/wsfile.h"
+#include "worksheet/pairfile.h"
 
 namespace worksheet {
 
@@ -28,16 +28,6 @@ std::string trimmed(std::string_view s) {
     if (a == std::string_view::npos) return {};
     std::size_t b = s.find_last_not_of(' ');
     return std::string(s.substr(a, b - a + 1));
-}
-
-// An existing file of that name (in any case) is the one replaced; else
-// the name is created as typed.
-std::optional<std::string> pathToCreate(const std::string& dosName) {
-    if (auto p = platform::pathForReading(dosName)) {
-        struct stat st{};
-        if (::stat(p->c_str(), &st) == 0) return p;
-    }
-    return platform::pathForCreating(dosName);
 }
 
 std::string reason(int dosError) {
@@ -59,20 +49,6 @@ void cannot(Session& s, const std::string& what, const std::string& why) {
     s.out.screenLine("  (" + why + ")");
 }
 
-class FileSource : public ByteSource {
-public:
-    explicit FileSource(platform::BinaryFile& f) : f_(f) { f_.size(size_); }
-    std::uint64_t size() const override { return size_; }
-    bool read(std::uint64_t offset, void* data, std::size_t size) override {
-        std::size_t got = 0;
-        return f_.read(offset, data, size, got) == 0 && got == size;
-    }
-
-private:
-    platform::BinaryFile& f_;
-    std::uint64_t size_ = 0;
-};
-
 // Reads a whole number typed on the screen; asks again until it is a
 // column of the worksheet.
 int askColumn(Session& s, std::string_view prompt) {
@@ -93,50 +69,25 @@ int askColumn(Session& s, std::string_view prompt) {
 namespace {
 
 void saveAs(Session& s, const std::string& name) {
+    using Kind = SaveOutcome::Kind;
     Output& out = s.out;
-    platform::Replacement data, names;
-    auto dataPath = pathToCreate(name + ".GLR");
-    auto namesPath = pathToCreate(name + ".NAM");
-    int err = !dataPath ? platform::doserr::kInvalidDrive : data.begin(*dataPath);
-    if (err == 0) err = !namesPath ? platform::doserr::kInvalidDrive : names.begin(*namesPath);
-    if (err != 0) {
-        cannot(s, "save <" + name + ">", reason(err));
-        return;
-    }
+    const SaveOutcome o = savePair(name, s.ws);
+    if (o.kind == Kind::CannotBegin) return cannot(s, "save <" + name + ">", reason(o.dosError));
     out.line();
     out.line("Now saving <" + name + ">");
-    std::vector<std::string> nameLines;
-    bool sinkFailed = false;
-    int writeErr = 0;
-    EncodeProblem problem = encodeWorksheet(
-        s.ws,
-        [&](std::string_view bytes) {
-            if (platform::writeAll(data.fd(), bytes.data(), bytes.size())) return true;
-            writeErr = platform::dosErrorFromErrno(errno, true);
-            return false;
-        },
-        nameLines, sinkFailed);
-    if (problem.status != Real6Status::Ok) {
-        cannot(s, "save <" + name + ">",
-               "C" + std::to_string(problem.column) +
-                   (problem.row ? " row " + std::to_string(problem.row) : std::string(" count")) +
-                   " holds a value a worksheet file cannot hold - nothing written");
-        return;
-    }
-    if (!sinkFailed) {
-        std::string text;
-        for (const std::string& l : nameLines) text += l + "\r\n";
-        if (!platform::writeAll(names.fd(), text.data(), text.size())) {
-            sinkFailed = true;
-            writeErr = platform::dosErrorFromErrno(errno, true);
-        }
-    }
-    // Both files are written whole before either replaces its old one.
-    if (!sinkFailed) writeErr = data.commit();
-    if (!sinkFailed && writeErr == 0) writeErr = names.commit();
-    if (sinkFailed || writeErr != 0) {
-        cannot(s, "save <" + name + ">", reason(writeErr) + " - the old files are kept");
-        return;
+    switch (o.kind) {
+        case Kind::BadValue:
+            return cannot(s, "save <" + name + ">",
+                          "C" + std::to_string(o.problem.column) +
+                              (o.problem.row ? " row " + std::to_string(o.problem.row) : std::string(" count")) +
+                              " holds a value a worksheet file cannot hold - nothing written");
+        case Kind::WriteFailed:
+            return cannot(s, "save <" + name + ">", reason(o.dosError) + " - the old files are kept");
+        case Kind::NamesPending:
+            return cannot(s, "save <" + name + ">",
+                          reason(o.dosError) + " - the names file is written at the next SAVE or RETRieve");
+        case Kind::Saved:
+        case Kind::CannotBegin: break;
     }
     out.line();
     out.line("<" + name + "> saved");
@@ -176,9 +127,8 @@ void cmdRetrieve(Session& s) {
         out.write("Name of file to retrieve ? <drive:> <filename> ");
         name = trimmed(s.readLine(20));
     }
-    platform::BinaryFile file;
-    auto path = platform::pathForReading(name + ".GLR");
-    if (name.empty() || !path || file.open(*path, platform::BinaryFile::Access::Read) != 0) {
+    RetrievedPair pair = retrievePair(name);
+    if (pair.kind == RetrievedPair::Kind::NotFound) {
         out.bell();
         out.line();
         out.line("The file <" + name + "> was not found - reactivate RETRieve");
@@ -187,30 +137,16 @@ void cmdRetrieve(Session& s) {
     s.out.screenLine();
     s.out.screenLine();
     s.out.screenLine("Now retrieving <" + name + ">");
-    DecodedWorksheet decoded;
-    std::string why;
-    FileSource src(file);
-    if (!decodeWorksheet(src, decoded, why)) {
+    if (pair.kind == RetrievedPair::Kind::NotWhole) {
         s.out.bell();
-        s.out.screenLine("The file <" + name + ".GLR> is not a whole worksheet file (" + why + ")");
+        s.out.screenLine("The file <" + name + ".GLR> is not a whole worksheet file (" + pair.why + ")");
         s.out.screenLine("Nothing retrieved - the worksheet is unchanged");
         return;
     }
-    std::vector<std::string> names;
-    bool haveNames = false;
-    if (auto np = platform::pathForReading(name + ".NAM")) {
-        platform::LineReader reader(1 << 16);
-        if (reader.open(*np)) {
-            haveNames = true;
-            std::string_view line;
-            auto want = static_cast<std::size_t>(decoded.last - decoded.first + 1);
-            while (names.size() < want && reader.next(line)) names.emplace_back(line.substr(0, kNameWidth));
-        }
-    }
-    int first = decoded.first, last = decoded.last;
-    mergeWorksheet(s.ws, std::move(decoded));
-    if (haveNames)
-        applyNames(s.ws, first, last, names);
+    const int first = pair.data.first, last = pair.data.last;
+    mergeWorksheet(s.ws, std::move(pair.data));
+    if (pair.haveNames)
+        applyNames(s.ws, first, last, pair.names);
     else
         s.out.screenLine("The names file <" + name + ".NAM> was not found - column names unchanged");
     ShowInformation(s);
