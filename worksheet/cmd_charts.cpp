@@ -4,26 +4,27 @@
 #include <vector>
 
 #include "worksheet/edit/columns.h"
-#include "worksheet/edit/histogram.h"
-#include "worksheet/edit/plotgrid.h"
+#include "worksheet/charts/histogram.h"
+#include "worksheet/charts/plotgrid.h"
 #include "worksheet/column_values.h"
 #include "worksheet/handlers.h"
 #include "worksheet/math/correlation.h"
+#include "worksheet/messages.h"
 #include "worksheet/session.h"
 
 namespace worksheet {
 namespace {
 
-void writeLines(Session& s, const std::vector<edit::Line>& lines) {
-    for (const edit::Line& line : lines) {
-        for (const edit::Piece& piece : line) s.out.write(piece.colour, piece.text);
+void writeLines(Session& s, const std::vector<charts::Line>& lines) {
+    for (const charts::Line& line : lines) {
+        for (const charts::Piece& piece : line) s.out.write(piece.colour, piece.text);
         s.out.line();
     }
 }
 
-bool refused(Session& s, edit::Fault fault) {
-    if (fault == edit::Fault::none) return false;
-    s.refuse(edit::faultMessage(fault, 0, static_cast<std::size_t>(MaxRows)));
+bool refused(Session& s, Fault fault) {
+    if (fault == Fault::none) return false;
+    s.refuse(fault);
     return true;
 }
 
@@ -35,31 +36,31 @@ void cmdPlot(Session& s) {
     const int cy = static_cast<int>(s.cmd.column(1));
     const std::vector<double> x = valuesOf(s.ws[cx]);
     const std::vector<double> y = valuesOf(s.ws[cy]);
-    edit::PlotGrid grid = edit::plotGrid(x, y);
-    if (grid.fault == edit::Fault::lengthsNotEqual) return s.lengthsNotEqual();
-    if (grid.fault == edit::Fault::identicalValues) {
+    charts::PlotGrid grid = charts::plotGrid(x, y);
+    if (grid.fault == Fault::lengthsNotEqual) return s.lengthsNotEqual();
+    if (grid.fault == Fault::identicalValues) {
         s.out.screenLine();
         s.con.bell();
-        s.out.screenLine(edit::faultMessage(grid.fault, 0, 0));
+        s.out.screenLine(faultMessage(grid.fault));
         s.flags.error = true;
         return;
     }
     if (refused(s, grid.fault)) return;
     const math::Correlation c = math::correlate(x, y);
     // Sums beyond the range of a real leave r undefined: nothing is drawn.
-    if (!c.rDefined) return void(refused(s, edit::Fault::valuesTooLarge));
+    if (!c.rDefined) return void(refused(s, Fault::valuesTooLarge));
     const double r = c.r;
-    writeLines(s, edit::plotLines(grid, {cx, s.ws[cx].nameKey()}, {cy, s.ws[cy].nameKey()}, r));
+    writeLines(s, charts::plotLines(grid, {cx, s.ws[cx].nameKey()}, {cy, s.ws[cy].nameKey()}, r));
 }
 
 void cmdHistogram(Session& s) {
     if (refused(s, edit::checkColumnCount(s.cmd.word, s.cmd.columns.size()))) return;
     const int cx = static_cast<int>(s.cmd.column(0));
     const std::vector<double> x = valuesOf(s.ws[cx]);
-    edit::DefaultClasses d = edit::defaultClasses(x);
-    if (d.fault == edit::Fault::noData) return s.noDataIn(cx);
+    charts::DefaultClasses d = charts::defaultClasses(x);
+    if (d.fault == Fault::noData) return s.noDataIn(cx);
     if (refused(s, d.fault)) return;
-    edit::Classes classes = d.classes;
+    charts::Classes classes = d.classes;
     s.out.screenLine();
     s.out.screen("Choose first mid-point,interval (y/n?)  ");
     const std::string answer = s.readLine(kCommandLineMax);
@@ -68,10 +69,10 @@ void cmdHistogram(Session& s) {
         const std::string midpoint = s.readLine(kCommandLineMax);
         s.out.screen("    Interval ?  ");
         const std::string interval = s.readLine(kCommandLineMax);
-        classes = edit::answeredClasses(classes, midpoint, interval);
+        classes = charts::answeredClasses(classes, midpoint, interval);
         s.out.line();
     }
-    writeLines(s, edit::histogramLines(cx, s.ws[cx].shownName(), classes, edit::countClasses(x, classes)));
+    writeLines(s, charts::histogramLines(cx, s.ws[cx].shownName(), classes, charts::countClasses(x, classes)));
 }
 
 }  // namespace worksheet

@@ -55,19 +55,6 @@ void badDecimals(Session& s) {
     s.refuse("ERROR!  Decimal places must be 0 to 8");
 }
 
-void fault(Session& s, wm::Fault f, std::size_t row) {
-    std::string what;
-    switch (f) {
-        case wm::Fault::NegativeRoot: what = "Square root of a negative number"; break;
-        case wm::Fault::LogOfNonPositive: what = "Logarithm of a number not above 0"; break;
-        case wm::Fault::DivisionByZero: what = "Division by zero"; break;
-        case wm::Fault::NoRealPower: what = "Negative number to a fractional power"; break;
-        case wm::Fault::OutOfRange: what = "Result beyond the range of numbers"; break;
-        case wm::Fault::None: return;
-    }
-    s.refuse("ERROR!  " + what + " in row " + std::to_string(row) + " - nothing changed");
-}
-
 // Destination is Cx itself: its count cell, with its display code, stays.
 void store(Session& s, long long from, long long to, const std::vector<double>& values) {
     Column& dest = s.ws[static_cast<int>(to)];
@@ -197,7 +184,7 @@ void cmdArithmetic(Session& s) {
     } else {
         t = wm::combine(op, x, constant);
     }
-    if (!t.ok()) return fault(s, t.fault, t.row);
+    if (!t.ok()) return s.refuse(t.fault, static_cast<long long>(t.row));
     if (!three) writeRows(s.ws[kConstantColumn], constant, static_cast<double>(n));
     writeRows(s.ws[static_cast<int>(dest)], t.values, static_cast<double>(n));
 }
@@ -213,7 +200,7 @@ void cmdFunction(Session& s) {
                                          : wm::Function::Exponent;
     std::vector<double> spare;
     const auto t = wm::applyFunction(f, rowsOf(s.ws[static_cast<int>(cx)], n, spare));
-    if (!t.ok()) return fault(s, t.fault, t.row);
+    if (!t.ok()) return s.refuse(t.fault, static_cast<long long>(t.row));
     store(s, cx, s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0, t.values);
 }
 
@@ -225,7 +212,7 @@ void cmdRound(Session& s) {
     if (d < 0) return badDecimals(s);
     std::vector<double> spare;
     const auto t = wm::roundTo(rowsOf(s.ws[static_cast<int>(cx)], n, spare), d);
-    if (!t.ok()) return fault(s, t.fault, t.row);
+    if (!t.ok()) return s.refuse(t.fault, static_cast<long long>(t.row));
     const long long dest = s.cmd.columns.size() >= 2 ? s.cmd.column(1) : cx;
     store(s, cx, dest, t.values);
     Column& c = s.ws[static_cast<int>(dest)];

@@ -7,16 +7,16 @@
 
 #include "worksheet/edit/columns.h"
 #include "worksheet/edit/generate.h"
-#include "worksheet/edit/rowstats.h"
 #include "worksheet/edit/select.h"
 #include "worksheet/column_values.h"
 #include "worksheet/handlers.h"
+#include "worksheet/math/rowstats.h"
+#include "worksheet/messages.h"
 #include "worksheet/session.h"
 
 namespace worksheet {
 namespace {
 
-using edit::Fault;
 constexpr auto kRows = static_cast<std::size_t>(MaxRows);
 
 // Cells 0..n, so the count keeps its display-decimals code.
@@ -29,7 +29,7 @@ void copyColumn(const Column& from, Column& to) {
 
 bool refused(Session& s, Fault fault, long long number = 0) {
     if (fault == Fault::none) return false;
-    s.refuse(edit::faultMessage(fault, number, kRows));
+    s.refuse(fault, number);
     return true;
 }
 
@@ -50,7 +50,7 @@ void copyCommand(Session& s) {
     if (plan.fault == Fault::notEnoughRoom) {
         s.out.bell();
         s.out.line();
-        s.out.line(edit::faultMessage(plan.fault, 0, kRows));
+        s.out.line(faultMessage(plan.fault));
         s.flags.error = true;
         return;
     }
@@ -76,14 +76,14 @@ void randomCommand(Session& s, bool uniform) {
     if (draws.reduced) {
         s.out.bell();
         s.out.line();
-        s.out.line(edit::rowsReducedWarning(kRows));
+        s.out.line(rowsReducedWarning());
     }
     if (listed(s) == 0) return s.noDestination();
     if (refused(s, draws.fault)) return;
     const int first = column(s, 0);
     edit::ColumnSpan span = edit::columnSpan(first, listed(s) > 1 ? column(s, 1) : first);
     if (refused(s, span.fault)) return;
-    if (!uniform && edit::wholePart(s.cmd.value(2)) < edit::wholePart(s.cmd.value(1)))
+    if (!uniform && math::wholePart(s.cmd.value(2)) < math::wholePart(s.cmd.value(1)))
         return void(refused(s, Fault::emptyRange));
     for (int c = span.first; c <= span.last; ++c) {
         if (uniform)
@@ -186,15 +186,15 @@ void cmdRowCommand(Session& s) {
         held.push_back(std::make_unique<ColumnView>(s.ws[c]));
         columns.push_back(held.back()->values());
     }
-    edit::RowPlan plan = edit::planRowCommand(columns, cx, s.cmd.value(0), listed(s) > 2);
+    math::RowPlan plan = math::planRowCommand(columns, cx, s.cmd.value(0), listed(s) > 2);
     if (plan.fault == Fault::noData) return s.noDataIn(plan.number);
     if (refused(s, plan.fault, plan.number)) return;
-    const edit::RowWord word = edit::rowWord(s.cmd.word);
+    const math::RowWord word = math::rowWord(s.cmd.word);
     if (plan.intoColumn) {
-        if (word != edit::RowWord::describe) storeValues(s.ws[column(s, 2)], edit::rowResults(columns, plan.rows, word));
+        if (word != math::RowWord::describe) storeValues(s.ws[column(s, 2)], math::rowResults(columns, plan.rows, word));
     } else {
         const auto row = static_cast<std::size_t>(plan.row);
-        for (const std::string& line : edit::describeRowLines(edit::summariseRow(edit::rowValues(columns, row))))
+        for (const std::string& line : math::describeRowLines(math::summariseRow(math::rowValues(columns, row))))
             s.out.line(colour::kResult, line);
     }
     s.out.line();

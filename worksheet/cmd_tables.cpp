@@ -26,7 +26,7 @@ void cmdChiSquare(Session& s) {
     if (r == 0) return s.noDataIn(cx);
     const long long c = cy - cx + 1;
     if (r > wm::kMaxChiSquareSide || c > wm::kMaxChiSquareSide)
-        return s.refuse("Sorry! A maximum of 5 cols/rows allowed");
+        return s.refuse(Fault::tableTooLarge);
     std::vector<std::vector<double>> columns;
     for (long long j = cx; j <= cy; ++j) {
         std::vector<double> cells;
@@ -34,14 +34,7 @@ void cmdChiSquare(Session& s) {
         columns.push_back(std::move(cells));
     }
     const auto t = wm::chiSquareTable(columns);
-    switch (t.refusal) {
-        case wm::TableRefusal::None: break;
-        case wm::TableRefusal::TooLarge: return s.refuse("Sorry! A maximum of 5 cols/rows allowed");
-        case wm::TableRefusal::TooSmall: return s.refuse("ERROR!  The table needs at least 2 rows and 2 columns");
-        case wm::TableRefusal::Negative: return s.refuse("ERROR!  A count in the table is negative");
-        case wm::TableRefusal::EmptyLine: return s.refuse("ERROR!  A row or column of the table totals 0");
-        case wm::TableRefusal::OutOfRange: return s.refuse("ERROR!  The counts are too large for the test");
-    }
+    if (t.refusal != Fault::none) return s.refuse(t.refusal);
 
     Output& o = s.out;
     const auto rule = [&] { o.line(colour::kSummary, std::string(static_cast<std::size_t>(12 * t.cols + 18), '-')); };

@@ -50,19 +50,6 @@ void noProbability(Session& s) {
     s.out.line();
 }
 
-// Why a t statistic has no value, in the user's terms.
-void refusal(Session& s, wm::Refusal r, const std::string& columns) {
-    switch (r) {
-        case wm::Refusal::TooFewValues: return s.refuse("ERROR!  At least 2 values needed in " + columns);
-        case wm::Refusal::NoVariation:
-            return s.refuse("ERROR!  Standard deviation 0 in " + columns + " - no t statistic");
-        case wm::Refusal::BadConfidence:
-            return s.refuse("ERROR!  Confidence must be from 0 up to (not including) 100 percent");
-        case wm::Refusal::OutOfRange: return s.refuse("ERROR!  Values in " + columns + " too large for the test");
-        case wm::Refusal::None: return;
-    }
-}
-
 // Both first listed columns hold n values, n > 0.
 bool equalLengths(Session& s, std::int64_t& n) {
     n = s.ws[static_cast<int>(s.cmd.column(0))].count();
@@ -156,7 +143,7 @@ void cmdTTest(Session& s) {
     const std::int64_t alternative = alt == 0 ? 0 : alt == -1 ? -1 : alt == 1 ? 1 : 2;
     std::vector<double> spare;
     const auto t = wm::oneSampleTest(rowsOf(col, n, spare), mu, alternative);
-    if (t.refusal != wm::Refusal::None) return refusal(s, t.refusal, "C" + num(cx));
+    if (t.refusal != Fault::none) return s.refuse(t.refusal, 0, "C" + num(cx));
     s.out.line();
     s.out.line("C" + num(cx) + "  " + col.displayName() + "  n = " + std::to_string(n) + "  mean = " +
                number(t.sample.mean, 12, 6) + " st.dev. = " + number(t.sample.sd, 12, 6));
@@ -175,7 +162,7 @@ void cmdTInterval(Session& s) {
     if (n == 0) return s.noDataIn(cx);
     std::vector<double> spare;
     const auto r = wm::tInterval(rowsOf(col, n, spare), s.cmd.value(0));
-    if (r.refusal != wm::Refusal::None) return refusal(s, r.refusal, "C" + num(cx));
+    if (r.refusal != Fault::none) return s.refuse(r.refusal, 0, "C" + num(cx));
     s.out.line();
     s.out.line("                n     mean      stdev    se mean t-value " + fixed(s.cmd.value(0), 8, 2) +
                " Percent C.I.");
@@ -193,7 +180,7 @@ void cmdTwoSample(Session& s) {
     if (b.count() == 0) return s.noDataIn(cy);
     std::vector<double> sa, sb;
     const auto r = wm::twoSampleTest(rowsOf(a, a.count(), sa), rowsOf(b, b.count(), sb), s.cmd.value(0), pooled);
-    if (r.refusal != wm::Refusal::None) return refusal(s, r.refusal, "C" + num(cx) + " and C" + num(cy));
+    if (r.refusal != Fault::none) return s.refuse(r.refusal, 0, "C" + num(cx) + " and C" + num(cy));
     const std::string nx = "C" + num(cx) + " " + a.displayName(), ny = "C" + num(cy) + " " + b.displayName();
     s.out.line();
     s.out.line(std::string(pooled ? "Pooled " : "Twosample ") + "t   " + nx + " vs " + " " + ny);

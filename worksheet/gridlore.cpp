@@ -9,25 +9,6 @@
 
 namespace worksheet {
 
-void Session::refuse(std::string_view message) {
-    out.error(message);
-    flags.error = true;
-}
-void Session::noDataIn(long long column) {
-    refuse("ERROR!  No data in C" + std::to_string(column));
-}
-void Session::noDestination() {
-    refuse("ERROR!  No destination column specified");
-}
-void Session::lengthsNotEqual() {
-    refuse("ERROR !  Column lengths not equal or zero");
-}
-
-std::string Session::readLine(std::size_t maxLen) {
-    con.textColor(colour::kResult);
-    return con.readLine(maxLen);
-}
-
 namespace {
 
 void titleScreen(Session& s) {
@@ -69,7 +50,7 @@ void lowerWord(std::string& line) {
 bool columnsInWorksheet(Session& s) {
     for (long long c : s.cmd.columns)
         if (!validColumn(c)) {
-            s.refuse("ERROR!  There is no column C" + std::to_string(c) + " - columns are C0 to C46");
+            s.refuse(Fault::outsideWorksheet, c);
             return false;
         }
     return true;

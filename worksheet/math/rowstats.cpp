@@ -1,12 +1,12 @@
-#include "worksheet/edit/rowstats.h"
+#include "worksheet/math/rowstats.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/format.h"
-#include "worksheet/edit/generate.h"
+#include "worksheet/math/whole_part.h"
 
-namespace worksheet::edit {
+namespace worksheet::math {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::vector<std::string> describeRowLines(const RowSummary& s) {
     };
 }
 
-}  // namespace worksheet::edit
+}  // namespace worksheet::math

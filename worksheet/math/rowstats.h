@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "worksheet/edit/fault.h"
+#include "worksheet/math/fault.h"
 
-namespace worksheet::edit {
+namespace worksheet::math {
 
 struct RowSummary {
     std::size_t count = 0;
@@ -55,4 +55,4 @@ std::vector<double> rowValues(const std::vector<std::span<const double>>& column
 // [sample], an empty line.
 std::vector<std::string> describeRowLines(const RowSummary& summary);
 
-}  // namespace worksheet::edit
+}  // namespace worksheet::math
