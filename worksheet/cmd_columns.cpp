@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/format.h"
+#include "worksheet/column_values.h"
 #include "worksheet/math/describe.h"
 #include "worksheet/math/order.h"
 #include "worksheet/math/transform.h"
@@ -13,21 +14,6 @@
 namespace worksheet {
 
 namespace stats_detail {
-
-std::span<const double> rowsOf(const Column& c, std::int64_t n, std::vector<double>& spare) {
-    if (n <= 0) return {};
-    if (c.stored() > static_cast<std::size_t>(n)) return {c.values(), static_cast<std::size_t>(n)};
-    spare.assign(static_cast<std::size_t>(n), 0.0);
-    for (std::int64_t r = 1; r <= n; ++r) spare[static_cast<std::size_t>(r - 1)] = c.cell(r);
-    return spare;
-}
-
-void writeRows(Column& c, const std::vector<double>& values, double countCell) {
-    std::vector<double> cells(values.size() + 1);
-    cells[0] = countCell;
-    std::copy(values.begin(), values.end(), cells.begin() + 1);
-    c.assignCells(std::move(cells));
-}
 
 std::string number(double v, int width, int decimals) {
     if (std::isfinite(v)) return common::fixed(v, width, decimals);
@@ -59,16 +45,16 @@ void badDecimals(Session& s) {
 void store(Session& s, long long from, long long to, const std::vector<double>& values) {
     Column& dest = s.ws[static_cast<int>(to)];
     const double countCell = to == from ? s.ws[static_cast<int>(from)].countCell() : static_cast<double>(values.size());
-    writeRows(dest, values, countCell);
+    storeValues(dest, values, countCell);
 }
 
 // SORT and RANK: the rows of Cx through `order`, into Cy (C0 by default).
 void reorder(Session& s, std::vector<double> (*order)(std::span<const double>)) {
     const long long cx = s.cmd.column(0);
     const std::int64_t n = s.ws[static_cast<int>(cx)].count();
-    std::vector<double> spare;
-    const auto values = order(rowsOf(s.ws[static_cast<int>(cx)], n, spare));
-    writeRows(s.ws[static_cast<int>(s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0)], values,
+    const ColumnView rows(s.ws[static_cast<int>(cx)], n);
+    const auto values = order(rows.values());
+    storeValues(s.ws[static_cast<int>(s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0)], values,
               static_cast<double>(n));
 }
 
@@ -80,8 +66,8 @@ void cmdColumnStatistic(Session& s) {
     const Column& col = s.ws[static_cast<int>(cx)];
     const std::int64_t n = col.count();
     if (n == 0) return s.noDataIn(cx);
-    std::vector<double> spare;
-    const auto st = wm::describe(rowsOf(col, n, spare));
+    const ColumnView rows(col, n);
+    const auto st = wm::describe(rows.values());
 
     struct Line {
         const char* label;
@@ -145,7 +131,7 @@ void cmdColumnStatistic(Session& s) {
         s.refuse("ERROR!  No result to put into C" + std::to_string(cy));
         return;
     }
-    writeRows(s.ws[static_cast<int>(cy)], std::vector<double>(static_cast<std::size_t>(r), result),
+    storeValues(s.ws[static_cast<int>(cy)], std::vector<double>(static_cast<std::size_t>(r), result),
               static_cast<double>(r));
 }
 
@@ -167,14 +153,15 @@ void cmdArithmetic(Session& s) {
                              : w == "mult" ? wm::Operation::Multiply
                              : w == "divi" ? wm::Operation::Divide
                                            : wm::Operation::Raise;
-    std::vector<double> spareX, spareY;
-    const auto x = rowsOf(s.ws[static_cast<int>(cx)], n, spareX);
+    const ColumnView rowsX(s.ws[static_cast<int>(cx)], n);
+    const auto x = rowsX.values();
     const std::vector<double> constant(static_cast<std::size_t>(n), s.cmd.value(0));
     wm::Transformed t;
     long long dest = cy;
     if (three) {
         dest = s.cmd.column(2);
-        const auto y = rowsOf(s.ws[static_cast<int>(cy)], n, spareY);
+        const ColumnView rowsY(s.ws[static_cast<int>(cy)], n);  // the length is Cx's
+        const auto y = rowsY.values();
         if (op == wm::Operation::Subtract)
             t = wm::combine(op, y, x);
         else if (op == wm::Operation::Raise)
@@ -185,8 +172,8 @@ void cmdArithmetic(Session& s) {
         t = wm::combine(op, x, constant);
     }
     if (!t.ok()) return s.refuse(t.fault, static_cast<long long>(t.row));
-    if (!three) writeRows(s.ws[kConstantColumn], constant, static_cast<double>(n));
-    writeRows(s.ws[static_cast<int>(dest)], t.values, static_cast<double>(n));
+    if (!three) storeValues(s.ws[kConstantColumn], constant, static_cast<double>(n));
+    storeValues(s.ws[static_cast<int>(dest)], t.values, static_cast<double>(n));
 }
 
 void cmdFunction(Session& s) {
@@ -198,8 +185,8 @@ void cmdFunction(Session& s) {
                            : w == "sqrt" ? wm::Function::SquareRoot
                            : w == "loge" ? wm::Function::LogE
                                          : wm::Function::Exponent;
-    std::vector<double> spare;
-    const auto t = wm::applyFunction(f, rowsOf(s.ws[static_cast<int>(cx)], n, spare));
+    const ColumnView rows(s.ws[static_cast<int>(cx)], n);
+    const auto t = wm::applyFunction(f, rows.values());
     if (!t.ok()) return s.refuse(t.fault, static_cast<long long>(t.row));
     store(s, cx, s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0, t.values);
 }
@@ -210,8 +197,8 @@ void cmdRound(Session& s) {
     if (n == 0) return s.noDataIn(cx);
     const int d = decimalPlaces(s.cmd.value(0));
     if (d < 0) return badDecimals(s);
-    std::vector<double> spare;
-    const auto t = wm::roundTo(rowsOf(s.ws[static_cast<int>(cx)], n, spare), d);
+    const ColumnView rows(s.ws[static_cast<int>(cx)], n);
+    const auto t = wm::roundTo(rows.values(), d);
     if (!t.ok()) return s.refuse(t.fault, static_cast<long long>(t.row));
     const long long dest = s.cmd.columns.size() >= 2 ? s.cmd.column(1) : cx;
     store(s, cx, dest, t.values);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/format.h"
+#include "worksheet/column_values.h"
 #include "worksheet/math/tables.h"
 #include "worksheet/session.h"
 #include "worksheet/statistics.h"
@@ -94,8 +95,8 @@ void cmdContingency(Session& s) {
     const long long cx = s.cmd.column(0), cy = s.cmd.column(1);
     const std::int64_t n = s.ws[static_cast<int>(cx)].count();
     if (n == 0 || n != s.ws[static_cast<int>(cy)].count()) return s.lengthsNotEqual();
-    std::vector<double> sx, sy;
-    const auto t = wm::contingency(rowsOf(s.ws[static_cast<int>(cx)], n, sx), rowsOf(s.ws[static_cast<int>(cy)], n, sy));
+    const ColumnView x(s.ws[static_cast<int>(cx)], n), y(s.ws[static_cast<int>(cy)], n);
+    const auto t = wm::contingency(x.values(), y.values());
     if (t.tooWide) return s.refuse("ERROR!  More than 10 consecutive rows/columns");
 
     Output& o = s.out;
@@ -136,7 +137,7 @@ void cmdContingency(Session& s) {
     for (int j = 0; j < t.cols; ++j) {
         std::vector<double> counts;
         for (int i = 0; i < t.rows; ++i) counts.push_back(static_cast<double>(t.at(i, j)));
-        writeRows(s.ws[static_cast<int>(cz + j)], counts, t.rows);
+        storeValues(s.ws[static_cast<int>(cz + j)], counts, t.rows);
     }
     o.line();
     o.line("Data fed into C" + num(cz) + "-C" + num(last));

@@ -7,6 +7,7 @@
 
 #include "common/chisq.h"
 #include "common/format.h"
+#include "worksheet/column_values.h"
 #include "worksheet/math/correlation.h"
 #include "worksheet/math/order.h"
 #include "worksheet/math/ranksum.h"
@@ -90,8 +91,8 @@ bool correlation(Session& s, Pair& p) {
     std::int64_t n = 0;
     if (!equalLengths(s, n)) return false;
     p.cx = s.cmd.column(0), p.cy = s.cmd.column(1);
-    std::vector<double> su, sv;
-    p.c = wm::correlate(rowsOf(s.ws[static_cast<int>(p.cx)], n, su), rowsOf(s.ws[static_cast<int>(p.cy)], n, sv));
+    const ColumnView x(s.ws[static_cast<int>(p.cx)], n), y(s.ws[static_cast<int>(p.cy)], n);
+    p.c = wm::correlate(x.values(), y.values());
     return true;
 }
 
@@ -130,7 +131,7 @@ void cmdRegress(Session& s) {
     s.out.line("y = " + fixed(p.c.a, 10, 4) + " + " + fixed(p.c.b, 10, 4) + " * X");
     s.out.line();
     const double results[] = {p.c.a, p.c.b, p.c.a + p.c.b * s.cmd.value(0)};
-    for (std::size_t k = 0; k < 3; ++k) writeRows(s.ws[static_cast<int>(s.cmd.column(2 + k))], {results[k]}, 1);
+    for (std::size_t k = 0; k < 3; ++k) storeValues(s.ws[static_cast<int>(s.cmd.column(2 + k))], {results[k]}, 1);
 }
 
 void cmdTTest(Session& s) {
@@ -141,8 +142,8 @@ void cmdTTest(Session& s) {
     const double mu = s.cmd.value(0);
     const double alt = std::trunc(s.cmd.value(1));
     const std::int64_t alternative = alt == 0 ? 0 : alt == -1 ? -1 : alt == 1 ? 1 : 2;
-    std::vector<double> spare;
-    const auto t = wm::oneSampleTest(rowsOf(col, n, spare), mu, alternative);
+    const ColumnView rows(col, n);
+    const auto t = wm::oneSampleTest(rows.values(), mu, alternative);
     if (t.refusal != Fault::none) return s.refuse(t.refusal, 0, "C" + num(cx));
     s.out.line();
     s.out.line("C" + num(cx) + "  " + col.displayName() + "  n = " + std::to_string(n) + "  mean = " +
@@ -160,8 +161,8 @@ void cmdTInterval(Session& s) {
     const Column& col = s.ws[static_cast<int>(cx)];
     const std::int64_t n = col.count();
     if (n == 0) return s.noDataIn(cx);
-    std::vector<double> spare;
-    const auto r = wm::tInterval(rowsOf(col, n, spare), s.cmd.value(0));
+    const ColumnView rows(col, n);
+    const auto r = wm::tInterval(rows.values(), s.cmd.value(0));
     if (r.refusal != Fault::none) return s.refuse(r.refusal, 0, "C" + num(cx));
     s.out.line();
     s.out.line("                n     mean      stdev    se mean t-value " + fixed(s.cmd.value(0), 8, 2) +
@@ -178,8 +179,8 @@ void cmdTwoSample(Session& s) {
     const Column &a = s.ws[static_cast<int>(cx)], &b = s.ws[static_cast<int>(cy)];
     if (a.count() == 0) return s.noDataIn(cx);
     if (b.count() == 0) return s.noDataIn(cy);
-    std::vector<double> sa, sb;
-    const auto r = wm::twoSampleTest(rowsOf(a, a.count(), sa), rowsOf(b, b.count(), sb), s.cmd.value(0), pooled);
+    const ColumnView va(a), vb(b);
+    const auto r = wm::twoSampleTest(va.values(), vb.values(), s.cmd.value(0), pooled);
     if (r.refusal != Fault::none) return s.refuse(r.refusal, 0, "C" + num(cx) + " and C" + num(cy));
     const std::string nx = "C" + num(cx) + " " + a.displayName(), ny = "C" + num(cy) + " " + b.displayName();
     s.out.line();
@@ -212,13 +213,13 @@ void cmdMannWhitney(Session& s) {
     if (n1 + n2 > MaxRows)
         return s.refuse("ERROR!  C" + num(cx) + " and C" + num(cy) + " hold more than " + std::to_string(MaxRows) +
                         " values together");
-    std::vector<double> sa, sb;
-    auto joined = wm::joinForRanking(rowsOf(a, n1, sa), rowsOf(b, n2, sb));
+    const ColumnView va(a, n1), vb(b, n2);
+    auto joined = wm::joinForRanking(va.values(), vb.values());
     auto ranks = wm::rankAverage(joined);
     const auto t = wm::rankSumTest(ranks, n2);
     const double total = static_cast<double>(n1 + n2);
-    writeRows(s.ws[0], joined, total);
-    writeRows(s.ws[kConstantColumn], ranks, total);
+    storeValues(s.ws[0], joined, total);
+    storeValues(s.ws[kConstantColumn], ranks, total);
     s.out.line();
     s.out.line("Rank sums" + fixed(t.r1, 9, 2) + fixed(t.r2, 9, 2));
     s.out.line("u1,u2 :" + fixed(t.u1, 11, 2) + fixed(t.u2, 9, 2));

@@ -38,11 +38,6 @@ void cmdContingency(Session& s);
 
 namespace stats_detail {
 
-// Rows 1..n of a column as one block: a view of its cells when they are all
-// stored, else a copy in spare with the unwritten cells as 0.
-std::span<const double> rowsOf(const Column& c, std::int64_t n, std::vector<double>& spare);
-// Replaces rows 1..n by values and sets the count cell.
-void writeRows(Column& c, const std::vector<double>& values, double countCell);
 // A real in a w:d field, or a word in its place when it is not a number.
 std::string number(double v, int width, int decimals);
 // The probability block of TDIStribution, CORRelate and MANN-Whitney.
