@@ -7,6 +7,7 @@
 #include "worksheet/charts/histogram.h"
 #include "worksheet/charts/plotgrid.h"
 #include "worksheet/column_values.h"
+#include "worksheet/commands.h"
 #include "worksheet/handlers.h"
 #include "worksheet/math/correlation.h"
 #include "worksheet/messages.h"
@@ -30,8 +31,7 @@ bool refused(Session& s, Fault fault) {
 
 }  // namespace
 
-void cmdPlot(Session& s) {
-    if (refused(s, edit::checkColumnCount(s.cmd.word, s.cmd.columns.size()))) return;
+void cmdPlot(Session& s, const CommandRow&) {
     const int cx = static_cast<int>(s.cmd.column(0));
     const int cy = static_cast<int>(s.cmd.column(1));
     const std::vector<double> x = valuesOf(s.ws[cx]);
@@ -53,8 +53,7 @@ void cmdPlot(Session& s) {
     writeLines(s, charts::plotLines(grid, {cx, s.ws[cx].nameKey()}, {cy, s.ws[cy].nameKey()}, r));
 }
 
-void cmdHistogram(Session& s) {
-    if (refused(s, edit::checkColumnCount(s.cmd.word, s.cmd.columns.size()))) return;
+void cmdHistogram(Session& s, const CommandRow&) {
     const int cx = static_cast<int>(s.cmd.column(0));
     const std::vector<double> x = valuesOf(s.ws[cx]);
     charts::DefaultClasses d = charts::defaultClasses(x);

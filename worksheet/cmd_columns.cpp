@@ -9,7 +9,9 @@
 #include "worksheet/math/order.h"
 #include "worksheet/math/transform.h"
 #include "worksheet/session.h"
-#include "worksheet/statistics.h"
+#include "worksheet/commands.h"
+#include "worksheet/handlers.h"
+#include "worksheet/results.h"
 
 namespace worksheet {
 
@@ -60,8 +62,7 @@ void reorder(Session& s, std::vector<double> (*order)(std::span<const double>)) 
 
 }  // namespace
 
-void cmdColumnStatistic(Session& s) {
-    const std::string& w = s.cmd.word;
+void cmdColumnStatistic(Session& s, const CommandRow& row) {
     const long long cx = s.cmd.column(0);
     const Column& col = s.ws[static_cast<int>(cx)];
     const std::int64_t n = col.count();
@@ -82,17 +83,21 @@ void cmdColumnStatistic(Session& s) {
     std::vector<Line> lines;
     double result = 0;
     bool defined = true;
-    if (w == "desc") {
+    const bool all = row.op == Op::describe;
+    if (all) {
         lines = {count, minimum, maximum, sum, mean, median, pop, samp};
     } else {
-        const Line* one = w == "coun"   ? &count
-                          : w == "mini" ? &minimum
-                          : w == "maxi" ? &maximum
-                          : w == "sum " ? &sum
-                          : w == "medi" ? &median
-                          : w == "stan" ? &pop
-                          : w == "stde" ? &samp
-                                        : &mean;  // MEAN and AVERage
+        const Line* one = &mean;  // MEAN and AVERage
+        switch (row.op) {
+            case Op::count: one = &count; break;
+            case Op::minimum: one = &minimum; break;
+            case Op::maximum: one = &maximum; break;
+            case Op::sum: one = &sum; break;
+            case Op::median: one = &median; break;
+            case Op::popSd: one = &pop; break;
+            case Op::sampleSd: one = &samp; break;
+            default: break;
+        }
         lines = {*one};
         result = one->value;
         defined = one->defined;
@@ -101,7 +106,7 @@ void cmdColumnStatistic(Session& s) {
     s.out.line();
     for (const Line& l : lines) {
         s.out.colour(colour::kLabel);
-        if (w == "aver")
+        if (row.op == Op::average)
             s.out.write(std::string("Mean of C") + std::to_string(cx) + " =");
         else
             s.out.write(l.label + columnLabel(s, cx));
@@ -126,7 +131,7 @@ void cmdColumnStatistic(Session& s) {
         }
         r = static_cast<std::int64_t>(s.cmd.value(0));
     }
-    if (w == "desc") result = 0;
+    if (all) result = 0;
     if (!defined || !std::isfinite(result)) {
         s.refuse("ERROR!  No result to put into C" + std::to_string(cy));
         return;
@@ -135,8 +140,7 @@ void cmdColumnStatistic(Session& s) {
               static_cast<double>(r));
 }
 
-void cmdArithmetic(Session& s) {
-    const std::string& w = s.cmd.word;
+void cmdArithmetic(Session& s, const CommandRow& row) {
     const long long cx = s.cmd.column(0);
     const std::int64_t n = s.ws[static_cast<int>(cx)].count();
     if (n == 0) return s.noDataIn(cx);
@@ -148,11 +152,14 @@ void cmdArithmetic(Session& s) {
         s.refuse("No second column specified");
         return;
     }
-    const wm::Operation op = w == "add "   ? wm::Operation::Add
-                             : w == "subt" ? wm::Operation::Subtract
-                             : w == "mult" ? wm::Operation::Multiply
-                             : w == "divi" ? wm::Operation::Divide
-                                           : wm::Operation::Raise;
+    wm::Operation op = wm::Operation::Raise;
+    switch (row.op) {
+        case Op::add: op = wm::Operation::Add; break;
+        case Op::subtract: op = wm::Operation::Subtract; break;
+        case Op::multiply: op = wm::Operation::Multiply; break;
+        case Op::divide: op = wm::Operation::Divide; break;
+        default: break;
+    }
     const ColumnView rowsX(s.ws[static_cast<int>(cx)], n);
     const auto x = rowsX.values();
     const std::vector<double> constant(static_cast<std::size_t>(n), s.cmd.value(0));
@@ -176,22 +183,24 @@ void cmdArithmetic(Session& s) {
     storeValues(s.ws[static_cast<int>(dest)], t.values, static_cast<double>(n));
 }
 
-void cmdFunction(Session& s) {
-    const std::string& w = s.cmd.word;
+void cmdFunction(Session& s, const CommandRow& row) {
     const long long cx = s.cmd.column(0);
     const std::int64_t n = s.ws[static_cast<int>(cx)].count();
     if (n == 0) return s.noDataIn(cx);
-    const wm::Function f = w == "abs "   ? wm::Function::Absolute
-                           : w == "sqrt" ? wm::Function::SquareRoot
-                           : w == "loge" ? wm::Function::LogE
-                                         : wm::Function::Exponent;
+    wm::Function f = wm::Function::Exponent;
+    switch (row.op) {
+        case Op::absolute: f = wm::Function::Absolute; break;
+        case Op::squareRoot: f = wm::Function::SquareRoot; break;
+        case Op::logE: f = wm::Function::LogE; break;
+        default: break;
+    }
     const ColumnView rows(s.ws[static_cast<int>(cx)], n);
     const auto t = wm::applyFunction(f, rows.values());
     if (!t.ok()) return s.refuse(t.fault, static_cast<long long>(t.row));
     store(s, cx, s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0, t.values);
 }
 
-void cmdRound(Session& s) {
+void cmdRound(Session& s, const CommandRow&) {
     const long long cx = s.cmd.column(0);
     const std::int64_t n = s.ws[static_cast<int>(cx)].count();
     if (n == 0) return s.noDataIn(cx);
@@ -207,7 +216,7 @@ void cmdRound(Session& s) {
     c.setDecimalsCode(d == 0 ? 9 : d);
 }
 
-void cmdDisplay(Session& s) {
+void cmdDisplay(Session& s, const CommandRow&) {
     // Neither column nor value: nothing to change, and the closing message
     // says what is missing.
     if (s.cmd.columns.empty() && s.cmd.values.empty()) return;
@@ -226,8 +235,8 @@ void cmdDisplay(Session& s) {
     c.setDecimalsCode(code);
 }
 
-void cmdSort(Session& s) { reorder(s, wm::sortAscending); }
+void cmdSort(Session& s, const CommandRow&) { reorder(s, wm::sortAscending); }
 
-void cmdRank(Session& s) { reorder(s, wm::rankAverage); }
+void cmdRank(Session& s, const CommandRow&) { reorder(s, wm::rankAverage); }
 
 }  // namespace worksheet

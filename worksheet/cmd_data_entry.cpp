@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/format.h"
+#include "worksheet/commands.h"
 #include "worksheet/handlers.h"
 #include "worksheet/session.h"
 
@@ -28,7 +29,7 @@ std::string full(long long column) {
 
 }  // namespace
 
-void cmdSet(Session& s) {
+void cmdSet(Session& s, const CommandRow&) {
     Output& out = s.out;
     if (s.cmd.columns.empty()) {
         s.refuse("No column specified");
@@ -73,7 +74,7 @@ void cmdSet(Session& s) {
     out.colour(colour::kResult);
 }
 
-void cmdRead(Session& s) {
+void cmdRead(Session& s, const CommandRow&) {
     Output& out = s.out;
     std::vector<int> targets;
     if (s.cmd.range) {
@@ -125,7 +126,7 @@ void cmdRead(Session& s) {
     s.con.textColor(colour::kResult);
 }
 
-void cmdName(Session& s) {
+void cmdName(Session& s, const CommandRow&) {
     Output& out = s.out;
     bool first = true;
     for (std::size_t k = 0; k < s.cmd.names.size(); ++k) {

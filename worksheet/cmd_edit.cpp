@@ -9,6 +9,7 @@
 #include "worksheet/edit/generate.h"
 #include "worksheet/edit/select.h"
 #include "worksheet/column_values.h"
+#include "worksheet/commands.h"
 #include "worksheet/handlers.h"
 #include "worksheet/math/rowstats.h"
 #include "worksheet/messages.h"
@@ -127,44 +128,46 @@ void deleteCommand(Session& s) {
 
 }  // namespace
 
-void cmdGeneration(Session& s) {
-    const std::string& w = s.cmd.word;
-    if (refused(s, edit::checkColumnCount(w, listed(s)))) return;
-    if (w == "uran" || w == "iran") return randomCommand(s, w == "uran");
-    if (w == "copy") return copyCommand(s);
+void cmdGeneration(Session& s, const CommandRow& row) {
+    if (row.op == Op::uniformRandom || row.op == Op::integerRandom)
+        return randomCommand(s, row.op == Op::uniformRandom);
+    if (row.op == Op::copy) return copyCommand(s);
     if (listed(s) == 0) return s.noDestination();
     const int cx = column(s, 0);
-    if (w == "eras") return eraseCommand(s);
-    if (w == "gene") return storeResult(s, cx, edit::generate(s.cmd.value(0), s.cmd.value(1), kRows));
-    if (w == "defi") return storeResult(s, cx, edit::define(s.cmd.value(0), s.cmd.value(1), kRows));
-    if (w == "join") {
-        // JOIN Ca Cb [Cc]: Cb's values, then Ca's, into Cc or back into Cb.
-        if (listed(s) < 2) return s.noDestination();
-        const int cb = column(s, 1);
-        const int dest = listed(s) > 2 ? column(s, 2) : cb;
-        const std::vector<double> a = valuesOf(s.ws[cx]);
-        const std::vector<double> b = valuesOf(s.ws[cb]);
-        return storeResult(s, dest, edit::join(a, b, kRows));
+    switch (row.op) {
+        case Op::erase: return eraseCommand(s);
+        case Op::generate: return storeResult(s, cx, edit::generate(s.cmd.value(0), s.cmd.value(1), kRows));
+        case Op::define: return storeResult(s, cx, edit::define(s.cmd.value(0), s.cmd.value(1), kRows));
+        case Op::join: {
+            // JOIN Ca Cb [Cc]: Cb's values, then Ca's, into Cc or back into Cb.
+            if (listed(s) < 2) return s.noDestination();
+            const int cb = column(s, 1);
+            const int dest = listed(s) > 2 ? column(s, 2) : cb;
+            const std::vector<double> a = valuesOf(s.ws[cx]);
+            const std::vector<double> b = valuesOf(s.ws[cb]);
+            return storeResult(s, dest, edit::join(a, b, kRows));
+        }
+        default: return;
     }
 }
 
-void cmdSelection(Session& s) {
-    const std::string& w = s.cmd.word;
-    if (refused(s, edit::checkColumnCount(w, listed(s)))) return;
-    if (w == "pick") return selection(s, edit::pick);
-    if (w == "choo") return selection(s, edit::choose);
-    if (w == "omit") return selection(s, edit::omit);
-    if (w == "dele") return deleteCommand(s);
-    if (w == "reco") {
-        if (listed(s) == 0) return s.noDestination();
-        const std::vector<double> x = valuesOf(s.ws[column(s, 0)]);
-        const int dest = listed(s) > 1 ? column(s, 1) : 0;
-        storeValues(s.ws[dest], edit::recode(s.cmd.value(0), s.cmd.value(1), x, s.cmd.value(2)));
+void cmdSelection(Session& s, const CommandRow& row) {
+    switch (row.op) {
+        case Op::pick: return selection(s, edit::pick);
+        case Op::choose: return selection(s, edit::choose);
+        case Op::omit: return selection(s, edit::omit);
+        case Op::deleteRow: return deleteCommand(s);
+        case Op::recode: {
+            if (listed(s) == 0) return s.noDestination();
+            const std::vector<double> x = valuesOf(s.ws[column(s, 0)]);
+            const int dest = listed(s) > 1 ? column(s, 1) : 0;
+            return storeValues(s.ws[dest], edit::recode(s.cmd.value(0), s.cmd.value(1), x, s.cmd.value(2)));
+        }
+        default: return;
     }
 }
 
-void cmdSubstitute(Session& s) {
-    if (refused(s, edit::checkColumnCount(s.cmd.word, listed(s)))) return;
+void cmdSubstitute(Session& s, const CommandRow&) {
     if (listed(s) == 0) return s.noDestination();
     edit::RowTarget target = edit::substituteRow(s.cmd.value(1), kRows);
     if (refused(s, target.fault, target.row)) return;
@@ -172,8 +175,21 @@ void cmdSubstitute(Session& s) {
     s.ws[column(s, 0)].setCell(target.row, s.cmd.value(0));
 }
 
-void cmdRowCommand(Session& s) {
-    if (refused(s, edit::checkColumnCount(s.cmd.word, listed(s)))) return;
+// The statistic of a row word.
+math::RowWord rowWord(Op op) {
+    switch (op) {
+        case Op::rowSum: return math::RowWord::sum;
+        case Op::rowMean: return math::RowWord::mean;
+        case Op::rowMedian: return math::RowWord::median;
+        case Op::rowMinimum: return math::RowWord::minimum;
+        case Op::rowMaximum: return math::RowWord::maximum;
+        case Op::rowPopSd: return math::RowWord::popSd;
+        case Op::rowSampleSd: return math::RowWord::sampleSd;
+        default: return math::RowWord::describe;
+    }
+}
+
+void cmdRowCommand(Session& s, const CommandRow& row) {
     if (listed(s) < 2 || column(s, 1) <= column(s, 0)) {
         s.refuse("Specify two columns!");
         return;
@@ -189,7 +205,7 @@ void cmdRowCommand(Session& s) {
     math::RowPlan plan = math::planRowCommand(columns, cx, s.cmd.value(0), listed(s) > 2);
     if (plan.fault == Fault::noData) return s.noDataIn(plan.number);
     if (refused(s, plan.fault, plan.number)) return;
-    const math::RowWord word = math::rowWord(s.cmd.word);
+    const math::RowWord word = rowWord(row.op);
     if (plan.intoColumn) {
         if (word != math::RowWord::describe) storeValues(s.ws[column(s, 2)], math::rowResults(columns, plan.rows, word));
     } else {

@@ -15,6 +15,7 @@
 #include "platform/replacement.h"
 #include "platform/textfile.h"
 #include "worksheet/datafile.h"
+#include "worksheet/commands.h"
 #include "worksheet/handlers.h"
 #include "worksheet/session.h"
 #include "worksheet/pairfile.h"
@@ -109,7 +110,7 @@ void saveAskingName(Session& s) {
     saveAs(s, name);
 }
 
-void cmdSave(Session& s) {
+void cmdSave(Session& s, const CommandRow&) {
     std::string name = TakeFileArgument(s.cmd.argumentText);
     if (name.empty())
         saveAskingName(s);
@@ -119,7 +120,7 @@ void cmdSave(Session& s) {
 
 // ---- RETRieve ----
 
-void cmdRetrieve(Session& s) {
+void cmdRetrieve(Session& s, const CommandRow&) {
     Output& out = s.out;
     out.line();
     std::string name = TakeFileArgument(s.cmd.argumentText);
@@ -259,12 +260,12 @@ void listDirectory(Session& s, bool keepDrive) {
 
 }  // namespace
 
-void cmdDirectory(Session& s) { listDirectory(s, false); }
-void cmdLogDrive(Session& s) { listDirectory(s, true); }
+void cmdDirectory(Session& s, const CommandRow&) { listDirectory(s, false); }
+void cmdLogDrive(Session& s, const CommandRow&) { listDirectory(s, true); }
 
 // ---- FREAd ----
 
-void cmdFileRead(Session& s) {
+void cmdFileRead(Session& s, const CommandRow&) {
     Output& out = s.out;
     std::string name = firstWordAfterBlank(s.cmd.argumentText);
     if (name.empty()) {
@@ -332,7 +333,7 @@ void cmdFileRead(Session& s) {
 
 // ---- FWRIte ----
 
-void cmdFileWrite(Session& s) {
+void cmdFileWrite(Session& s, const CommandRow&) {
     Output& out = s.out;
     std::string name;
     std::size_t b = s.cmd.argumentText.find(' ');
@@ -386,7 +387,7 @@ void cmdFileWrite(Session& s) {
 
 // ---- FERAse ----
 
-void cmdFileErase(Session& s) {
+void cmdFileErase(Session& s, const CommandRow&) {
     std::string name = TakeFileArgument(s.cmd.argumentText);
     bool one = name.find('.') != std::string::npos;
     int err = name.empty() ? platform::doserr::kFileNotFound : platform::eraseFile(one ? name : name + ".GLR");

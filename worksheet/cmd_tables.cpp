@@ -7,7 +7,9 @@
 #include "worksheet/column_values.h"
 #include "worksheet/math/tables.h"
 #include "worksheet/session.h"
-#include "worksheet/statistics.h"
+#include "worksheet/commands.h"
+#include "worksheet/handlers.h"
+#include "worksheet/results.h"
 
 namespace worksheet {
 
@@ -21,7 +23,7 @@ std::string num(long long c) { return std::to_string(c); }
 
 }  // namespace
 
-void cmdChiSquare(Session& s) {
+void cmdChiSquare(Session& s, const CommandRow&) {
     const long long cx = s.cmd.column(0), cy = s.cmd.column(1);
     const std::int64_t r = s.ws[static_cast<int>(cx)].count();
     if (r == 0) return s.noDataIn(cx);
@@ -91,7 +93,7 @@ void cmdChiSquare(Session& s) {
     o.line(colour::kLabel, last);
 }
 
-void cmdContingency(Session& s) {
+void cmdContingency(Session& s, const CommandRow&) {
     const long long cx = s.cmd.column(0), cy = s.cmd.column(1);
     const std::int64_t n = s.ws[static_cast<int>(cx)].count();
     if (n == 0 || n != s.ws[static_cast<int>(cy)].count()) return s.lengthsNotEqual();

@@ -14,7 +14,9 @@
 #include "worksheet/math/student.h"
 #include "worksheet/math/ttests.h"
 #include "worksheet/session.h"
-#include "worksheet/statistics.h"
+#include "worksheet/commands.h"
+#include "worksheet/handlers.h"
+#include "worksheet/results.h"
 
 namespace worksheet {
 
@@ -65,13 +67,13 @@ bool equalLengths(Session& s, std::int64_t& n) {
 
 constexpr double kMaxNu = 9.0e15;  // whole numbers a real holds exactly
 
-void cmdTDistribution(Session& s) {
+void cmdTDistribution(Session& s, const CommandRow&) {
     const std::int64_t nu = wholeDegrees(s.cmd.value(1), kMaxNu);
     if (nu == 0) return badDegrees(s, kMaxNu);
     probabilityBlock(s, nu, wm::TDistribution(s.cmd.value(0), nu));
 }
 
-void cmdChiDistribution(Session& s) {
+void cmdChiDistribution(Session& s, const CommandRow&) {
     const std::int64_t nu = wholeDegrees(s.cmd.value(1), INT_MAX);
     if (nu == 0) return badDegrees(s, INT_MAX);
     const double p = common::ChiSquareTail(s.cmd.value(0), static_cast<int>(nu));
@@ -100,7 +102,7 @@ std::string keyed(const Session& s, long long c) { return "C" + num(c) + " " + s
 
 }  // namespace
 
-void cmdCorrelate(Session& s) {
+void cmdCorrelate(Session& s, const CommandRow&) {
     Pair p;
     if (!correlation(s, p)) return;
     if (!std::isfinite(p.c.suu) || !std::isfinite(p.c.svv) || !std::isfinite(p.c.suv))
@@ -119,7 +121,7 @@ void cmdCorrelate(Session& s) {
         noProbability(s);
 }
 
-void cmdRegress(Session& s) {
+void cmdRegress(Session& s, const CommandRow&) {
     Pair p;
     if (!correlation(s, p)) return;
     if (!std::isfinite(p.c.suv) || !std::isfinite(p.c.svv))
@@ -134,7 +136,7 @@ void cmdRegress(Session& s) {
     for (std::size_t k = 0; k < 3; ++k) storeValues(s.ws[static_cast<int>(s.cmd.column(2 + k))], {results[k]}, 1);
 }
 
-void cmdTTest(Session& s) {
+void cmdTTest(Session& s, const CommandRow&) {
     const long long cx = s.cmd.column(0);
     const Column& col = s.ws[static_cast<int>(cx)];
     const std::int64_t n = col.count();
@@ -156,7 +158,7 @@ void cmdTTest(Session& s) {
     s.out.line();
 }
 
-void cmdTInterval(Session& s) {
+void cmdTInterval(Session& s, const CommandRow&) {
     const long long cx = s.cmd.column(0);
     const Column& col = s.ws[static_cast<int>(cx)];
     const std::int64_t n = col.count();
@@ -173,8 +175,8 @@ void cmdTInterval(Session& s) {
     s.out.line();
 }
 
-void cmdTwoSample(Session& s) {
-    const bool pooled = s.cmd.word == "pool";
+void cmdTwoSample(Session& s, const CommandRow& row) {
+    const bool pooled = row.op == Op::pooled;
     const long long cx = s.cmd.column(0), cy = s.cmd.column(1);
     const Column &a = s.ws[static_cast<int>(cx)], &b = s.ws[static_cast<int>(cy)];
     if (a.count() == 0) return s.noDataIn(cx);
@@ -188,12 +190,12 @@ void cmdTwoSample(Session& s) {
     s.out.line();
     s.out.line("                n     mean     stdev    se mean");
     s.out.line();
-    auto row = [&](long long c, const Column& col, const wm::Sample& m) {
+    auto sampleLine = [&](long long c, const Column& col, const wm::Sample& m) {
         s.out.line("C" + num(c) + (c < 10 ? "  " : " ") + col.shownName() + common::integer(m.n, 3) +
                    number(m.mean, 10, 4) + number(m.sd, 10, 4) + number(m.se, 10, 4));
     };
-    row(cx, a, r.first);
-    row(cy, b, r.second);
+    sampleLine(cx, a, r.first);
+    sampleLine(cy, b, r.second);
     s.out.line();
     s.out.line(fixed(r.confidence, 4, 2) + " PCT C.I. for mu " + nx + " - " + ny + " : (" + number(r.lower, 8, 3) +
                "," + number(r.upper, 8, 3) + " )");
@@ -204,7 +206,7 @@ void cmdTwoSample(Session& s) {
     s.out.line();
 }
 
-void cmdMannWhitney(Session& s) {
+void cmdMannWhitney(Session& s, const CommandRow&) {
     const long long cx = s.cmd.column(0), cy = s.cmd.column(1);
     const Column &a = s.ws[static_cast<int>(cx)], &b = s.ws[static_cast<int>(cy)];
     const std::int64_t n1 = a.count(), n2 = b.count();

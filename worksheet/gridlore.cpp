@@ -45,14 +45,19 @@ void lowerWord(std::string& line) {
         if (line[i] >= 'A' && line[i] <= 'Z') line[i] = static_cast<char>(line[i] - 'A' + 'a');
 }
 
-// Column numbers the worksheet does not have are refused before the
-// command runs, so that no command writes outside it.
-bool columnsInWorksheet(Session& s) {
+// Column numbers the worksheet does not have, and more columns than the
+// word's syntax lists, are refused before the command runs, so that no
+// command writes outside the worksheet or guesses what was meant.
+bool argumentsFit(Session& s, const CommandRow& row) {
     for (long long c : s.cmd.columns)
         if (!validColumn(c)) {
             s.refuse(Fault::outsideWorksheet, c);
             return false;
         }
+    if (row.maxColumns > 0 && s.cmd.columns.size() > row.maxColumns) {
+        s.refuse(Fault::tooManyColumns);
+        return false;
+    }
     return true;
 }
 
@@ -71,7 +76,7 @@ void processCommand(Session& s, const std::string& line, const std::string* type
 
     if (row && row->needs == Needs::Nothing) {
         s.flags.recognised = true;
-        if (columnsInWorksheet(s)) row->run(s);
+        if (argumentsFit(s, *row)) row->run(s, *row);
     }
     s.flags.noArguments = s.cmd.columns.empty() && s.cmd.values.empty() && !s.flags.recognised;
     if (row && row->needs == Needs::Columns) {
@@ -80,7 +85,7 @@ void processCommand(Session& s, const std::string& line, const std::string* type
             s.flags.nameNotFound = true;  // nothing to say about missing columns
             s.flags.noArguments = false;
         }
-        if (columnsInWorksheet(s)) row->run(s);
+        if (argumentsFit(s, *row)) row->run(s, *row);
     }
     s.out.reportPrinterProblem();
 
@@ -139,16 +144,16 @@ int runGridlore(platform::Console& con) {
         const std::string typed = s.readLine(kCommandLineMax);
         std::string line = typed;
         lowerWord(line);
-        if (!line.empty() && line[0] == '?') line = "help";
+        if (!line.empty() && line[0] == '?') line = commandFor(Op::help).key;
         if (line.size() <= 3) {
             if (s.out.printerOn()) s.out.line(typed);
             if (!line.empty()) s.out.error("Word not recognised");
             continue;
         }
-        if (line == "stop") {
+        if (line == commandFor(Op::stop).key) {
             if (s.out.printerOn()) s.out.line(typed);
             if (exitDialogue(s)) break;
-            processCommand(s, line, nullptr);  // "stop" alone does nothing
+            processCommand(s, line, nullptr);  // STOP alone does nothing
             continue;
         }
         processCommand(s, line, &typed);

@@ -9,7 +9,9 @@ std::string faultMessage(Fault fault, long long number, std::string_view columns
     const std::string n = std::to_string(number);
     const std::string max = std::to_string(MaxRows);
     const std::string in(columns);
-    const auto atRow = [&](const char* what) { return "ERROR!  " + std::string(what) + " in row " + n + " - nothing changed"; };
+    const auto atRow = [&](const char* what) {
+        return "ERROR!  " + std::string(what) + " in row " + n + " - nothing changed";
+    };
     switch (fault) {
         case Fault::none: return {};
         case Fault::noDestination: return "ERROR!  No destination column specified";

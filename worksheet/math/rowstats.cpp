@@ -46,17 +46,6 @@ RowSummary summariseRow(std::span<const double> values) {
     return s;
 }
 
-RowWord rowWord(std::string_view key) {
-    if (key == "rsum") return RowWord::sum;
-    if (key == "rmea") return RowWord::mean;
-    if (key == "rmed") return RowWord::median;
-    if (key == "rmin") return RowWord::minimum;
-    if (key == "rmax") return RowWord::maximum;
-    if (key == "rsta") return RowWord::popSd;
-    if (key == "rstd") return RowWord::sampleSd;
-    return RowWord::describe;
-}
-
 double rowResult(const RowSummary& s, RowWord word) {
     switch (word) {
         case RowWord::sum: return s.sum;

@@ -26,9 +26,6 @@ RowSummary summariseRow(std::span<const double> values);
 
 enum class RowWord { describe, sum, mean, median, minimum, maximum, popSd, sampleSd };
 
-// The word of a four-letter key ("rdes", "rsum", ...); describe for any other.
-RowWord rowWord(std::string_view key);
-
 double rowResult(const RowSummary& summary, RowWord word);
 
 // What a row command does, given its columns (the whole range Cx..Cy),

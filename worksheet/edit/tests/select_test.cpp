@@ -150,21 +150,7 @@ TEST(Columns, RegressionBlockCopyOntoItselfShiftedCopiesTheOriginals) {
     EXPECT_EQ(ws, (std::vector<V>{{}, {2}, {3}, {4}, {4}}));
 }
 
-TEST(Columns, MoreColumnsThanTheSyntaxListsAreRefused) {
-    struct Case {
-        const char* key;
-        std::size_t count;
-        Fault fault;
-    };
-    const std::vector<Case> cases = {
-        {"gene", 1, Fault::none}, {"gene", 2, Fault::tooManyColumns},
-        {"pick", 4, Fault::none}, {"pick", 5, Fault::tooManyColumns},
-        {"join", 3, Fault::none}, {"join", 4, Fault::tooManyColumns},
-        {"put ", 2, Fault::tooManyColumns}, {"rsum", 3, Fault::none},
-        {"rsum", 4, Fault::tooManyColumns}, {"hist", 2, Fault::tooManyColumns},
-        {"eras", 10, Fault::none},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ed::checkColumnCount(c.key, c.count), c.fault) << c.key << " " << c.count;
+TEST(Columns, SelectionsTakeTwoOrFourColumns) {
     // PICK, CHOOse and OMIT: three columns could mean either form.
     EXPECT_EQ(ed::checkSelectionColumns(1), Fault::noDestination);
     EXPECT_EQ(ed::checkSelectionColumns(2), Fault::none);

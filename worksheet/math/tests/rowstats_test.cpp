@@ -48,17 +48,6 @@ TEST(RowCommands, ResultsForAsManyRowsAsTheShortestColumnHolds) {
     }
 }
 
-TEST(RowCommands, WordsByTheirKeys) {
-    EXPECT_EQ(ed::rowWord("rsum"), RowWord::sum);
-    EXPECT_EQ(ed::rowWord("rmea"), RowWord::mean);
-    EXPECT_EQ(ed::rowWord("rmed"), RowWord::median);
-    EXPECT_EQ(ed::rowWord("rmin"), RowWord::minimum);
-    EXPECT_EQ(ed::rowWord("rmax"), RowWord::maximum);
-    EXPECT_EQ(ed::rowWord("rsta"), RowWord::popSd);
-    EXPECT_EQ(ed::rowWord("rstd"), RowWord::sampleSd);
-    EXPECT_EQ(ed::rowWord("rdes"), RowWord::describe);
-}
-
 TEST(RowCommands, DescriptionOfOneRow) {
     // A row of 3, 1, 4, 1, 5: count 5, sum 14, mean 2.8, median 3, sd 1.6 and about 1.789.
     const V a = {3}, b = {1}, c = {4}, d = {1}, e = {5};
