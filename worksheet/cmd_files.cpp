@@ -17,6 +17,7 @@
 #include "worksheet/datafile.h"
 #include "worksheet/commands.h"
 #include "worksheet/handlers.h"
+#include "worksheet/messages.h"
 #include "worksheet/session.h"
 #include "worksheet/pairfile.h"
 
@@ -282,44 +283,20 @@ void cmdFileRead(Session& s, const CommandRow&) {
     }
     out.line();
     const int start = askColumn(s, "  Data to start at column  ...   ");
-    std::vector<double> fields;
-    std::vector<std::int64_t> lastRow(kColumns, 0);
-    std::vector<bool> touched(kColumns, false);
-    std::int64_t r = 0;
-    int lastColumn = -1;
-    bool dropped = false, full = false;
-    std::string_view line;
-    while (reader.next(line)) {
-        if (endsDataFile(line)) break;
-        out.line(line);
-        splitFields(line, fields);
-        if (fields.empty()) continue;  // a heading: no row of data
-        if (r == MaxRows) {
-            full = true;
-            break;
-        }
-        ++r;
-        for (std::size_t k = 0; k < fields.size(); ++k) {
-            int c = start + static_cast<int>(k);
-            if (c >= kColumns) {
-                dropped = true;
-                break;
-            }
-            Column& col = s.ws[c];
-            if (!touched[static_cast<std::size_t>(c)]) {
-                touched[static_cast<std::size_t>(c)] = true;
-                col.reserve(static_cast<std::int64_t>(reader.fileSize() / 2));
-            }
-            // A row this column got no field in holds 0, not an old value.
-            for (std::int64_t g = lastRow[static_cast<std::size_t>(c)] + 1; g < r; ++g) col.setCell(g, 0);
-            col.setCell(r, fields[k]);
-            lastRow[static_cast<std::size_t>(c)] = r;
-            lastColumn = c;
-        }
+    DataFileColumns data = readDataLines([&](std::string_view& line) { return reader.next(line); }, start,
+                                         static_cast<std::size_t>(reader.fileSize() / 2),
+                                         [&](std::string_view line) { out.line(line); });
+    if (data.fault != Fault::none) {
+        out.error(faultMessage(data.fault, data.faultLine) + std::string(kNothingRead));
+        out.line();
+        return;
     }
-    bool failed = reader.failed();
+    const bool failed = reader.failed();
     for (int c = 0; c < kColumns; ++c)
-        if (touched[static_cast<std::size_t>(c)]) s.ws[c].setCount(lastRow[static_cast<std::size_t>(c)]);
+        if (!data.cells[static_cast<std::size_t>(c)].empty())
+            s.ws[c].assignCells(std::move(data.cells[static_cast<std::size_t>(c)]));
+    const bool full = data.full, dropped = data.dropped;
+    const int lastColumn = data.lastColumn;
     if (full) out.error("Only the first " + std::to_string(MaxRows) + " rows are read - a column holds no more");
     if (dropped) out.error("Fields beyond C46 are not stored");
     if (failed) out.error("The file <" + name + "> could not be read to its end");

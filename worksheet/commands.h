@@ -33,6 +33,7 @@ enum class Needs {
 namespace row {
 constexpr unsigned kNoColumns = 2;  // takes no column: no "not specified" message
 constexpr unsigned kNewNames = 4;   // quoted names are new names, not look-ups
+constexpr unsigned kText = 8;       // the rest of the line is text (a file name, a comment), not numbers
 }  // namespace row
 
 struct CommandRow {

@@ -5,6 +5,8 @@
 #include "common/format.h"
 #include "worksheet/commands.h"
 #include "worksheet/handlers.h"
+#include "worksheet/messages.h"
+#include "worksheet/real6.h"
 #include "worksheet/session.h"
 
 namespace worksheet {
@@ -45,9 +47,10 @@ void lowerWord(std::string& line) {
         if (line[i] >= 'A' && line[i] <= 'Z') line[i] = static_cast<char>(line[i] - 'A' + 'a');
 }
 
-// Column numbers the worksheet does not have, and more columns than the
-// word's syntax lists, are refused before the command runs, so that no
-// command writes outside the worksheet or guesses what was meant.
+// Column numbers the worksheet does not have, more columns than the word's
+// syntax lists and numbers beyond what a worksheet holds are refused
+// before the command runs, so that no command writes outside the worksheet,
+// guesses what was meant or computes with an infinity.
 bool argumentsFit(Session& s, const CommandRow& row) {
     for (long long c : s.cmd.columns)
         if (!validColumn(c)) {
@@ -58,6 +61,12 @@ bool argumentsFit(Session& s, const CommandRow& row) {
         s.refuse(Fault::tooManyColumns);
         return false;
     }
+    if (!(row.flags & row::kText))
+        for (double v : s.cmd.values)
+            if (!fitsReal6(v)) {
+                s.refuse(faultMessage(Fault::numberOutOfRange) + std::string(kNothingDone));
+                return false;
+            }
     return true;
 }
 

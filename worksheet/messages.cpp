@@ -34,7 +34,7 @@ std::string faultMessage(Fault fault, long long number, std::string_view columns
         case Fault::backwardRange: return "ERROR!  Column range runs backwards - nothing changed";
         case Fault::valuesTooLarge: return "ERROR! .. Values too large to plot";
         case Fault::numberOutOfRange:
-            return "ERROR!  Number beyond the range of the worksheet (about 1.7E38)" +
+            return "ERROR!  Number too large (beyond 1.7E38)" +
                    (number > 0 ? " in line " + n : std::string());
         case Fault::negativeRoot: return atRow("Square root of a negative number");
         case Fault::logOfNonPositive: return atRow("Logarithm of a number not above 0");

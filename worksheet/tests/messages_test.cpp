@@ -28,8 +28,8 @@ TEST(Messages, EachFaultWithWhatItNames) {
         {Fault::divisionByZero, 4, "", "ERROR!  Division by zero in row 4 - nothing changed"},
         {Fault::noVariation, 0, "C1 and C2", "ERROR!  Standard deviation 0 in C1 and C2 - no t statistic"},
         {Fault::tableTooLarge, 0, "", "Sorry! A maximum of 5 cols/rows allowed"},
-        {Fault::numberOutOfRange, 0, "", "ERROR!  Number beyond the range of the worksheet (about 1.7E38)"},
-        {Fault::numberOutOfRange, 7, "", "ERROR!  Number beyond the range of the worksheet (about 1.7E38) in line 7"},
+        {Fault::numberOutOfRange, 0, "", "ERROR!  Number too large (beyond 1.7E38)"},
+        {Fault::numberOutOfRange, 7, "", "ERROR!  Number too large (beyond 1.7E38) in line 7"},
     };
     for (const Case& c : cases) EXPECT_EQ(faultMessage(c.fault, c.number, c.columns), c.text) << c.text;
     EXPECT_EQ(worksheet::rowsReducedWarning(), "WARNING ! Rows reduced to 1000000");
