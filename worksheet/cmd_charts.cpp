@@ -23,12 +23,6 @@ void writeLines(Session& s, const std::vector<charts::Line>& lines) {
     }
 }
 
-bool refused(Session& s, Fault fault) {
-    if (fault == Fault::none) return false;
-    s.refuse(fault);
-    return true;
-}
-
 }  // namespace
 
 void cmdPlot(Session& s, const CommandRow&) {
@@ -45,10 +39,10 @@ void cmdPlot(Session& s, const CommandRow&) {
         s.flags.error = true;
         return;
     }
-    if (refused(s, grid.fault)) return;
+    if (s.refused(grid.fault)) return;
     const math::Correlation c = math::correlate(x, y);
     // Sums beyond the range of a real leave r undefined: nothing is drawn.
-    if (!c.rDefined) return void(refused(s, Fault::valuesTooLarge));
+    if (!c.rDefined) return s.refuse(Fault::valuesTooLarge);
     const double r = c.r;
     writeLines(s, charts::plotLines(grid, {cx, s.ws[cx].nameKey()}, {cy, s.ws[cy].nameKey()}, r));
 }
@@ -58,7 +52,7 @@ void cmdHistogram(Session& s, const CommandRow&) {
     const std::vector<double> x = valuesOf(s.ws[cx]);
     charts::DefaultClasses d = charts::defaultClasses(x);
     if (d.fault == Fault::noData) return s.noDataIn(cx);
-    if (refused(s, d.fault)) return;
+    if (s.refused(d.fault)) return;
     charts::Classes classes = d.classes;
     s.out.screenLine();
     s.out.screen("Choose first mid-point,interval (y/n?)  ");

@@ -28,12 +28,6 @@ void copyColumn(const Column& from, Column& to) {
     to.assignCells(std::move(cells));
 }
 
-bool refused(Session& s, Fault fault, long long number = 0) {
-    if (fault == Fault::none) return false;
-    s.refuse(fault, number);
-    return true;
-}
-
 int column(const Session& s, std::size_t k) { return static_cast<int>(s.cmd.column(k)); }
 std::size_t listed(const Session& s) { return s.cmd.columns.size(); }
 
@@ -55,7 +49,7 @@ void copyCommand(Session& s) {
         s.flags.error = true;
         return;
     }
-    if (refused(s, plan.fault)) return;
+    if (s.refused(plan.fault)) return;
     for (auto [from, to] : plan.moves) copyColumn(s.ws[from], s.ws[to]);
 }
 
@@ -63,7 +57,7 @@ void eraseCommand(Session& s) {
     if (listed(s) == 0) return s.noDestination();
     if (s.cmd.range && listed(s) >= 2) {
         edit::ColumnSpan span = edit::columnSpan(column(s, 0), column(s, 1));
-        if (refused(s, span.fault)) return;
+        if (s.refused(span.fault)) return;
         for (int c = span.first; c <= span.last; ++c) erase(s.ws[c]);
         return;
     }
@@ -80,12 +74,12 @@ void randomCommand(Session& s, bool uniform) {
         s.out.line(rowsReducedWarning());
     }
     if (listed(s) == 0) return s.noDestination();
-    if (refused(s, draws.fault)) return;
+    if (s.refused(draws.fault)) return;
     const int first = column(s, 0);
     edit::ColumnSpan span = edit::columnSpan(first, listed(s) > 1 ? column(s, 1) : first);
-    if (refused(s, span.fault)) return;
+    if (s.refused(span.fault)) return;
     if (!uniform && math::wholePart(s.cmd.value(2)) < math::wholePart(s.cmd.value(1)))
-        return void(refused(s, Fault::emptyRange));
+        return s.refuse(Fault::emptyRange);
     for (int c = span.first; c <= span.last; ++c) {
         if (uniform)
             storeValues(s.ws[c], edit::uniformColumn(s.random, draws.count));
@@ -95,12 +89,12 @@ void randomCommand(Session& s, bool uniform) {
 }
 
 void storeResult(Session& s, int c, const edit::ColumnResult& result) {
-    if (!refused(s, result.fault)) storeValues(s.ws[c], result.values);
+    if (!s.refused(result.fault)) storeValues(s.ws[c], result.values);
 }
 
 // The two-or-four-column selections: x [y] into a [b].
 void selection(Session& s, edit::Selection (*select)(double, double, edit::Values, std::optional<edit::Values>)) {
-    if (refused(s, edit::checkSelectionColumns(listed(s)))) return;
+    if (s.refused(edit::checkSelectionColumns(listed(s)))) return;
     const bool four = listed(s) == 4;
     const std::vector<double> x = valuesOf(s.ws[column(s, 0)]);
     std::vector<double> y;
@@ -109,7 +103,7 @@ void selection(Session& s, edit::Selection (*select)(double, double, edit::Value
     if (four) partner = edit::Values(y);
     edit::Selection out = select(s.cmd.value(0), s.cmd.value(1), x, partner);
     if (out.fault == Fault::lengthsNotEqual) return s.lengthsNotEqual();
-    if (refused(s, out.fault, column(s, 0))) return;
+    if (s.refused(out.fault, column(s, 0))) return;
     storeValues(s.ws[column(s, four ? 2 : 1)], out.first);
     if (four) storeValues(s.ws[column(s, 3)], out.second);
 }
@@ -118,7 +112,7 @@ void deleteCommand(Session& s) {
     if (listed(s) == 0) return s.noDestination();
     const int first = column(s, 0);
     edit::ColumnSpan span = edit::columnSpan(first, listed(s) > 1 ? column(s, 1) : first);
-    if (refused(s, span.fault)) return;
+    if (s.refused(span.fault)) return;
     for (int c = span.first; c <= span.last; ++c) {
         const std::vector<double> before = valuesOf(s.ws[c]);
         const std::vector<double> after = edit::deleteRow(before, s.cmd.value(0));
@@ -170,7 +164,7 @@ void cmdSelection(Session& s, const CommandRow& row) {
 void cmdSubstitute(Session& s, const CommandRow&) {
     if (listed(s) == 0) return s.noDestination();
     edit::RowTarget target = edit::substituteRow(s.cmd.value(1), kRows);
-    if (refused(s, target.fault, target.row)) return;
+    if (s.refused(target.fault, target.row)) return;
     // The count stays: a row beyond the column's length is kept but not part of it.
     s.ws[column(s, 0)].setCell(target.row, s.cmd.value(0));
 }
@@ -204,7 +198,7 @@ void cmdRowCommand(Session& s, const CommandRow& row) {
     }
     math::RowPlan plan = math::planRowCommand(columns, cx, s.cmd.value(0), listed(s) > 2);
     if (plan.fault == Fault::noData) return s.noDataIn(plan.number);
-    if (refused(s, plan.fault, plan.number)) return;
+    if (s.refused(plan.fault, plan.number)) return;
     const math::RowWord word = rowWord(row.op);
     if (plan.intoColumn) {
         if (word != math::RowWord::describe) storeValues(s.ws[column(s, 2)], math::rowResults(columns, plan.rows, word));

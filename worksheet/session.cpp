@@ -13,6 +13,11 @@ void Session::refuse(std::string_view message) {
 void Session::refuse(Fault fault, long long number, std::string_view columns) {
     refuse(faultMessage(fault, number, columns));
 }
+bool Session::refused(Fault fault, long long number) {
+    if (fault == Fault::none) return false;
+    refuse(fault, number);
+    return true;
+}
 void Session::noDataIn(long long column) { refuse(Fault::noData, column); }
 void Session::noDestination() { refuse(Fault::noDestination); }
 void Session::lengthsNotEqual() { refuse(Fault::lengthsNotEqual); }

@@ -41,6 +41,8 @@ public:
     // An argument check failed: the message, and the command counts as refused.
     void refuse(std::string_view message);
     void refuse(Fault fault, long long number = 0, std::string_view columns = {});
+    // Refuses unless the fault is none; true when it refused.
+    bool refused(Fault fault, long long number = 0);
     // The argument-error reports other commands share.
     void noDataIn(long long column);
     void noDestination();
