@@ -30,44 +30,49 @@ namespace {
 
 // A checksum of a data file's bytes, fed in blocks of any size: enough to
 // tell the data file a journal names from any other (no adversary here).
+// Four lanes of 8 bytes each, so that the multiplications overlap.
 class Checksum {
 public:
     void add(const char* p, std::size_t n) {
         size_ += n;
         if (used_ > 0) {
-            const std::size_t take = std::min(n, 8 - used_);
+            const std::size_t take = std::min(n, kBlock - used_);
             std::memcpy(carry_ + used_, p, take);
             used_ += take, p += take, n -= take;
-            if (used_ < 8) return;
-            mix(word(carry_));
+            if (used_ < kBlock) return;
+            block(carry_);
             used_ = 0;
         }
-        for (; n >= 8; p += 8, n -= 8) mix(word(p));
+        for (; n >= kBlock; p += kBlock, n -= kBlock) block(p);
         std::memcpy(carry_, p, n);
         used_ = n;
     }
     std::string text() const {
         Checksum c = *this;
-        std::uint64_t last = 0;
-        std::memcpy(&last, c.carry_, c.used_);
-        c.mix(last);
-        c.mix(size_);
-        return std::to_string(size_) + " " + std::to_string(c.h_);
+        std::memset(c.carry_ + c.used_, 0, kBlock - c.used_);
+        c.block(c.carry_);
+        std::uint64_t h = c.size_;
+        for (std::uint64_t lane : c.lanes_) h = mix(h, lane);
+        return std::to_string(size_) + " " + std::to_string(h);
     }
 
 private:
-    static std::uint64_t word(const char* p) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        return w;
+    static constexpr std::size_t kBlock = 32;
+    static std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        return h ^ (h >> 29);
     }
-    void mix(std::uint64_t w) {
-        h_ = (h_ ^ w) * 0x9E3779B97F4A7C15ULL;
-        h_ ^= h_ >> 29;
+    void block(const char* p) {
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, p + 8 * k, 8);
+            lanes_[k] = mix(lanes_[k], w);
+        }
     }
-    std::uint64_t h_ = 0x6A09E667F3BCC908ULL;
+    std::uint64_t lanes_[4] = {0x6A09E667F3BCC908ULL, 0xBB67AE8584CAA73BULL, 0x3C6EF372FE94F82BULL,
+                               0xA54FF53A5F1D36F1ULL};
     std::uint64_t size_ = 0;
-    char carry_[8] = {};
+    char carry_[kBlock] = {};
     std::size_t used_ = 0;
 };
 
