@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "worksheet/edit/columns.h"
 #include "worksheet/charts/histogram.h"
 #include "worksheet/charts/plotgrid.h"
 #include "worksheet/column_values.h"

@@ -5,13 +5,13 @@
 
 #include "common/format.h"
 #include "worksheet/column_values.h"
+#include "worksheet/commands.h"
+#include "worksheet/handlers.h"
 #include "worksheet/math/describe.h"
 #include "worksheet/math/order.h"
 #include "worksheet/math/transform.h"
-#include "worksheet/session.h"
-#include "worksheet/commands.h"
-#include "worksheet/handlers.h"
 #include "worksheet/results.h"
+#include "worksheet/session.h"
 
 namespace worksheet {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "worksheet/column_values.h"
+#include "worksheet/commands.h"
 #include "worksheet/edit/columns.h"
 #include "worksheet/edit/generate.h"
 #include "worksheet/edit/select.h"
-#include "worksheet/column_values.h"
-#include "worksheet/commands.h"
 #include "worksheet/handlers.h"
 #include "worksheet/math/rowstats.h"
 #include "worksheet/messages.h"

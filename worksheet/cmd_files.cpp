@@ -1,25 +1,22 @@
 // Worksheet files and plain data files: SAVE, RETRieve, DIREctory, LOGD,
 // FREAd, FWRIte, FERAse.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "common/format.h"
-#include "platform/binfile.h"
 #include "platform/doserror.h"
 #include "platform/dosname.h"
 #include "platform/fdio.h"
 #include "platform/replacement.h"
 #include "platform/textfile.h"
-#include "worksheet/datafile.h"
 #include "worksheet/commands.h"
+#include "worksheet/datafile.h"
 #include "worksheet/handlers.h"
 #include "worksheet/messages.h"
-#include "worksheet/session.h"
 #include "worksheet/pairfile.h"
+#include "worksheet/session.h"
 
 namespace worksheet {
 

@@ -5,11 +5,11 @@
 
 #include "common/format.h"
 #include "worksheet/column_values.h"
-#include "worksheet/math/tables.h"
-#include "worksheet/session.h"
 #include "worksheet/commands.h"
 #include "worksheet/handlers.h"
+#include "worksheet/math/tables.h"
 #include "worksheet/results.h"
+#include "worksheet/session.h"
 
 namespace worksheet {
 

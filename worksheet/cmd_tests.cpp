@@ -8,15 +8,15 @@
 #include "common/chisq.h"
 #include "common/format.h"
 #include "worksheet/column_values.h"
+#include "worksheet/commands.h"
+#include "worksheet/handlers.h"
 #include "worksheet/math/correlation.h"
 #include "worksheet/math/order.h"
 #include "worksheet/math/ranksum.h"
 #include "worksheet/math/student.h"
 #include "worksheet/math/ttests.h"
-#include "worksheet/session.h"
-#include "worksheet/commands.h"
-#include "worksheet/handlers.h"
 #include "worksheet/results.h"
+#include "worksheet/session.h"
 
 namespace worksheet {
 
