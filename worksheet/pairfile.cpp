@@ -248,6 +248,7 @@ SaveOutcome savePair(const std::string& name, const Worksheet& ws, const std::fu
 
 RetrievedPair retrievePair(const std::string& name) {
     RetrievedPair r;
+    if (name.empty()) return r;
     const auto paths = pairPaths(name);
     PairLock lock(paths);
     std::optional<std::string> pending;
@@ -255,7 +256,7 @@ RetrievedPair retrievePair(const std::string& name) {
 
     platform::BinaryFile file;
     auto path = platform::pathForReading(name + ".GLR");
-    if (name.empty() || !path || file.open(*path, platform::BinaryFile::Access::Read) != 0) return r;
+    if (!path || file.open(*path, platform::BinaryFile::Access::Read) != 0) return r;
     FileSource src(file);
     if (!decodeWorksheet(src, r.data, r.why)) {
         r.kind = RetrievedPair::Kind::NotWhole;
