@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "common/format.h"
+#include "worksheet/column_values.h"
+#include "worksheet/commands.h"
+#include "worksheet/handlers.h"
 #include "worksheet/math/tables.h"
+#include "worksheet/results.h"
 #include "worksheet/session.h"
-#include "worksheet/statistics.h"
 
 namespace worksheet {
 
@@ -20,13 +23,13 @@ std::string num(long long c) { return std::to_string(c); }
 
 }  // namespace
 
-void cmdChiSquare(Session& s) {
+void cmdChiSquare(Session& s, const CommandRow&) {
     const long long cx = s.cmd.column(0), cy = s.cmd.column(1);
     const std::int64_t r = s.ws[static_cast<int>(cx)].count();
     if (r == 0) return s.noDataIn(cx);
     const long long c = cy - cx + 1;
     if (r > wm::kMaxChiSquareSide || c > wm::kMaxChiSquareSide)
-        return s.refuse("Sorry! A maximum of 5 cols/rows allowed");
+        return s.refuse(Fault::tableTooLarge);
     std::vector<std::vector<double>> columns;
     for (long long j = cx; j <= cy; ++j) {
         std::vector<double> cells;
@@ -34,14 +37,7 @@ void cmdChiSquare(Session& s) {
         columns.push_back(std::move(cells));
     }
     const auto t = wm::chiSquareTable(columns);
-    switch (t.refusal) {
-        case wm::TableRefusal::None: break;
-        case wm::TableRefusal::TooLarge: return s.refuse("Sorry! A maximum of 5 cols/rows allowed");
-        case wm::TableRefusal::TooSmall: return s.refuse("ERROR!  The table needs at least 2 rows and 2 columns");
-        case wm::TableRefusal::Negative: return s.refuse("ERROR!  A count in the table is negative");
-        case wm::TableRefusal::EmptyLine: return s.refuse("ERROR!  A row or column of the table totals 0");
-        case wm::TableRefusal::OutOfRange: return s.refuse("ERROR!  The counts are too large for the test");
-    }
+    if (t.refusal != Fault::none) return s.refuse(t.refusal);
 
     Output& o = s.out;
     const auto rule = [&] { o.line(colour::kSummary, std::string(static_cast<std::size_t>(12 * t.cols + 18), '-')); };
@@ -97,12 +93,12 @@ void cmdChiSquare(Session& s) {
     o.line(colour::kLabel, last);
 }
 
-void cmdContingency(Session& s) {
+void cmdContingency(Session& s, const CommandRow&) {
     const long long cx = s.cmd.column(0), cy = s.cmd.column(1);
     const std::int64_t n = s.ws[static_cast<int>(cx)].count();
     if (n == 0 || n != s.ws[static_cast<int>(cy)].count()) return s.lengthsNotEqual();
-    std::vector<double> sx, sy;
-    const auto t = wm::contingency(rowsOf(s.ws[static_cast<int>(cx)], n, sx), rowsOf(s.ws[static_cast<int>(cy)], n, sy));
+    const ColumnView x(s.ws[static_cast<int>(cx)], n), y(s.ws[static_cast<int>(cy)], n);
+    const auto t = wm::contingency(x.values(), y.values());
     if (t.tooWide) return s.refuse("ERROR!  More than 10 consecutive rows/columns");
 
     Output& o = s.out;
@@ -143,7 +139,7 @@ void cmdContingency(Session& s) {
     for (int j = 0; j < t.cols; ++j) {
         std::vector<double> counts;
         for (int i = 0; i < t.rows; ++i) counts.push_back(static_cast<double>(t.at(i, j)));
-        writeRows(s.ws[static_cast<int>(cz + j)], counts, t.rows);
+        storeValues(s.ws[static_cast<int>(cz + j)], counts, t.rows);
     }
     o.line();
     o.line("Data fed into C" + num(cz) + "-C" + num(last));

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "tests/support/rscript.h"
-#include "worksheet/edit/rowstats.h"
+#include "worksheet/math/rowstats.h"
 
 namespace {
 
-using worksheet::edit::Fault;
-using worksheet::edit::RowWord;
-namespace ed = worksheet::edit;
+using worksheet::Fault;
+using worksheet::math::RowWord;
+namespace ed = worksheet::math;
 using V = std::vector<double>;
 using Columns = std::vector<std::span<const double>>;
 
@@ -46,17 +46,6 @@ TEST(RowCommands, ResultsForAsManyRowsAsTheShortestColumnHolds) {
         ASSERT_EQ(got.size(), c.expected.size());
         for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.expected[i], 1e-12) << i;
     }
-}
-
-TEST(RowCommands, WordsByTheirKeys) {
-    EXPECT_EQ(ed::rowWord("rsum"), RowWord::sum);
-    EXPECT_EQ(ed::rowWord("rmea"), RowWord::mean);
-    EXPECT_EQ(ed::rowWord("rmed"), RowWord::median);
-    EXPECT_EQ(ed::rowWord("rmin"), RowWord::minimum);
-    EXPECT_EQ(ed::rowWord("rmax"), RowWord::maximum);
-    EXPECT_EQ(ed::rowWord("rsta"), RowWord::popSd);
-    EXPECT_EQ(ed::rowWord("rstd"), RowWord::sampleSd);
-    EXPECT_EQ(ed::rowWord("rdes"), RowWord::describe);
 }
 
 TEST(RowCommands, DescriptionOfOneRow) {
@@ -111,8 +100,6 @@ TEST(RowCommands, ArgumentChecks) {
         EXPECT_EQ(plan.fault, c.fault) << c.value1;
         EXPECT_EQ(plan.number, c.number) << c.value1;
     }
-    EXPECT_EQ(ed::faultMessage(Fault::twoColumns, 0, 9), "Specify two columns!");
-    EXPECT_EQ(ed::faultMessage(Fault::noRowOrDestination, 0, 9), "ERROR! No row or destination column specified");
     // A row given together with Cz describes that row and writes no results.
     ed::RowPlan both = ed::planRowCommand(cols, 1, 2, true);
     EXPECT_EQ(both.fault, Fault::none);

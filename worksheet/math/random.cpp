@@ -1,8 +1,8 @@
-#include "worksheet/edit/random.h"
+#include "worksheet/math/random.h"
 
 #include <chrono>
 
-namespace worksheet::edit {
+namespace worksheet::math {
 
 RandomSource::RandomSource()
     : engine_(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())) {}
@@ -15,4 +15,4 @@ long long RandomSource::integer(long long lo, long long hi) {
     return std::uniform_int_distribution<long long>(lo, hi)(engine_);
 }
 
-}  // namespace worksheet::edit
+}  // namespace worksheet::math

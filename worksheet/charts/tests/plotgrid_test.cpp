@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "worksheet/edit/plotgrid.h"
+#include "worksheet/charts/plotgrid.h"
 
 namespace {
 
-using worksheet::edit::Fault;
-namespace ed = worksheet::edit;
+using worksheet::Fault;
+namespace ed = worksheet::charts;
 using V = std::vector<double>;
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
@@ -74,8 +74,6 @@ TEST(Plot, Refusals) {
     EXPECT_EQ(ed::plotGrid(V{4, 4, 4}, V{1, 2, 3}).fault, Fault::identicalValues);
     EXPECT_EQ(ed::plotGrid(V{1, 2, 3}, V{7, 7, 7}).fault, Fault::identicalValues);
     EXPECT_EQ(ed::plotGrid(V{-1e308, 1e308}, V{1, 2}).fault, Fault::valuesTooLarge);
-    EXPECT_EQ(ed::faultMessage(Fault::identicalValues, 0, 9), "ERROR! .. Identical values in one column ?");
-    EXPECT_EQ(ed::faultMessage(Fault::lengthsNotEqual, 0, 9), "ERROR !  Column lengths not equal or zero");
 }
 
 TEST(Plot, RegressionExtremesAbove9E9) {

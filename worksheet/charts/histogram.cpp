@@ -1,4 +1,4 @@
-#include "worksheet/edit/histogram.h"
+#include "worksheet/charts/histogram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "common/format.h"
 
-namespace worksheet::edit {
+namespace worksheet::charts {
 
 DefaultClasses defaultClasses(std::span<const double> x) {
     if (x.empty()) return {Fault::noData, {}};
@@ -84,4 +84,4 @@ std::vector<Line> histogramLines(int column, const std::string& displayName, Cla
     return out;
 }
 
-}  // namespace worksheet::edit
+}  // namespace worksheet::charts

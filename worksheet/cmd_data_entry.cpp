@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "common/format.h"
+#include "worksheet/commands.h"
 #include "worksheet/handlers.h"
+#include "worksheet/messages.h"
+#include "worksheet/real6.h"
 #include "worksheet/session.h"
 
 namespace worksheet {
@@ -21,6 +24,13 @@ bool isDataLine(std::string_view line) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A line holding a number beyond what the worksheet holds is refused whole.
+bool allFit(const std::vector<double>& values) {
+    for (double v : values)
+        if (!fitsReal6(v)) return false;
+    return true;
+}
+
 std::string full(long long column) {
     return "ERROR!  C" + std::to_string(column) + " is full (" + std::to_string(MaxRows) +
            " values) - the rest of the data is not stored";
@@ -28,7 +38,7 @@ std::string full(long long column) {
 
 }  // namespace
 
-void cmdSet(Session& s) {
+void cmdSet(Session& s, const CommandRow&) {
     Output& out = s.out;
     if (s.cmd.columns.empty()) {
         s.refuse("No column specified");
@@ -43,20 +53,28 @@ void cmdSet(Session& s) {
         out.write(colour::kLabel, "  DATA > ");
         std::string line = s.readLine(kCommandLineMax);
         if (!isDataLine(line)) break;
+        std::vector<double> values;
         for (std::size_t i = 0; i < line.size();) {
             char ch = line[i];
             if (isDigit(ch) || ch == '.' || ch == '-') {
                 std::size_t end = line.find(' ', i);
                 if (end == std::string::npos) end = line.size();
-                if (n < MaxRows) {
-                    col.setCell(++n, leadingNumber(std::string_view(line).substr(i, end - i)));
-                } else if (!toldFull) {
-                    toldFull = true;
-                    out.error(full(c));
-                }
+                values.push_back(leadingNumber(std::string_view(line).substr(i, end - i)));
                 i = end;
             } else {
                 ++i;
+            }
+        }
+        if (!allFit(values)) {
+            out.error(faultMessage(Fault::numberOutOfRange) + std::string(kReenterLine));
+            continue;
+        }
+        for (double v : values) {
+            if (n < MaxRows) {
+                col.setCell(++n, v);
+            } else if (!toldFull) {
+                toldFull = true;
+                out.error(full(c));
             }
         }
     }
@@ -73,7 +91,7 @@ void cmdSet(Session& s) {
     out.colour(colour::kResult);
 }
 
-void cmdRead(Session& s) {
+void cmdRead(Session& s, const CommandRow&) {
     Output& out = s.out;
     std::vector<int> targets;
     if (s.cmd.range) {
@@ -102,6 +120,8 @@ void cmdRead(Session& s) {
             out.error("Too few data items - re-enter line");
         } else if (row.valuesWritten > m) {
             out.error("Too many data items - re-enter line");
+        } else if (!allFit(row.values)) {
+            out.error(faultMessage(Fault::numberOutOfRange) + std::string(kReenterLine));
         } else if (r >= MaxRows) {
             if (!toldFull) out.error(full(targets[0]));
             toldFull = true;
@@ -125,7 +145,7 @@ void cmdRead(Session& s) {
     s.con.textColor(colour::kResult);
 }
 
-void cmdName(Session& s) {
+void cmdName(Session& s, const CommandRow&) {
     Output& out = s.out;
     bool first = true;
     for (std::size_t k = 0; k < s.cmd.names.size(); ++k) {

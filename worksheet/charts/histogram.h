@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "worksheet/edit/fault.h"
-#include "worksheet/edit/text.h"
+#include "worksheet/math/fault.h"
+#include "worksheet/charts/text.h"
 
-namespace worksheet::edit {
+namespace worksheet::charts {
 
 constexpr int HistogramClasses = 11;
 
@@ -53,4 +53,4 @@ Bar barFor(long long count);
 std::vector<Line> histogramLines(int column, const std::string& displayName, Classes classes,
                                  const std::array<long long, HistogramClasses>& counts);
 
-}  // namespace worksheet::edit
+}  // namespace worksheet::charts

@@ -1,12 +1,12 @@
-#include "worksheet/edit/rowstats.h"
+#include "worksheet/math/rowstats.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/format.h"
-#include "worksheet/edit/generate.h"
+#include "worksheet/math/whole_part.h"
 
-namespace worksheet::edit {
+namespace worksheet::math {
 
 namespace {
 
@@ -44,17 +44,6 @@ RowSummary summariseRow(std::span<const double> values) {
     std::vector<double> sorted(values.begin(), values.end());
     s.median = median(sorted);
     return s;
-}
-
-RowWord rowWord(std::string_view key) {
-    if (key == "rsum") return RowWord::sum;
-    if (key == "rmea") return RowWord::mean;
-    if (key == "rmed") return RowWord::median;
-    if (key == "rmin") return RowWord::minimum;
-    if (key == "rmax") return RowWord::maximum;
-    if (key == "rsta") return RowWord::popSd;
-    if (key == "rstd") return RowWord::sampleSd;
-    return RowWord::describe;
 }
 
 double rowResult(const RowSummary& s, RowWord word) {
@@ -126,4 +115,4 @@ std::vector<std::string> describeRowLines(const RowSummary& s) {
     };
 }
 
-}  // namespace worksheet::edit
+}  // namespace worksheet::math

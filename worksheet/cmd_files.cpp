@@ -1,23 +1,22 @@
 // Worksheet files and plain data files: SAVE, RETRieve, DIREctory, LOGD,
 // FREAd, FWRIte, FERAse.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "common/format.h"
-#include "platform/binfile.h"
 #include "platform/doserror.h"
 #include "platform/dosname.h"
 #include "platform/fdio.h"
 #include "platform/replacement.h"
 #include "platform/textfile.h"
+#include "worksheet/commands.h"
 #include "worksheet/datafile.h"
 #include "worksheet/handlers.h"
+#include "worksheet/messages.h"
+#include "worksheet/pairfile.h"
 #include "worksheet/session.h"
-#include "worksheet/wsfile.h"
 
 namespace worksheet {
 
@@ -28,16 +27,6 @@ std::string trimmed(std::string_view s) {
     if (a == std::string_view::npos) return {};
     std::size_t b = s.find_last_not_of(' ');
     return std::string(s.substr(a, b - a + 1));
-}
-
-// An existing file of that name (in any case) is the one replaced; else
-// the name is created as typed.
-std::optional<std::string> pathToCreate(const std::string& dosName) {
-    if (auto p = platform::pathForReading(dosName)) {
-        struct stat st{};
-        if (::stat(p->c_str(), &st) == 0) return p;
-    }
-    return platform::pathForCreating(dosName);
 }
 
 std::string reason(int dosError) {
@@ -59,20 +48,6 @@ void cannot(Session& s, const std::string& what, const std::string& why) {
     s.out.screenLine("  (" + why + ")");
 }
 
-class FileSource : public ByteSource {
-public:
-    explicit FileSource(platform::BinaryFile& f) : f_(f) { f_.size(size_); }
-    std::uint64_t size() const override { return size_; }
-    bool read(std::uint64_t offset, void* data, std::size_t size) override {
-        std::size_t got = 0;
-        return f_.read(offset, data, size, got) == 0 && got == size;
-    }
-
-private:
-    platform::BinaryFile& f_;
-    std::uint64_t size_ = 0;
-};
-
 // Reads a whole number typed on the screen; asks again until it is a
 // column of the worksheet.
 int askColumn(Session& s, std::string_view prompt) {
@@ -93,50 +68,25 @@ int askColumn(Session& s, std::string_view prompt) {
 namespace {
 
 void saveAs(Session& s, const std::string& name) {
+    using Kind = SaveOutcome::Kind;
     Output& out = s.out;
-    platform::Replacement data, names;
-    auto dataPath = pathToCreate(name + ".GLR");
-    auto namesPath = pathToCreate(name + ".NAM");
-    int err = !dataPath ? platform::doserr::kInvalidDrive : data.begin(*dataPath);
-    if (err == 0) err = !namesPath ? platform::doserr::kInvalidDrive : names.begin(*namesPath);
-    if (err != 0) {
-        cannot(s, "save <" + name + ">", reason(err));
-        return;
-    }
+    const SaveOutcome o = savePair(name, s.ws);
+    if (o.kind == Kind::CannotBegin) return cannot(s, "save <" + name + ">", reason(o.dosError));
     out.line();
     out.line("Now saving <" + name + ">");
-    std::vector<std::string> nameLines;
-    bool sinkFailed = false;
-    int writeErr = 0;
-    EncodeProblem problem = encodeWorksheet(
-        s.ws,
-        [&](std::string_view bytes) {
-            if (platform::writeAll(data.fd(), bytes.data(), bytes.size())) return true;
-            writeErr = platform::dosErrorFromErrno(errno, true);
-            return false;
-        },
-        nameLines, sinkFailed);
-    if (problem.status != Real6Status::Ok) {
-        cannot(s, "save <" + name + ">",
-               "C" + std::to_string(problem.column) +
-                   (problem.row ? " row " + std::to_string(problem.row) : std::string(" count")) +
-                   " holds a value a worksheet file cannot hold - nothing written");
-        return;
-    }
-    if (!sinkFailed) {
-        std::string text;
-        for (const std::string& l : nameLines) text += l + "\r\n";
-        if (!platform::writeAll(names.fd(), text.data(), text.size())) {
-            sinkFailed = true;
-            writeErr = platform::dosErrorFromErrno(errno, true);
-        }
-    }
-    // Both files are written whole before either replaces its old one.
-    if (!sinkFailed) writeErr = data.commit();
-    if (!sinkFailed && writeErr == 0) writeErr = names.commit();
-    if (sinkFailed || writeErr != 0) {
-        cannot(s, "save <" + name + ">", reason(writeErr) + " - the old files are kept");
-        return;
+    switch (o.kind) {
+        case Kind::BadValue:
+            return cannot(s, "save <" + name + ">",
+                          "C" + std::to_string(o.problem.column) +
+                              (o.problem.row ? " row " + std::to_string(o.problem.row) : std::string(" count")) +
+                              " holds a value a worksheet file cannot hold - nothing written");
+        case Kind::WriteFailed:
+            return cannot(s, "save <" + name + ">", reason(o.dosError) + " - the old files are kept");
+        case Kind::NamesPending:
+            return cannot(s, "save <" + name + ">",
+                          reason(o.dosError) + " - the names file is written at the next SAVE or RETRieve");
+        case Kind::Saved:
+        case Kind::CannotBegin: break;
     }
     out.line();
     out.line("<" + name + "> saved");
@@ -158,7 +108,7 @@ void saveAskingName(Session& s) {
     saveAs(s, name);
 }
 
-void cmdSave(Session& s) {
+void cmdSave(Session& s, const CommandRow&) {
     std::string name = TakeFileArgument(s.cmd.argumentText);
     if (name.empty())
         saveAskingName(s);
@@ -168,7 +118,7 @@ void cmdSave(Session& s) {
 
 // ---- RETRieve ----
 
-void cmdRetrieve(Session& s) {
+void cmdRetrieve(Session& s, const CommandRow&) {
     Output& out = s.out;
     out.line();
     std::string name = TakeFileArgument(s.cmd.argumentText);
@@ -176,9 +126,8 @@ void cmdRetrieve(Session& s) {
         out.write("Name of file to retrieve ? <drive:> <filename> ");
         name = trimmed(s.readLine(20));
     }
-    platform::BinaryFile file;
-    auto path = platform::pathForReading(name + ".GLR");
-    if (name.empty() || !path || file.open(*path, platform::BinaryFile::Access::Read) != 0) {
+    RetrievedPair pair = retrievePair(name);
+    if (pair.kind == RetrievedPair::Kind::NotFound) {
         out.bell();
         out.line();
         out.line("The file <" + name + "> was not found - reactivate RETRieve");
@@ -187,30 +136,16 @@ void cmdRetrieve(Session& s) {
     s.out.screenLine();
     s.out.screenLine();
     s.out.screenLine("Now retrieving <" + name + ">");
-    DecodedWorksheet decoded;
-    std::string why;
-    FileSource src(file);
-    if (!decodeWorksheet(src, decoded, why)) {
+    if (pair.kind == RetrievedPair::Kind::NotWhole) {
         s.out.bell();
-        s.out.screenLine("The file <" + name + ".GLR> is not a whole worksheet file (" + why + ")");
+        s.out.screenLine("The file <" + name + ".GLR> is not a whole worksheet file (" + pair.why + ")");
         s.out.screenLine("Nothing retrieved - the worksheet is unchanged");
         return;
     }
-    std::vector<std::string> names;
-    bool haveNames = false;
-    if (auto np = platform::pathForReading(name + ".NAM")) {
-        platform::LineReader reader(1 << 16);
-        if (reader.open(*np)) {
-            haveNames = true;
-            std::string_view line;
-            auto want = static_cast<std::size_t>(decoded.last - decoded.first + 1);
-            while (names.size() < want && reader.next(line)) names.emplace_back(line.substr(0, kNameWidth));
-        }
-    }
-    int first = decoded.first, last = decoded.last;
-    mergeWorksheet(s.ws, std::move(decoded));
-    if (haveNames)
-        applyNames(s.ws, first, last, names);
+    const int first = pair.data.first, last = pair.data.last;
+    mergeWorksheet(s.ws, std::move(pair.data));
+    if (pair.haveNames)
+        applyNames(s.ws, first, last, pair.names);
     else
         s.out.screenLine("The names file <" + name + ".NAM> was not found - column names unchanged");
     ShowInformation(s);
@@ -255,8 +190,7 @@ void listDirectory(Session& s, bool keepDrive) {
     std::size_t colon = arg.find(':');
     if (colon != std::string::npos) {
         named = true;
-        drive = colon > 0 ? arg[colon - 1] : ' ';
-        if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
+        drive = colon > 0 ? platform::upperAscii(arg.substr(colon - 1, 1))[0] : ' ';
     }
     std::vector<platform::DirEntry> entries;
     int err = platform::doserr::kInvalidDrive;
@@ -324,12 +258,12 @@ void listDirectory(Session& s, bool keepDrive) {
 
 }  // namespace
 
-void cmdDirectory(Session& s) { listDirectory(s, false); }
-void cmdLogDrive(Session& s) { listDirectory(s, true); }
+void cmdDirectory(Session& s, const CommandRow&) { listDirectory(s, false); }
+void cmdLogDrive(Session& s, const CommandRow&) { listDirectory(s, true); }
 
 // ---- FREAd ----
 
-void cmdFileRead(Session& s) {
+void cmdFileRead(Session& s, const CommandRow&) {
     Output& out = s.out;
     std::string name = firstWordAfterBlank(s.cmd.argumentText);
     if (name.empty()) {
@@ -346,44 +280,20 @@ void cmdFileRead(Session& s) {
     }
     out.line();
     const int start = askColumn(s, "  Data to start at column  ...   ");
-    std::vector<double> fields;
-    std::vector<std::int64_t> lastRow(kColumns, 0);
-    std::vector<bool> touched(kColumns, false);
-    std::int64_t r = 0;
-    int lastColumn = -1;
-    bool dropped = false, full = false;
-    std::string_view line;
-    while (reader.next(line)) {
-        if (endsDataFile(line)) break;
-        out.line(line);
-        splitFields(line, fields);
-        if (fields.empty()) continue;  // a heading: no row of data
-        if (r == MaxRows) {
-            full = true;
-            break;
-        }
-        ++r;
-        for (std::size_t k = 0; k < fields.size(); ++k) {
-            int c = start + static_cast<int>(k);
-            if (c >= kColumns) {
-                dropped = true;
-                break;
-            }
-            Column& col = s.ws[c];
-            if (!touched[static_cast<std::size_t>(c)]) {
-                touched[static_cast<std::size_t>(c)] = true;
-                col.reserve(static_cast<std::int64_t>(reader.fileSize() / 2));
-            }
-            // A row this column got no field in holds 0, not an old value.
-            for (std::int64_t g = lastRow[static_cast<std::size_t>(c)] + 1; g < r; ++g) col.setCell(g, 0);
-            col.setCell(r, fields[k]);
-            lastRow[static_cast<std::size_t>(c)] = r;
-            lastColumn = c;
-        }
+    DataFileColumns data = readDataLines([&](std::string_view& line) { return reader.next(line); }, start,
+                                         static_cast<std::size_t>(reader.fileSize() / 2),
+                                         [&](std::string_view line) { out.line(line); });
+    if (data.fault != Fault::none) {
+        out.error(faultMessage(data.fault, data.faultLine) + std::string(kNothingRead));
+        out.line();
+        return;
     }
-    bool failed = reader.failed();
+    const bool failed = reader.failed();
     for (int c = 0; c < kColumns; ++c)
-        if (touched[static_cast<std::size_t>(c)]) s.ws[c].setCount(lastRow[static_cast<std::size_t>(c)]);
+        if (!data.cells[static_cast<std::size_t>(c)].empty())
+            s.ws[c].assignCells(std::move(data.cells[static_cast<std::size_t>(c)]));
+    const bool full = data.full, dropped = data.dropped;
+    const int lastColumn = data.lastColumn;
     if (full) out.error("Only the first " + std::to_string(MaxRows) + " rows are read - a column holds no more");
     if (dropped) out.error("Fields beyond C46 are not stored");
     if (failed) out.error("The file <" + name + "> could not be read to its end");
@@ -397,7 +307,7 @@ void cmdFileRead(Session& s) {
 
 // ---- FWRIte ----
 
-void cmdFileWrite(Session& s) {
+void cmdFileWrite(Session& s, const CommandRow&) {
     Output& out = s.out;
     std::string name;
     std::size_t b = s.cmd.argumentText.find(' ');
@@ -451,7 +361,7 @@ void cmdFileWrite(Session& s) {
 
 // ---- FERAse ----
 
-void cmdFileErase(Session& s) {
+void cmdFileErase(Session& s, const CommandRow&) {
     std::string name = TakeFileArgument(s.cmd.argumentText);
     bool one = name.find('.') != std::string::npos;
     int err = name.empty() ? platform::doserr::kFileNotFound : platform::eraseFile(one ? name : name + ".GLR");

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "worksheet/edit/histogram.h"
+#include "worksheet/charts/histogram.h"
 
 namespace {
 
-using worksheet::edit::Fault;
-namespace ed = worksheet::edit;
+using worksheet::Fault;
+namespace ed = worksheet::charts;
 using V = std::vector<double>;
 using Counts = std::array<long long, ed::HistogramClasses>;
 
@@ -96,7 +96,6 @@ TEST(Histogram, DefaultClassesForWideAndNarrowRanges) {
 TEST(Histogram, RegressionEmptyColumnIsRefused) {
     ed::DefaultClasses d = ed::defaultClasses(V{});
     EXPECT_EQ(d.fault, Fault::noData);
-    EXPECT_EQ(ed::faultMessage(d.fault, 3, 9), "ERROR!  No data in C3");
     EXPECT_EQ(ed::defaultClasses(V{-1e308, 1e308}).fault, Fault::valuesTooLarge);
 }
 

@@ -7,13 +7,16 @@
 
 #include "common/chisq.h"
 #include "common/format.h"
+#include "worksheet/column_values.h"
+#include "worksheet/commands.h"
+#include "worksheet/handlers.h"
 #include "worksheet/math/correlation.h"
 #include "worksheet/math/order.h"
 #include "worksheet/math/ranksum.h"
 #include "worksheet/math/student.h"
 #include "worksheet/math/ttests.h"
+#include "worksheet/results.h"
 #include "worksheet/session.h"
-#include "worksheet/statistics.h"
 
 namespace worksheet {
 
@@ -50,19 +53,6 @@ void noProbability(Session& s) {
     s.out.line();
 }
 
-// Why a t statistic has no value, in the user's terms.
-void refusal(Session& s, wm::Refusal r, const std::string& columns) {
-    switch (r) {
-        case wm::Refusal::TooFewValues: return s.refuse("ERROR!  At least 2 values needed in " + columns);
-        case wm::Refusal::NoVariation:
-            return s.refuse("ERROR!  Standard deviation 0 in " + columns + " - no t statistic");
-        case wm::Refusal::BadConfidence:
-            return s.refuse("ERROR!  Confidence must be from 0 up to (not including) 100 percent");
-        case wm::Refusal::OutOfRange: return s.refuse("ERROR!  Values in " + columns + " too large for the test");
-        case wm::Refusal::None: return;
-    }
-}
-
 // Both first listed columns hold n values, n > 0.
 bool equalLengths(Session& s, std::int64_t& n) {
     n = s.ws[static_cast<int>(s.cmd.column(0))].count();
@@ -77,13 +67,13 @@ bool equalLengths(Session& s, std::int64_t& n) {
 
 constexpr double kMaxNu = 9.0e15;  // whole numbers a real holds exactly
 
-void cmdTDistribution(Session& s) {
+void cmdTDistribution(Session& s, const CommandRow&) {
     const std::int64_t nu = wholeDegrees(s.cmd.value(1), kMaxNu);
     if (nu == 0) return badDegrees(s, kMaxNu);
     probabilityBlock(s, nu, wm::TDistribution(s.cmd.value(0), nu));
 }
 
-void cmdChiDistribution(Session& s) {
+void cmdChiDistribution(Session& s, const CommandRow&) {
     const std::int64_t nu = wholeDegrees(s.cmd.value(1), INT_MAX);
     if (nu == 0) return badDegrees(s, INT_MAX);
     const double p = common::ChiSquareTail(s.cmd.value(0), static_cast<int>(nu));
@@ -103,8 +93,8 @@ bool correlation(Session& s, Pair& p) {
     std::int64_t n = 0;
     if (!equalLengths(s, n)) return false;
     p.cx = s.cmd.column(0), p.cy = s.cmd.column(1);
-    std::vector<double> su, sv;
-    p.c = wm::correlate(rowsOf(s.ws[static_cast<int>(p.cx)], n, su), rowsOf(s.ws[static_cast<int>(p.cy)], n, sv));
+    const ColumnView x(s.ws[static_cast<int>(p.cx)], n), y(s.ws[static_cast<int>(p.cy)], n);
+    p.c = wm::correlate(x.values(), y.values());
     return true;
 }
 
@@ -112,7 +102,7 @@ std::string keyed(const Session& s, long long c) { return "C" + num(c) + " " + s
 
 }  // namespace
 
-void cmdCorrelate(Session& s) {
+void cmdCorrelate(Session& s, const CommandRow&) {
     Pair p;
     if (!correlation(s, p)) return;
     if (!std::isfinite(p.c.suu) || !std::isfinite(p.c.svv) || !std::isfinite(p.c.suv))
@@ -131,7 +121,7 @@ void cmdCorrelate(Session& s) {
         noProbability(s);
 }
 
-void cmdRegress(Session& s) {
+void cmdRegress(Session& s, const CommandRow&) {
     Pair p;
     if (!correlation(s, p)) return;
     if (!std::isfinite(p.c.suv) || !std::isfinite(p.c.svv))
@@ -143,10 +133,10 @@ void cmdRegress(Session& s) {
     s.out.line("y = " + fixed(p.c.a, 10, 4) + " + " + fixed(p.c.b, 10, 4) + " * X");
     s.out.line();
     const double results[] = {p.c.a, p.c.b, p.c.a + p.c.b * s.cmd.value(0)};
-    for (std::size_t k = 0; k < 3; ++k) writeRows(s.ws[static_cast<int>(s.cmd.column(2 + k))], {results[k]}, 1);
+    for (std::size_t k = 0; k < 3; ++k) storeValues(s.ws[static_cast<int>(s.cmd.column(2 + k))], {results[k]}, 1);
 }
 
-void cmdTTest(Session& s) {
+void cmdTTest(Session& s, const CommandRow&) {
     const long long cx = s.cmd.column(0);
     const Column& col = s.ws[static_cast<int>(cx)];
     const std::int64_t n = col.count();
@@ -154,9 +144,9 @@ void cmdTTest(Session& s) {
     const double mu = s.cmd.value(0);
     const double alt = std::trunc(s.cmd.value(1));
     const std::int64_t alternative = alt == 0 ? 0 : alt == -1 ? -1 : alt == 1 ? 1 : 2;
-    std::vector<double> spare;
-    const auto t = wm::oneSampleTest(rowsOf(col, n, spare), mu, alternative);
-    if (t.refusal != wm::Refusal::None) return refusal(s, t.refusal, "C" + num(cx));
+    const ColumnView rows(col, n);
+    const auto t = wm::oneSampleTest(rows.values(), mu, alternative);
+    if (t.refusal != Fault::none) return s.refuse(t.refusal, 0, "C" + num(cx));
     s.out.line();
     s.out.line("C" + num(cx) + "  " + col.displayName() + "  n = " + std::to_string(n) + "  mean = " +
                number(t.sample.mean, 12, 6) + " st.dev. = " + number(t.sample.sd, 12, 6));
@@ -168,14 +158,14 @@ void cmdTTest(Session& s) {
     s.out.line();
 }
 
-void cmdTInterval(Session& s) {
+void cmdTInterval(Session& s, const CommandRow&) {
     const long long cx = s.cmd.column(0);
     const Column& col = s.ws[static_cast<int>(cx)];
     const std::int64_t n = col.count();
     if (n == 0) return s.noDataIn(cx);
-    std::vector<double> spare;
-    const auto r = wm::tInterval(rowsOf(col, n, spare), s.cmd.value(0));
-    if (r.refusal != wm::Refusal::None) return refusal(s, r.refusal, "C" + num(cx));
+    const ColumnView rows(col, n);
+    const auto r = wm::tInterval(rows.values(), s.cmd.value(0));
+    if (r.refusal != Fault::none) return s.refuse(r.refusal, 0, "C" + num(cx));
     s.out.line();
     s.out.line("                n     mean      stdev    se mean t-value " + fixed(s.cmd.value(0), 8, 2) +
                " Percent C.I.");
@@ -185,27 +175,27 @@ void cmdTInterval(Session& s) {
     s.out.line();
 }
 
-void cmdTwoSample(Session& s) {
-    const bool pooled = s.cmd.word == "pool";
+void cmdTwoSample(Session& s, const CommandRow& row) {
+    const bool pooled = row.op == Op::pooled;
     const long long cx = s.cmd.column(0), cy = s.cmd.column(1);
     const Column &a = s.ws[static_cast<int>(cx)], &b = s.ws[static_cast<int>(cy)];
     if (a.count() == 0) return s.noDataIn(cx);
     if (b.count() == 0) return s.noDataIn(cy);
-    std::vector<double> sa, sb;
-    const auto r = wm::twoSampleTest(rowsOf(a, a.count(), sa), rowsOf(b, b.count(), sb), s.cmd.value(0), pooled);
-    if (r.refusal != wm::Refusal::None) return refusal(s, r.refusal, "C" + num(cx) + " and C" + num(cy));
+    const ColumnView va(a), vb(b);
+    const auto r = wm::twoSampleTest(va.values(), vb.values(), s.cmd.value(0), pooled);
+    if (r.refusal != Fault::none) return s.refuse(r.refusal, 0, "C" + num(cx) + " and C" + num(cy));
     const std::string nx = "C" + num(cx) + " " + a.displayName(), ny = "C" + num(cy) + " " + b.displayName();
     s.out.line();
     s.out.line(std::string(pooled ? "Pooled " : "Twosample ") + "t   " + nx + " vs " + " " + ny);
     s.out.line();
     s.out.line("                n     mean     stdev    se mean");
     s.out.line();
-    auto row = [&](long long c, const Column& col, const wm::Sample& m) {
+    auto sampleLine = [&](long long c, const Column& col, const wm::Sample& m) {
         s.out.line("C" + num(c) + (c < 10 ? "  " : " ") + col.shownName() + common::integer(m.n, 3) +
                    number(m.mean, 10, 4) + number(m.sd, 10, 4) + number(m.se, 10, 4));
     };
-    row(cx, a, r.first);
-    row(cy, b, r.second);
+    sampleLine(cx, a, r.first);
+    sampleLine(cy, b, r.second);
     s.out.line();
     s.out.line(fixed(r.confidence, 4, 2) + " PCT C.I. for mu " + nx + " - " + ny + " : (" + number(r.lower, 8, 3) +
                "," + number(r.upper, 8, 3) + " )");
@@ -216,7 +206,7 @@ void cmdTwoSample(Session& s) {
     s.out.line();
 }
 
-void cmdMannWhitney(Session& s) {
+void cmdMannWhitney(Session& s, const CommandRow&) {
     const long long cx = s.cmd.column(0), cy = s.cmd.column(1);
     const Column &a = s.ws[static_cast<int>(cx)], &b = s.ws[static_cast<int>(cy)];
     const std::int64_t n1 = a.count(), n2 = b.count();
@@ -225,13 +215,13 @@ void cmdMannWhitney(Session& s) {
     if (n1 + n2 > MaxRows)
         return s.refuse("ERROR!  C" + num(cx) + " and C" + num(cy) + " hold more than " + std::to_string(MaxRows) +
                         " values together");
-    std::vector<double> sa, sb;
-    auto joined = wm::joinForRanking(rowsOf(a, n1, sa), rowsOf(b, n2, sb));
+    const ColumnView va(a, n1), vb(b, n2);
+    auto joined = wm::joinForRanking(va.values(), vb.values());
     auto ranks = wm::rankAverage(joined);
     const auto t = wm::rankSumTest(ranks, n2);
     const double total = static_cast<double>(n1 + n2);
-    writeRows(s.ws[0], joined, total);
-    writeRows(s.ws[kConstantColumn], ranks, total);
+    storeValues(s.ws[0], joined, total);
+    storeValues(s.ws[kConstantColumn], ranks, total);
     s.out.line();
     s.out.line("Rank sums" + fixed(t.r1, 9, 2) + fixed(t.r2, 9, 2));
     s.out.line("u1,u2 :" + fixed(t.u1, 11, 2) + fixed(t.u2, 9, 2));

@@ -4,30 +4,18 @@
 #include <vector>
 
 #include "common/format.h"
+#include "worksheet/column_values.h"
+#include "worksheet/commands.h"
+#include "worksheet/handlers.h"
 #include "worksheet/math/describe.h"
 #include "worksheet/math/order.h"
 #include "worksheet/math/transform.h"
+#include "worksheet/results.h"
 #include "worksheet/session.h"
-#include "worksheet/statistics.h"
 
 namespace worksheet {
 
 namespace stats_detail {
-
-std::span<const double> rowsOf(const Column& c, std::int64_t n, std::vector<double>& spare) {
-    if (n <= 0) return {};
-    if (c.stored() > static_cast<std::size_t>(n)) return {c.values(), static_cast<std::size_t>(n)};
-    spare.assign(static_cast<std::size_t>(n), 0.0);
-    for (std::int64_t r = 1; r <= n; ++r) spare[static_cast<std::size_t>(r - 1)] = c.cell(r);
-    return spare;
-}
-
-void writeRows(Column& c, const std::vector<double>& values, double countCell) {
-    std::vector<double> cells(values.size() + 1);
-    cells[0] = countCell;
-    std::copy(values.begin(), values.end(), cells.begin() + 1);
-    c.assignCells(std::move(cells));
-}
 
 std::string number(double v, int width, int decimals) {
     if (std::isfinite(v)) return common::fixed(v, width, decimals);
@@ -55,46 +43,32 @@ void badDecimals(Session& s) {
     s.refuse("ERROR!  Decimal places must be 0 to 8");
 }
 
-void fault(Session& s, wm::Fault f, std::size_t row) {
-    std::string what;
-    switch (f) {
-        case wm::Fault::NegativeRoot: what = "Square root of a negative number"; break;
-        case wm::Fault::LogOfNonPositive: what = "Logarithm of a number not above 0"; break;
-        case wm::Fault::DivisionByZero: what = "Division by zero"; break;
-        case wm::Fault::NoRealPower: what = "Negative number to a fractional power"; break;
-        case wm::Fault::OutOfRange: what = "Result beyond the range of numbers"; break;
-        case wm::Fault::None: return;
-    }
-    s.refuse("ERROR!  " + what + " in row " + std::to_string(row) + " - nothing changed");
-}
-
 // Destination is Cx itself: its count cell, with its display code, stays.
 void store(Session& s, long long from, long long to, const std::vector<double>& values) {
     Column& dest = s.ws[static_cast<int>(to)];
     const double countCell = to == from ? s.ws[static_cast<int>(from)].countCell() : static_cast<double>(values.size());
-    writeRows(dest, values, countCell);
+    storeValues(dest, values, countCell);
 }
 
 // SORT and RANK: the rows of Cx through `order`, into Cy (C0 by default).
 void reorder(Session& s, std::vector<double> (*order)(std::span<const double>)) {
     const long long cx = s.cmd.column(0);
     const std::int64_t n = s.ws[static_cast<int>(cx)].count();
-    std::vector<double> spare;
-    const auto values = order(rowsOf(s.ws[static_cast<int>(cx)], n, spare));
-    writeRows(s.ws[static_cast<int>(s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0)], values,
+    const ColumnView rows(s.ws[static_cast<int>(cx)], n);
+    const auto values = order(rows.values());
+    storeValues(s.ws[static_cast<int>(s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0)], values,
               static_cast<double>(n));
 }
 
 }  // namespace
 
-void cmdColumnStatistic(Session& s) {
-    const std::string& w = s.cmd.word;
+void cmdColumnStatistic(Session& s, const CommandRow& row) {
     const long long cx = s.cmd.column(0);
     const Column& col = s.ws[static_cast<int>(cx)];
     const std::int64_t n = col.count();
     if (n == 0) return s.noDataIn(cx);
-    std::vector<double> spare;
-    const auto st = wm::describe(rowsOf(col, n, spare));
+    const ColumnView rows(col, n);
+    const auto st = wm::describe(rows.values());
 
     struct Line {
         const char* label;
@@ -109,17 +83,21 @@ void cmdColumnStatistic(Session& s) {
     std::vector<Line> lines;
     double result = 0;
     bool defined = true;
-    if (w == "desc") {
+    const bool all = row.op == Op::describe;
+    if (all) {
         lines = {count, minimum, maximum, sum, mean, median, pop, samp};
     } else {
-        const Line* one = w == "coun"   ? &count
-                          : w == "mini" ? &minimum
-                          : w == "maxi" ? &maximum
-                          : w == "sum " ? &sum
-                          : w == "medi" ? &median
-                          : w == "stan" ? &pop
-                          : w == "stde" ? &samp
-                                        : &mean;  // MEAN and AVERage
+        const Line* one = &mean;  // MEAN and AVERage
+        switch (row.op) {
+            case Op::count: one = &count; break;
+            case Op::minimum: one = &minimum; break;
+            case Op::maximum: one = &maximum; break;
+            case Op::sum: one = &sum; break;
+            case Op::median: one = &median; break;
+            case Op::popSd: one = &pop; break;
+            case Op::sampleSd: one = &samp; break;
+            default: break;
+        }
         lines = {*one};
         result = one->value;
         defined = one->defined;
@@ -128,7 +106,7 @@ void cmdColumnStatistic(Session& s) {
     s.out.line();
     for (const Line& l : lines) {
         s.out.colour(colour::kLabel);
-        if (w == "aver")
+        if (row.op == Op::average)
             s.out.write(std::string("Mean of C") + std::to_string(cx) + " =");
         else
             s.out.write(l.label + columnLabel(s, cx));
@@ -153,17 +131,16 @@ void cmdColumnStatistic(Session& s) {
         }
         r = static_cast<std::int64_t>(s.cmd.value(0));
     }
-    if (w == "desc") result = 0;
+    if (all) result = 0;
     if (!defined || !std::isfinite(result)) {
         s.refuse("ERROR!  No result to put into C" + std::to_string(cy));
         return;
     }
-    writeRows(s.ws[static_cast<int>(cy)], std::vector<double>(static_cast<std::size_t>(r), result),
+    storeValues(s.ws[static_cast<int>(cy)], std::vector<double>(static_cast<std::size_t>(r), result),
               static_cast<double>(r));
 }
 
-void cmdArithmetic(Session& s) {
-    const std::string& w = s.cmd.word;
+void cmdArithmetic(Session& s, const CommandRow& row) {
     const long long cx = s.cmd.column(0);
     const std::int64_t n = s.ws[static_cast<int>(cx)].count();
     if (n == 0) return s.noDataIn(cx);
@@ -175,19 +152,23 @@ void cmdArithmetic(Session& s) {
         s.refuse("No second column specified");
         return;
     }
-    const wm::Operation op = w == "add "   ? wm::Operation::Add
-                             : w == "subt" ? wm::Operation::Subtract
-                             : w == "mult" ? wm::Operation::Multiply
-                             : w == "divi" ? wm::Operation::Divide
-                                           : wm::Operation::Raise;
-    std::vector<double> spareX, spareY;
-    const auto x = rowsOf(s.ws[static_cast<int>(cx)], n, spareX);
+    wm::Operation op = wm::Operation::Raise;
+    switch (row.op) {
+        case Op::add: op = wm::Operation::Add; break;
+        case Op::subtract: op = wm::Operation::Subtract; break;
+        case Op::multiply: op = wm::Operation::Multiply; break;
+        case Op::divide: op = wm::Operation::Divide; break;
+        default: break;
+    }
+    const ColumnView rowsX(s.ws[static_cast<int>(cx)], n);
+    const auto x = rowsX.values();
     const std::vector<double> constant(static_cast<std::size_t>(n), s.cmd.value(0));
     wm::Transformed t;
     long long dest = cy;
     if (three) {
         dest = s.cmd.column(2);
-        const auto y = rowsOf(s.ws[static_cast<int>(cy)], n, spareY);
+        const ColumnView rowsY(s.ws[static_cast<int>(cy)], n);  // the length is Cx's
+        const auto y = rowsY.values();
         if (op == wm::Operation::Subtract)
             t = wm::combine(op, y, x);
         else if (op == wm::Operation::Raise)
@@ -197,35 +178,37 @@ void cmdArithmetic(Session& s) {
     } else {
         t = wm::combine(op, x, constant);
     }
-    if (!t.ok()) return fault(s, t.fault, t.row);
-    if (!three) writeRows(s.ws[kConstantColumn], constant, static_cast<double>(n));
-    writeRows(s.ws[static_cast<int>(dest)], t.values, static_cast<double>(n));
+    if (!t.ok()) return s.refuse(t.fault, static_cast<long long>(t.row));
+    if (!three) storeValues(s.ws[kConstantColumn], constant, static_cast<double>(n));
+    storeValues(s.ws[static_cast<int>(dest)], t.values, static_cast<double>(n));
 }
 
-void cmdFunction(Session& s) {
-    const std::string& w = s.cmd.word;
+void cmdFunction(Session& s, const CommandRow& row) {
     const long long cx = s.cmd.column(0);
     const std::int64_t n = s.ws[static_cast<int>(cx)].count();
     if (n == 0) return s.noDataIn(cx);
-    const wm::Function f = w == "abs "   ? wm::Function::Absolute
-                           : w == "sqrt" ? wm::Function::SquareRoot
-                           : w == "loge" ? wm::Function::LogE
-                                         : wm::Function::Exponent;
-    std::vector<double> spare;
-    const auto t = wm::applyFunction(f, rowsOf(s.ws[static_cast<int>(cx)], n, spare));
-    if (!t.ok()) return fault(s, t.fault, t.row);
+    wm::Function f = wm::Function::Exponent;
+    switch (row.op) {
+        case Op::absolute: f = wm::Function::Absolute; break;
+        case Op::squareRoot: f = wm::Function::SquareRoot; break;
+        case Op::logE: f = wm::Function::LogE; break;
+        default: break;
+    }
+    const ColumnView rows(s.ws[static_cast<int>(cx)], n);
+    const auto t = wm::applyFunction(f, rows.values());
+    if (!t.ok()) return s.refuse(t.fault, static_cast<long long>(t.row));
     store(s, cx, s.cmd.columns.size() >= 2 ? s.cmd.column(1) : 0, t.values);
 }
 
-void cmdRound(Session& s) {
+void cmdRound(Session& s, const CommandRow&) {
     const long long cx = s.cmd.column(0);
     const std::int64_t n = s.ws[static_cast<int>(cx)].count();
     if (n == 0) return s.noDataIn(cx);
     const int d = decimalPlaces(s.cmd.value(0));
     if (d < 0) return badDecimals(s);
-    std::vector<double> spare;
-    const auto t = wm::roundTo(rowsOf(s.ws[static_cast<int>(cx)], n, spare), d);
-    if (!t.ok()) return fault(s, t.fault, t.row);
+    const ColumnView rows(s.ws[static_cast<int>(cx)], n);
+    const auto t = wm::roundTo(rows.values(), d);
+    if (!t.ok()) return s.refuse(t.fault, static_cast<long long>(t.row));
     const long long dest = s.cmd.columns.size() >= 2 ? s.cmd.column(1) : cx;
     store(s, cx, dest, t.values);
     Column& c = s.ws[static_cast<int>(dest)];
@@ -233,7 +216,7 @@ void cmdRound(Session& s) {
     c.setDecimalsCode(d == 0 ? 9 : d);
 }
 
-void cmdDisplay(Session& s) {
+void cmdDisplay(Session& s, const CommandRow&) {
     // Neither column nor value: nothing to change, and the closing message
     // says what is missing.
     if (s.cmd.columns.empty() && s.cmd.values.empty()) return;
@@ -252,8 +235,8 @@ void cmdDisplay(Session& s) {
     c.setDecimalsCode(code);
 }
 
-void cmdSort(Session& s) { reorder(s, wm::sortAscending); }
+void cmdSort(Session& s, const CommandRow&) { reorder(s, wm::sortAscending); }
 
-void cmdRank(Session& s) { reorder(s, wm::rankAverage); }
+void cmdRank(Session& s, const CommandRow&) { reorder(s, wm::rankAverage); }
 
 }  // namespace worksheet

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "worksheet/edit/fault.h"
+#include "worksheet/math/fault.h"
 
-namespace worksheet::edit {
+namespace worksheet::math {
 
 struct RowSummary {
     std::size_t count = 0;
@@ -25,9 +25,6 @@ struct RowSummary {
 RowSummary summariseRow(std::span<const double> values);
 
 enum class RowWord { describe, sum, mean, median, minimum, maximum, popSd, sampleSd };
-
-// The word of a four-letter key ("rdes", "rsum", ...); describe for any other.
-RowWord rowWord(std::string_view key);
 
 double rowResult(const RowSummary& summary, RowWord word);
 
@@ -55,4 +52,4 @@ std::vector<double> rowValues(const std::vector<std::span<const double>>& column
 // [sample], an empty line.
 std::vector<std::string> describeRowLines(const RowSummary& summary);
 
-}  // namespace worksheet::edit
+}  // namespace worksheet::math

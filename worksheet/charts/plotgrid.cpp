@@ -1,11 +1,11 @@
-#include "worksheet/edit/plotgrid.h"
+#include "worksheet/charts/plotgrid.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/format.h"
 
-namespace worksheet::edit {
+namespace worksheet::charts {
 namespace {
 
 // Round(share x steps) + 1, or 0 for a value that is not a number.
@@ -72,4 +72,4 @@ std::vector<Line> plotLines(const PlotGrid& g, const PlotAxis& vertical, const P
     return out;
 }
 
-}  // namespace worksheet::edit
+}  // namespace worksheet::charts

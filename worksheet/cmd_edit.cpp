@@ -5,18 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "worksheet/column_values.h"
+#include "worksheet/commands.h"
 #include "worksheet/edit/columns.h"
 #include "worksheet/edit/generate.h"
-#include "worksheet/edit/rowstats.h"
 #include "worksheet/edit/select.h"
-#include "worksheet/column_values.h"
 #include "worksheet/handlers.h"
+#include "worksheet/math/rowstats.h"
+#include "worksheet/messages.h"
 #include "worksheet/session.h"
 
 namespace worksheet {
 namespace {
 
-using edit::Fault;
 constexpr auto kRows = static_cast<std::size_t>(MaxRows);
 
 // Cells 0..n, so the count keeps its display-decimals code.
@@ -25,12 +26,6 @@ void copyColumn(const Column& from, Column& to) {
     std::vector<double> cells(n + 1);
     for (std::size_t i = 0; i <= n; ++i) cells[i] = from.cell(static_cast<std::int64_t>(i));
     to.assignCells(std::move(cells));
-}
-
-bool refused(Session& s, Fault fault, long long number = 0) {
-    if (fault == Fault::none) return false;
-    s.refuse(edit::faultMessage(fault, number, kRows));
-    return true;
 }
 
 int column(const Session& s, std::size_t k) { return static_cast<int>(s.cmd.column(k)); }
@@ -50,11 +45,11 @@ void copyCommand(Session& s) {
     if (plan.fault == Fault::notEnoughRoom) {
         s.out.bell();
         s.out.line();
-        s.out.line(edit::faultMessage(plan.fault, 0, kRows));
+        s.out.line(faultMessage(plan.fault));
         s.flags.error = true;
         return;
     }
-    if (refused(s, plan.fault)) return;
+    if (s.refused(plan.fault)) return;
     for (auto [from, to] : plan.moves) copyColumn(s.ws[from], s.ws[to]);
 }
 
@@ -62,7 +57,7 @@ void eraseCommand(Session& s) {
     if (listed(s) == 0) return s.noDestination();
     if (s.cmd.range && listed(s) >= 2) {
         edit::ColumnSpan span = edit::columnSpan(column(s, 0), column(s, 1));
-        if (refused(s, span.fault)) return;
+        if (s.refused(span.fault)) return;
         for (int c = span.first; c <= span.last; ++c) erase(s.ws[c]);
         return;
     }
@@ -76,15 +71,15 @@ void randomCommand(Session& s, bool uniform) {
     if (draws.reduced) {
         s.out.bell();
         s.out.line();
-        s.out.line(edit::rowsReducedWarning(kRows));
+        s.out.line(rowsReducedWarning());
     }
     if (listed(s) == 0) return s.noDestination();
-    if (refused(s, draws.fault)) return;
+    if (s.refused(draws.fault)) return;
     const int first = column(s, 0);
     edit::ColumnSpan span = edit::columnSpan(first, listed(s) > 1 ? column(s, 1) : first);
-    if (refused(s, span.fault)) return;
-    if (!uniform && edit::wholePart(s.cmd.value(2)) < edit::wholePart(s.cmd.value(1)))
-        return void(refused(s, Fault::emptyRange));
+    if (s.refused(span.fault)) return;
+    if (!uniform && math::wholePart(s.cmd.value(2)) < math::wholePart(s.cmd.value(1)))
+        return s.refuse(Fault::emptyRange);
     for (int c = span.first; c <= span.last; ++c) {
         if (uniform)
             storeValues(s.ws[c], edit::uniformColumn(s.random, draws.count));
@@ -94,12 +89,12 @@ void randomCommand(Session& s, bool uniform) {
 }
 
 void storeResult(Session& s, int c, const edit::ColumnResult& result) {
-    if (!refused(s, result.fault)) storeValues(s.ws[c], result.values);
+    if (!s.refused(result.fault)) storeValues(s.ws[c], result.values);
 }
 
 // The two-or-four-column selections: x [y] into a [b].
 void selection(Session& s, edit::Selection (*select)(double, double, edit::Values, std::optional<edit::Values>)) {
-    if (refused(s, edit::checkSelectionColumns(listed(s)))) return;
+    if (s.refused(edit::checkSelectionColumns(listed(s)))) return;
     const bool four = listed(s) == 4;
     const std::vector<double> x = valuesOf(s.ws[column(s, 0)]);
     std::vector<double> y;
@@ -108,7 +103,7 @@ void selection(Session& s, edit::Selection (*select)(double, double, edit::Value
     if (four) partner = edit::Values(y);
     edit::Selection out = select(s.cmd.value(0), s.cmd.value(1), x, partner);
     if (out.fault == Fault::lengthsNotEqual) return s.lengthsNotEqual();
-    if (refused(s, out.fault, column(s, 0))) return;
+    if (s.refused(out.fault, column(s, 0))) return;
     storeValues(s.ws[column(s, four ? 2 : 1)], out.first);
     if (four) storeValues(s.ws[column(s, 3)], out.second);
 }
@@ -117,7 +112,7 @@ void deleteCommand(Session& s) {
     if (listed(s) == 0) return s.noDestination();
     const int first = column(s, 0);
     edit::ColumnSpan span = edit::columnSpan(first, listed(s) > 1 ? column(s, 1) : first);
-    if (refused(s, span.fault)) return;
+    if (s.refused(span.fault)) return;
     for (int c = span.first; c <= span.last; ++c) {
         const std::vector<double> before = valuesOf(s.ws[c]);
         const std::vector<double> after = edit::deleteRow(before, s.cmd.value(0));
@@ -127,53 +122,68 @@ void deleteCommand(Session& s) {
 
 }  // namespace
 
-void cmdGeneration(Session& s) {
-    const std::string& w = s.cmd.word;
-    if (refused(s, edit::checkColumnCount(w, listed(s)))) return;
-    if (w == "uran" || w == "iran") return randomCommand(s, w == "uran");
-    if (w == "copy") return copyCommand(s);
+void cmdGeneration(Session& s, const CommandRow& row) {
+    if (row.op == Op::uniformRandom || row.op == Op::integerRandom)
+        return randomCommand(s, row.op == Op::uniformRandom);
+    if (row.op == Op::copy) return copyCommand(s);
     if (listed(s) == 0) return s.noDestination();
     const int cx = column(s, 0);
-    if (w == "eras") return eraseCommand(s);
-    if (w == "gene") return storeResult(s, cx, edit::generate(s.cmd.value(0), s.cmd.value(1), kRows));
-    if (w == "defi") return storeResult(s, cx, edit::define(s.cmd.value(0), s.cmd.value(1), kRows));
-    if (w == "join") {
-        // JOIN Ca Cb [Cc]: Cb's values, then Ca's, into Cc or back into Cb.
-        if (listed(s) < 2) return s.noDestination();
-        const int cb = column(s, 1);
-        const int dest = listed(s) > 2 ? column(s, 2) : cb;
-        const std::vector<double> a = valuesOf(s.ws[cx]);
-        const std::vector<double> b = valuesOf(s.ws[cb]);
-        return storeResult(s, dest, edit::join(a, b, kRows));
+    switch (row.op) {
+        case Op::erase: return eraseCommand(s);
+        case Op::generate: return storeResult(s, cx, edit::generate(s.cmd.value(0), s.cmd.value(1), kRows));
+        case Op::define: return storeResult(s, cx, edit::define(s.cmd.value(0), s.cmd.value(1), kRows));
+        case Op::join: {
+            // JOIN Ca Cb [Cc]: Cb's values, then Ca's, into Cc or back into Cb.
+            if (listed(s) < 2) return s.noDestination();
+            const int cb = column(s, 1);
+            const int dest = listed(s) > 2 ? column(s, 2) : cb;
+            const std::vector<double> a = valuesOf(s.ws[cx]);
+            const std::vector<double> b = valuesOf(s.ws[cb]);
+            return storeResult(s, dest, edit::join(a, b, kRows));
+        }
+        default: return;
     }
 }
 
-void cmdSelection(Session& s) {
-    const std::string& w = s.cmd.word;
-    if (refused(s, edit::checkColumnCount(w, listed(s)))) return;
-    if (w == "pick") return selection(s, edit::pick);
-    if (w == "choo") return selection(s, edit::choose);
-    if (w == "omit") return selection(s, edit::omit);
-    if (w == "dele") return deleteCommand(s);
-    if (w == "reco") {
-        if (listed(s) == 0) return s.noDestination();
-        const std::vector<double> x = valuesOf(s.ws[column(s, 0)]);
-        const int dest = listed(s) > 1 ? column(s, 1) : 0;
-        storeValues(s.ws[dest], edit::recode(s.cmd.value(0), s.cmd.value(1), x, s.cmd.value(2)));
+void cmdSelection(Session& s, const CommandRow& row) {
+    switch (row.op) {
+        case Op::pick: return selection(s, edit::pick);
+        case Op::choose: return selection(s, edit::choose);
+        case Op::omit: return selection(s, edit::omit);
+        case Op::deleteRow: return deleteCommand(s);
+        case Op::recode: {
+            if (listed(s) == 0) return s.noDestination();
+            const std::vector<double> x = valuesOf(s.ws[column(s, 0)]);
+            const int dest = listed(s) > 1 ? column(s, 1) : 0;
+            return storeValues(s.ws[dest], edit::recode(s.cmd.value(0), s.cmd.value(1), x, s.cmd.value(2)));
+        }
+        default: return;
     }
 }
 
-void cmdSubstitute(Session& s) {
-    if (refused(s, edit::checkColumnCount(s.cmd.word, listed(s)))) return;
+void cmdSubstitute(Session& s, const CommandRow&) {
     if (listed(s) == 0) return s.noDestination();
     edit::RowTarget target = edit::substituteRow(s.cmd.value(1), kRows);
-    if (refused(s, target.fault, target.row)) return;
+    if (s.refused(target.fault, target.row)) return;
     // The count stays: a row beyond the column's length is kept but not part of it.
     s.ws[column(s, 0)].setCell(target.row, s.cmd.value(0));
 }
 
-void cmdRowCommand(Session& s) {
-    if (refused(s, edit::checkColumnCount(s.cmd.word, listed(s)))) return;
+// The statistic of a row word.
+math::RowWord rowWord(Op op) {
+    switch (op) {
+        case Op::rowSum: return math::RowWord::sum;
+        case Op::rowMean: return math::RowWord::mean;
+        case Op::rowMedian: return math::RowWord::median;
+        case Op::rowMinimum: return math::RowWord::minimum;
+        case Op::rowMaximum: return math::RowWord::maximum;
+        case Op::rowPopSd: return math::RowWord::popSd;
+        case Op::rowSampleSd: return math::RowWord::sampleSd;
+        default: return math::RowWord::describe;
+    }
+}
+
+void cmdRowCommand(Session& s, const CommandRow& row) {
     if (listed(s) < 2 || column(s, 1) <= column(s, 0)) {
         s.refuse("Specify two columns!");
         return;
@@ -186,15 +196,15 @@ void cmdRowCommand(Session& s) {
         held.push_back(std::make_unique<ColumnView>(s.ws[c]));
         columns.push_back(held.back()->values());
     }
-    edit::RowPlan plan = edit::planRowCommand(columns, cx, s.cmd.value(0), listed(s) > 2);
+    math::RowPlan plan = math::planRowCommand(columns, cx, s.cmd.value(0), listed(s) > 2);
     if (plan.fault == Fault::noData) return s.noDataIn(plan.number);
-    if (refused(s, plan.fault, plan.number)) return;
-    const edit::RowWord word = edit::rowWord(s.cmd.word);
+    if (s.refused(plan.fault, plan.number)) return;
+    const math::RowWord word = rowWord(row.op);
     if (plan.intoColumn) {
-        if (word != edit::RowWord::describe) storeValues(s.ws[column(s, 2)], edit::rowResults(columns, plan.rows, word));
+        if (word != math::RowWord::describe) storeValues(s.ws[column(s, 2)], math::rowResults(columns, plan.rows, word));
     } else {
         const auto row = static_cast<std::size_t>(plan.row);
-        for (const std::string& line : edit::describeRowLines(edit::summariseRow(edit::rowValues(columns, row))))
+        for (const std::string& line : math::describeRowLines(math::summariseRow(math::rowValues(columns, row))))
             s.out.line(colour::kResult, line);
     }
     s.out.line();

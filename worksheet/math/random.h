@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <random>
 
-namespace worksheet::edit {
+namespace worksheet::math {
 
 class RandomSource {
 public:
@@ -22,4 +22,4 @@ private:
     std::mt19937_64 engine_;
 };
 
-}  // namespace worksheet::edit
+}  // namespace worksheet::math

@@ -55,6 +55,8 @@ void ShowInformation(Session& s) {
     out.colour(colour::kResult);
 }
 
+void ShowInformation(Session& s, const CommandRow&) { ShowInformation(s); }
+
 // ---- HELP ----
 
 namespace {
@@ -136,7 +138,7 @@ void showHelpPage(Session& s, int page) {
 
 
 
-void ShowHelp(Session& s) {
+void ShowHelp(Session& s, const CommandRow&) {
     int page = 1;
     showHelpPage(s, page);
     for (;;) {
@@ -163,7 +165,7 @@ std::vector<std::string> helpPageText(int page) {
 
 // ---- PRINt ----
 
-void PrintColumns(Session& s) {
+void PrintColumns(Session& s, const CommandRow&) {
     Output& out = s.out;
     const ParsedCommand& p = s.cmd;
     std::vector<int> cols;
@@ -229,9 +231,9 @@ void PrintColumns(Session& s) {
     out.line();
 }
 
-// ---- PRON, PROF, NOTE, and the words still to come ----
+// ---- PRON, PROF and NOTE ----
 
-void cmdPrinterOn(Session& s) {
+void cmdPrinterOn(Session& s, const CommandRow&) {
     s.out.usePrinter(true);
     s.out.screenLine();
     s.out.screenLine("Output now directed to PRINTER");
@@ -242,14 +244,14 @@ void cmdPrinterOn(Session& s) {
     s.out.screenLine();
 }
 
-void cmdPrinterOff(Session& s) {
+void cmdPrinterOff(Session& s, const CommandRow&) {
     s.out.usePrinter(false);
     s.out.screenLine();
     s.out.screenLine("Output now directed to SCREEN");
     s.out.screenLine();
 }
 
-void cmdNothing(Session&) {}
+void cmdNothing(Session&, const CommandRow&) {}
 
 
 }  // namespace worksheet

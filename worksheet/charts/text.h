@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace worksheet::edit {
+namespace worksheet::charts {
 
 constexpr int LightCyan = 11;
 constexpr int Yellow = 14;
@@ -23,4 +23,4 @@ inline std::string plainText(const Line& line) {
     return text;
 }
 
-}  // namespace worksheet::edit
+}  // namespace worksheet::charts

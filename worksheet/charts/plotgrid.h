@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "worksheet/edit/fault.h"
-#include "worksheet/edit/text.h"
+#include "worksheet/math/fault.h"
+#include "worksheet/charts/text.h"
 
-namespace worksheet::edit {
+namespace worksheet::charts {
 
 constexpr int PlotLines = 20;
 constexpr int PlotPositions = 69;
@@ -39,4 +39,4 @@ struct PlotAxis {
 // Heading with "r = ", the 20 grid lines, the axis and its three labels.
 std::vector<Line> plotLines(const PlotGrid& grid, const PlotAxis& vertical, const PlotAxis& horizontal, double r);
 
-}  // namespace worksheet::edit
+}  // namespace worksheet::charts
