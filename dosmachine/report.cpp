@@ -108,7 +108,7 @@ std::vector<std::string> machineReport(const Machine& machine) {
     out.push_back("");
 
     if (captureInstalled(m)) {
-        FarPtr c = m.memory.vector(0x3A);
+        FarPtr c = m.memory.vector(vec::kCaptureCount);
         auto count = static_cast<std::int16_t>(m.memory.readWord(c.segment, c.offset));
         out.push_back("Screen capture installed: " + std::to_string(count) + " of " + std::to_string(kCaptureScreens) +
                       " screens held.");

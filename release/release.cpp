@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/machine_file.h"
-#include "survey/conventions.h"
+#include "platform/dosname.h"
 
 namespace release {
 
@@ -12,12 +12,8 @@ using namespace platform::dos;
 
 namespace {
 
-constexpr std::string_view kSignature = "MARK PARAMETER BLOCK FOLLOWS";
-constexpr std::uint16_t kSignatureAt = 0x103;
-constexpr std::uint16_t kVectorsAt = 0x120;
-constexpr std::uint16_t kRestoredVectorBytes = 512;  // vectors 00h-7Fh
-constexpr std::uint16_t kEmsCountAt = 0x520;
-constexpr std::uint16_t kEmsTableAt = 0x522;
+// Of the vector table the mark saved, RELEASE puts back vectors 00h-7Fh.
+constexpr std::uint16_t kRestoredVectorBytes = 512;
 
 constexpr const char* kCorrupted = "Corrupted allocation chain or program error....";
 constexpr const char* kNoMark = "No matching marker found, or protected marker encountered.";
@@ -27,12 +23,6 @@ struct Entry {
     std::uint16_t owner;
     bool release = false;
 };
-
-std::string hex4(std::uint16_t v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04X", v);
-    return buf;
-}
 
 enum class Walk { Ok, Corrupted, TooLong };
 
@@ -74,14 +64,14 @@ std::string markName(const Memory& mem, std::uint16_t pspSeg) {
 
 // Step 3: the index of the mark block, or -1.
 int findMark(const Memory& mem, const std::vector<Entry>& table, std::string_view name) {
-    const std::string wanted = survey::upperAscii(name);
+    const std::string wanted = platform::upperAscii(name);
     for (int i = static_cast<int>(table.size()) - 2; i >= 0; --i) {
         std::uint16_t owner = table[static_cast<std::size_t>(i)].owner;
-        if (mem.readBytes(owner, kSignatureAt, kSignature.size()) != kSignature) continue;
+        if (mem.readBytes(owner, mark::kSignatureAt, mark::kSignature.size()) != mark::kSignature) continue;
         std::string found = markName(mem, owner);
         bool isProtected = !found.empty() && found[0] == '!';
         if (wanted.empty()) return isProtected ? -1 : i;
-        if (survey::upperAscii(found) == wanted) return i;
+        if (platform::upperAscii(found) == wanted) return i;
         if (isProtected) return -1;
     }
     return -1;
@@ -101,11 +91,12 @@ bool releaseExpanded(Services& dos, std::uint16_t markSeg, Outcome& out) {
     }
     if (count == 0) return true;
     const Memory& mem = dos.memory();
-    auto savedCount = static_cast<std::int16_t>(mem.readWord(markSeg, kEmsCountAt));
+    auto savedCount = static_cast<std::int16_t>(mem.readWord(markSeg, mark::kEmsCountAt));
     // No manager hands out more handles than this, whatever the word says.
     int saved = std::min<int>(savedCount, ExpandedMemory::kMaxHandles);
     std::vector<std::uint16_t> kept;
-    for (int i = 0; i < saved; ++i) kept.push_back(mem.readWord(markSeg, static_cast<std::uint16_t>(kEmsTableAt + 4 * i)));
+    for (int i = 0; i < saved; ++i)
+        kept.push_back(mem.readWord(markSeg, static_cast<std::uint16_t>(mark::kEmsTableAt + mark::kEmsEntryBytes * i)));
     std::vector<HandlePages> current;
     if (dos.emsHandlePages(current) != 0) {
         out.lines.push_back("EMS device not responding");
@@ -181,9 +172,11 @@ Outcome releaseMark(Machine& m, std::uint16_t selfPsp, std::string_view name) {
     // Step 5: the whole run is one change of the machine, so no program
     // ever sees a half-restored vector table.
     out.changed = true;
-    mem.writeBytes(0, 0, mem.readBytes(markSeg, kVectorsAt, kRestoredVectorBytes));
-    mem.writeBytes(selfPsp, psp::kTerminateAddress, mem.readBytes(0, 0x88, 6));
-    mem.writeByte(selfPsp, 0x16, mem.readByte(selfPsp, 0x0C));
+    mem.writeBytes(0, 0, mem.readBytes(markSeg, mark::kVectorsAt, kRestoredVectorBytes));
+    // As the old program did: the restored 22h and the offset of 23h go into
+    // its own prefix, and the low byte of 22h's segment over its parent's.
+    mem.writeBytes(selfPsp, psp::kTerminateAddress, mem.readBytes(0, Memory::vectorOffset(vec::kTerminate), 6));
+    mem.writeByte(selfPsp, psp::kParent, mem.readByte(selfPsp, psp::kTerminateAddress + 2));
 
     // Step 6.
     for (const Entry& e : table) {
@@ -200,7 +193,7 @@ Outcome releaseMark(Machine& m, std::uint16_t selfPsp, std::string_view name) {
     if (!releaseExpanded(dos, markSeg, out)) return out;
 
     std::string report = "RELEASE 1.9 - Memory released above last MARK ";
-    if (!name.empty()) report += "(" + survey::upperAscii(name) + ")";
+    if (!name.empty()) report += "(" + platform::upperAscii(name) + ")";
     out.lines.push_back(report);
     if (heldBack) {
         char buf[64];

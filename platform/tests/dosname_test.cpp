@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/dosname.h"
 #include "platform/doserror.h"
 #include "tests/support/testdir.h"
@@ -37,6 +38,16 @@ std::set<std::string> entries(const std::string& dir) {
     std::set<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
     return out;
+}
+
+TEST(DosNames, UpperCaseOfAToZOnly) {
+    EXPECT_EQ(platform::upperAscii("age_1"), "AGE_1");
+    EXPECT_EQ(platform::upperAscii("a:Data.txt"), "A:DATA.TXT");
+    EXPECT_EQ(platform::upperAscii("\x84x\x81"), "\x84X\x81");  // code page 437 letters stay
+    EXPECT_EQ(platform::upperKey('y'), 'Y');
+    EXPECT_EQ(platform::upperKey('1'), '1');
+    constexpr int kF1 = platform::kExtendedKey | platform::scan::F1;
+    EXPECT_EQ(platform::upperKey(kF1), kF1);
 }
 
 TEST(DosNames, ReadingMatchesEveryPartWithoutRegardToCase) {
