@@ -2,6 +2,8 @@
 // (2 file not found, 5 access denied, ...), mapped from errno in one place.
 #pragma once
 
+#include <string_view>
+
 namespace platform {
 
 namespace doserr {
@@ -32,5 +34,9 @@ constexpr int kInvalidParameter = 87;
 //   EBUSY 32; ENOSPC, EFBIG, EDQUOT 39; EEXIST 80; EINVAL 87;
 //   anything else 31 (general failure).
 int dosErrorFromErrno(int err, bool writing = false);
+// The same for a failed operation on path, which tells the two kinds of
+// ENOENT apart: 2 when the file is missing, 3 (path not found) when a
+// directory on the way to it is.
+int dosErrorForPath(int err, std::string_view path, bool writing = false);
 
 }  // namespace platform

@@ -223,15 +223,18 @@ int runRelease(platform::Console& con, const std::vector<std::string>& args) {
         return 1;
     }
     Outcome out = releaseMark(m, *self, name);
-    for (const auto& line : out.lines) con.writeLine(line);
+    // The report says what was done, so it waits for the machine's write:
+    // when that fails, nothing was.
     if (out.changed) {
         dos.terminate(*self);
         st = file.save();
         if (st != MachineStatus::Ok) {
+            con.writeLine();
             con.writeLine(describe(st, file.path()));
             return 1;
         }
     }
+    for (const auto& line : out.lines) con.writeLine(line);
     return out.exitCode;
 }
 

@@ -376,4 +376,24 @@ TEST(DosError, MapsErrnoToTheOldCodes) {
         EXPECT_EQ(platform::dosErrorFromErrno(c.err, c.writing), c.code) << "errno " << c.err;
 }
 
+TEST(DosError, AMissingDirectoryOnTheWayIsPathNotFound) {
+    TempDir dir;
+    dir.write("there.txt", "x");
+    struct Case {
+        std::string path;
+        int err;
+        int code;
+    };
+    const Case cases[] = {
+        {dir.path() + "/missing.txt", ENOENT, platform::doserr::kFileNotFound},
+        {"missing.txt", ENOENT, platform::doserr::kFileNotFound},
+        {dir.path() + "/nodir/missing.txt", ENOENT, platform::doserr::kPathNotFound},
+        {dir.path() + "/nodir/deeper/x", ENOENT, platform::doserr::kPathNotFound},
+        // A file where a directory should be.
+        {dir.path() + "/there.txt/x", ENOENT, platform::doserr::kPathNotFound},
+        {dir.path() + "/nodir/x", EACCES, platform::doserr::kAccessDenied},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::dosErrorForPath(c.err, c.path), c.code) << c.path;
+}
+
 }  // namespace
