@@ -38,6 +38,13 @@ struct Session {
         auto st = p->waitExit();
         EXPECT_TRUE(st.exited && st.code == 0) << p->output();
     }
+    // A survey for PX-FREQ1 and a machine with the capture program.
+    void surveyWithCapture() {
+        dir.writeLines("data.txt", {"1", "2", "2"});
+        dir.writeLines("labels.txt", {"\"SEX\",\"Sex of respondent\"", "\"SEX\",\"Male\"", "\"SEX\",\"Female\""});
+        companion({"new"});
+        companion({"snap"});
+    }
 };
 
 // The file the rules make of a screen as the terminal shows it: rows 1 to
@@ -52,10 +59,7 @@ std::string expectedFile(const std::vector<std::string>& rows) {
 
 TEST(PtyCapture, TwoScreensOfARealProgramWrittenOutBySnapsave) {
     Session s;
-    s.dir.writeLines("data.txt", {"1", "2", "2"});
-    s.dir.writeLines("labels.txt", {"\"SEX\",\"Sex of respondent\"", "\"SEX\",\"Male\"", "\"SEX\",\"Female\""});
-    s.companion({"new"});
-    s.companion({"snap"});
+    s.surveyWithCapture();
 
     auto p = s.start("px-freq1");
     const auto& vt = p->screen();
@@ -89,10 +93,7 @@ TEST(PtyCapture, TwoScreensOfARealProgramWrittenOutBySnapsave) {
 // question is answered while the lock is still held.
 TEST(PtyCapture, F12WhileTheMachineIsBusyRingsTheBellAndNeverWaits) {
     Session s;
-    s.dir.writeLines("data.txt", {"1", "2", "2"});
-    s.dir.writeLines("labels.txt", {"\"SEX\",\"Sex of respondent\"", "\"SEX\",\"Male\"", "\"SEX\",\"Female\""});
-    s.companion({"new"});
-    s.companion({"snap"});
+    s.surveyWithCapture();
     platform::dos::MachineFile holder(s.machine);
     ASSERT_EQ(holder.open(), platform::dos::MachineStatus::Ok);
 
