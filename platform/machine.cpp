@@ -297,6 +297,14 @@ int Services::emsSavePageMap(std::uint16_t handle) {
     return 0;
 }
 
+std::optional<std::string> markName(const Memory& mem, std::uint16_t pspSeg) {
+    if (mem.readBytes(pspSeg, mark::kSignatureAt, mark::kSignature.size()) != mark::kSignature) return std::nullopt;
+    std::size_t len = std::min<std::size_t>(mem.readByte(pspSeg, psp::kCommandTail), 127);
+    std::string tail = mem.readBytes(pspSeg, psp::kCommandTail + 1, len);
+    std::size_t start = tail.find_first_not_of(" \t");
+    return start == std::string::npos ? std::string() : tail.substr(start);
+}
+
 std::string hex4(std::uint16_t v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%04X", v);

@@ -256,6 +256,10 @@ constexpr std::uint16_t kEmsTableAt = 0x522;
 constexpr std::uint16_t kEmsEntryBytes = 4;
 }  // namespace mark
 
+// The name the mark whose prefix is at pspSeg was given: its command tail
+// without leading blanks and tabs; nullopt when that program is no marker.
+std::optional<std::string> markName(const Memory& mem, std::uint16_t pspSeg);
+
 // A printable hexadecimal word: four upper-case digits.
 std::string hex4(std::uint16_t v);
 

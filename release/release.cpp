@@ -54,24 +54,16 @@ Walk walkChain(Memory& mem, std::uint16_t first, std::vector<Entry>& table) {
     }
 }
 
-// The name in a mark's command tail, without leading blanks and tabs.
-std::string markName(const Memory& mem, std::uint16_t pspSeg) {
-    std::size_t len = std::min<std::size_t>(mem.readByte(pspSeg, psp::kCommandTail), 127);
-    std::string tail = mem.readBytes(pspSeg, psp::kCommandTail + 1, len);
-    std::size_t start = tail.find_first_not_of(" \t");
-    return start == std::string::npos ? std::string() : tail.substr(start);
-}
-
 // Step 3: the index of the mark block, or -1.
 int findMark(const Memory& mem, const std::vector<Entry>& table, std::string_view name) {
     const std::string wanted = platform::upperAscii(name);
     for (int i = static_cast<int>(table.size()) - 2; i >= 0; --i) {
         std::uint16_t owner = table[static_cast<std::size_t>(i)].owner;
-        if (mem.readBytes(owner, mark::kSignatureAt, mark::kSignature.size()) != mark::kSignature) continue;
-        std::string found = markName(mem, owner);
-        bool isProtected = !found.empty() && found[0] == '!';
+        const std::optional<std::string> found = markName(mem, owner);
+        if (!found) continue;
+        bool isProtected = !found->empty() && found->front() == '!';
         if (wanted.empty()) return isProtected ? -1 : i;
-        if (platform::upperAscii(found) == wanted) return i;
+        if (platform::upperAscii(*found) == wanted) return i;
         if (isProtected) return -1;
     }
     return -1;
