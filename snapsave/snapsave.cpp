@@ -83,7 +83,7 @@ namespace {
 // What the first look at the machine found.
 struct Held {
     int count = 0;
-    std::vector<std::string> screens;  // when the count is one snapsave takes
+    std::vector<std::string> screens;  // the count of them, when it is a valid one
     FarPtr handler;                    // where vector 05h led
 };
 
