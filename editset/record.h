@@ -54,7 +54,7 @@ void setOriginalNonColour(DefaultsRecord& r);
 
 // The record's attribute bytes are the console's (platform::attribute).
 // The background as the editor reads it takes the blink bit along (8-15).
-inline int textColourOf(std::uint8_t attr) { return attr & platform::kTextBits; }
+using platform::textColourOf;
 inline int backgroundOf(std::uint8_t attr) { return attr >> 4; }
 // Keeps background and blink.
 inline std::uint8_t withTextColour(std::uint8_t attr, int colour) {

@@ -21,6 +21,9 @@ constexpr std::uint8_t kTextBits = 0x0F, kBackgroundBits = 0x70, kBlinkBit = 0x8
 constexpr std::uint8_t attribute(int text, int background, bool blink = false) {
     return static_cast<std::uint8_t>((text & kTextBits) | ((background & 0x07) << 4) | (blink ? kBlinkBit : 0));
 }
+constexpr int textColourOf(std::uint8_t a) { return a & kTextBits; }
+constexpr int backgroundOf(std::uint8_t a) { return (a & kBackgroundBits) >> 4; }
+constexpr bool blinks(std::uint8_t a) { return (a & kBlinkBit) != 0; }
 
 // One screen cell: a code page 437 byte and a PC attribute byte.
 struct Cell {

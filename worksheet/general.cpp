@@ -110,7 +110,7 @@ std::vector<HelpLine> helpPage(int page) {
 
 void showHelpPage(Session& s, int page) {
     platform::Console& con = s.con;
-    con.textBackground(1);
+    con.textBackground(platform::colour::Blue);
     con.clearScreen();
     con.textColor(colour::kResult);
     con.writeLine("          GRIDLORE  HELP     Commands" + std::string(20, ' ') + "Page " + std::to_string(page) +
@@ -150,7 +150,7 @@ void ShowHelp(Session& s) {
     }
     s.con.writeLine();
     s.con.writeLine();
-    s.con.textBackground(0);
+    s.con.textBackground(platform::colour::Black);
     s.con.textColor(colour::kResult);
 }
 
