@@ -1,6 +1,8 @@
 // The simulated machine: memory in the old byte order, the memory services
 // and their errors, the expanded memory manager, the print-screen interrupt
 // and the shared, locked machine file.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -265,20 +267,35 @@ TEST(MachineFile, AMachineInUseIsBusyAtOnceForACallerThatWillNotWait) {
     EXPECT_EQ(other.open(MachineFile::Wait::No), MachineStatus::Ok);
 }
 
-// What a writer killed mid-save leaves: its temporary, named for it. The
-// next save removes the temporaries of writers that are gone, and only those.
+// A writer killed mid-save leaves its temporary, named for it. The next
+// save removes the temporaries of writers that are gone, and only those.
 TEST(MachineFile, TemporariesOfKilledWritersAreRemovedByTheNextSave) {
     testing_support::TempMachine tm;
     tm.store(Machine{});
-    pid_t gone = ::fork();
-    ASSERT_GE(gone, 0);
-    if (gone == 0) ::_exit(0);
-    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-    const std::string stale = machineTemporary(tm.path(), gone);
+    // Past the file-size limit the kernel kills the writer in the middle of
+    // its write, as kill -9 would.
+    pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        const rlimit noCore{0, 0}, small{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(SIGXFSZ, SIG_DFL);
+        MachineFile f(tm.path());
+        if (f.open() == MachineStatus::Ok) {
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            f.save();
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string stale = machineTemporary(tm.path(), killed);
+    EXPECT_EQ(stale, tm.dir().path() + "/.machine.img." + std::to_string(killed) + ".pxtmp");
+    ASSERT_TRUE(std::filesystem::exists(stale));
     const std::string living = machineTemporary(tm.path(), ::getppid());
-    const std::string foreign = tm.dir().path() + "/.other.img." + std::to_string(gone) + ".pxtmp";
-    for (const std::string& p : {stale, living, foreign}) std::ofstream(p) << std::string(4096, 'x');
-    EXPECT_EQ(stale, tm.dir().path() + "/.machine.img." + std::to_string(gone) + ".pxtmp");
+    const std::string foreign = tm.dir().path() + "/.other.img." + std::to_string(killed) + ".pxtmp";
+    for (const std::string& p : {living, foreign}) std::ofstream(p) << "x";
 
     MachineFile f(tm.path());
     ASSERT_EQ(f.open(), MachineStatus::Ok);
