@@ -28,7 +28,7 @@ constexpr int kInvalidParameter = 87;
 }  // namespace doserr
 
 // The old error code for an errno value (0 for 0). The table:
-//   ENOENT 2; ENOTDIR, ENAMETOOLONG, ELOOP 3; EMFILE, ENFILE 4;
+//   ENOENT 2 (see dosErrorForPath); ENOTDIR, ENAMETOOLONG, ELOOP 3; EMFILE, ENFILE 4;
 //   EACCES, EPERM, EROFS, EISDIR, ETXTBSY 5; EBADF 6; ENOMEM 8;
 //   ENOEXEC 11; ENXIO, ENODEV 15; EIO 29 on a write, 30 on a read;
 //   EBUSY 32; ENOSPC, EFBIG, EDQUOT 39; EEXIST 80; EINVAL 87;

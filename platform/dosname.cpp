@@ -223,7 +223,7 @@ int eraseFile(std::string_view dosName) {
     auto p = pathForReading(dosName);
     if (!p) return doserr::kFileNotFound;
     struct stat st;
-    if (::lstat(p->c_str(), &st) != 0) return dosErrorFromErrno(errno, true);
+    if (::lstat(p->c_str(), &st) != 0) return dosErrorForPath(errno, *p, true);
     if (S_ISDIR(st.st_mode)) return doserr::kAccessDenied;
     if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return doserr::kAccessDenied;
     if (::unlink(p->c_str()) != 0) return dosErrorFromErrno(errno, true);

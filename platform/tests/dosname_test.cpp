@@ -232,6 +232,7 @@ TEST(EraseFile, ErasesByDosNameWithTheOldCodes) {
         {"DATA.TXT", platform::doserr::kFileNotFound},  // gone now
         {"sub\\W.GLR", 0},
         {"MISSING.NAM", platform::doserr::kFileNotFound},
+        {"NODIR\\W.GLR", platform::doserr::kPathNotFound},
         {"F:DATA.TXT", platform::doserr::kInvalidDrive},
         {"SUB", platform::doserr::kAccessDenied},
         {"RO.TXT", platform::doserr::kAccessDenied},  // read-only, even for root
