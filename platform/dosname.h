@@ -84,9 +84,9 @@ struct DirEntry {
 
 // The entries of the directory named by a DOS pattern: a drive and path and
 // a wildcard name ("A:*.GLR", "B:\SUB\????????.???"); a pattern ending in
-// ":" or "\" lists "*.*" there. The entries are sorted by listed name (two
-// that list alike by their names on disk). 0 or the old error code: 15 for
-// a bad drive, 3 for a directory that is not there.
+// ":" or "\" lists "*.*" there. The entries are sorted by listed name, ties
+// by the names on disk. 0 or the old error code: 15 for a bad drive, 3 for
+// a directory that is not there.
 int findFiles(std::string_view dosPattern, std::vector<DirEntry>& entries);
 
 }  // namespace platform

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/machine_file.h"
 #include "platform/dosname.h"
+#include "platform/machine_file.h"
 
 namespace release {
 
