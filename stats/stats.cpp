@@ -1,5 +1,6 @@
 #include "stats/stats.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,20 +25,35 @@ bool askYes(Console& con, std::string_view question) {
     return survey::askYesNo(con, question, survey::Repeat::AskAgain);
 }
 
-double askReal(Console& con, const std::string& prompt) {
+// Asks until parse takes the answer; message tells what was wrong.
+template <class Parse>
+auto askUntil(Console& con, const std::string& prompt, Parse&& parse, std::string_view message) {
     for (;;) {
         con.write(prompt);
-        if (auto v = common::parseReal(con.readLine(25))) return *v;
-        survey::errorLine(con, " Not a number.  Try again .. ");
+        if (auto v = parse(con.readLine(25))) return *v;
+        survey::errorLine(con, message);
     }
 }
 
+double askReal(Console& con, const std::string& prompt) {
+    return askUntil(con, prompt, common::parseReal, " Not a number.  Try again .. ");
+}
+
 long long askWhole(Console& con, const std::string& prompt) {
-    for (;;) {
-        con.write(prompt);
-        if (auto v = common::parseWhole(con.readLine(25))) return *v;
-        survey::errorLine(con, " Not a whole number.  Try again .. ");
-    }
+    return askUntil(con, prompt, common::parseWhole, " Not a whole number.  Try again .. ");
+}
+
+// The number of classes is forced into 2..20, so a whole number of any size
+// is taken, not only one a 64-bit integer holds exactly.
+int askClasses(Console& con) {
+    const double typed = askUntil(
+        con, "No of classes in the histogram [2-20] ?   ",
+        [](std::string_view text) {
+            const auto v = common::parseReal(text);
+            return v && *v == std::floor(*v) ? v : std::nullopt;
+        },
+        " Not a whole number.  Try again .. ");
+    return clampClasses(typed);
 }
 
 void showPage(Console& con, const Page& p) {
@@ -158,7 +174,7 @@ private:
             survey::errorLine(con_, " The maximum + 1 must lie above the minimum.  Try again .. ");
         }
         con_.writeLine();
-        const int classes = clampClasses(askWhole(con_, "No of classes in the histogram [2-20] ?   "));
+        const int classes = askClasses(con_);
         const Histogram h(var.reals, var.missingReal, min, max, classes);
         HistogramFigures f;
         f.name = var.name;
