@@ -8,6 +8,7 @@
 #include "common/format.h"
 #include "common/typed.h"
 #include "stats/report.h"
+#include "stats/report_csv.h"
 #include "stats/scatter.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
@@ -66,8 +67,13 @@ void showPage(Console& con, const Page& p) {
 
 class Cycle {
 public:
-    Cycle(survey::ModuleFrame& frame, const survey::Analysis& a)
-        : frame_(frame), con_(frame.console()), a_(a), x_(a.vars[0]), y_(a.vars.size() > 1 ? &a.vars[1] : nullptr) {}
+    Cycle(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvTables* csv)
+        : frame_(frame),
+          con_(frame.console()),
+          a_(a),
+          x_(a.vars[0]),
+          y_(a.vars.size() > 1 ? &a.vars[1] : nullptr),
+          csv_(csv) {}
 
     void run() {
         con_.clearScreen();
@@ -85,6 +91,7 @@ public:
         checkUsable(report_.x);
         if (report_.y) checkUsable(*report_.y);
         if (!skipped_) {
+            toCsv(reportRecords(report_));
             showPage(con_, pageOne(report_));
             con_.readLine();
             showPage(con_, pageTwo(report_));
@@ -97,6 +104,10 @@ public:
     }
 
 private:
+    void toCsv(const std::vector<common::CsvRecord>& records) {
+        if (csv_) csv_->write(frame_, records);
+    }
+
     // A variable with nothing to measure replaces the report by a message.
     void checkUsable(const VariableFigures& v) {
         std::string message;
@@ -141,6 +152,7 @@ private:
             if (g == 0) con_.writeLine();
         }
         const GroupTest t = stats::groupTest(x_.reals, x_.missingReal, y_->reals, y_->missingReal, range[0], range[1]);
+        toCsv(groupRecords(x_.name, y_->name, names, range, t));
         con_.clearScreen();
         con_.write(std::string(kIndent) + "Twosample test of " + x_.name + " by " + y_->name);
         con_.gotoXY(60, 1);
@@ -182,6 +194,7 @@ private:
         f.first = first;
         f.valid = fig.measures.n;
         f.cases = a_.n;
+        toCsv(histogramRecords(f, h));
         showPage(con_, histogramTable(f, frame_.dataFileName(), h));
         con_.readLine();
         con_.clearScreen();
@@ -247,17 +260,20 @@ private:
     const survey::Analysis& a_;
     const ChosenVariable& x_;
     const ChosenVariable* y_;
+    survey::CsvTables* csv_;
     Report report_;
     bool skipped_ = false;
 };
 
 }  // namespace
 
-void analyse(survey::ModuleFrame& frame, const survey::Analysis& a) { Cycle(frame, a).run(); }
+void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvTables* csv) {
+    Cycle(frame, a, csv).run();
+}
 
-int runStats(platform::Console& con) {
+int runStats(platform::Console& con, survey::CsvTables* csv) {
     survey::ModuleFrame frame(con, survey::Module::Stats);
-    return frame.run([&frame](survey::Analysis& a) { analyse(frame, a); });
+    return frame.run([&frame, csv](survey::Analysis& a) { analyse(frame, a, csv); });
 }
 
 }  // namespace stats
