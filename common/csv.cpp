@@ -72,26 +72,21 @@ bool CsvAppender::open(const std::string& path, std::vector<std::string> header)
         error_ = std::strerror(errno);
         return false;
     }
+    // A pipe reports no size either: it gets the header once, too.
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error_ = "not a regular file";
-        ::close(fd_);
-        fd_ = -1;
-        return false;
-    }
+    needHeader_ = ::fstat(fd_, &st) != 0 || st.st_size == 0;
     return true;
 }
 
 bool CsvAppender::append(const std::vector<CsvRecord>& records) {
     if (fd_ < 0 || failed()) return false;
-    std::string text;
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && st.st_size == 0) text = header_;
+    std::string text = needHeader_ ? header_ : std::string();
     for (const auto& r : records) text += r.line();
     if (!platform::writeAll(fd_, text.data(), text.size())) {
         error_ = std::strerror(errno);
         return false;
     }
+    needHeader_ = false;
     return true;
 }
 

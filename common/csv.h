@@ -31,8 +31,8 @@ private:
     std::vector<std::string> fields_;
 };
 
-// Appends records to a file opened once. The first record written to an
-// empty file is preceded by the header.
+// Appends records to a file opened once. A file that was empty when opened
+// gets the header before the first records, so runs can append to one file.
 class CsvAppender {
 public:
     CsvAppender() = default;
@@ -53,6 +53,7 @@ private:
     int fd_ = -1;
     std::string path_;
     std::string header_;
+    bool needHeader_ = false;
     std::string error_;
 };
 
