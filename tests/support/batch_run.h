@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/testdir.h"
 
@@ -22,9 +23,13 @@ struct BatchOutcome {
 };
 
 // A program that hangs is killed by its alarm, so the test fails instead of
-// waiting for ever.
-inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const std::string& answers) {
+// waiting for ever. args follow the program's name.
+inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const std::string& answers,
+                             const std::vector<std::string>& args = {}) {
     d.write("answers.in", answers);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
         int in = ::open("answers.in", O_RDONLY);
@@ -36,7 +41,7 @@ inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const
         ::dup2(err, 2);
         ::unsetenv("DOS_DRIVES");
         ::alarm(60);
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     BatchOutcome r;
