@@ -20,6 +20,12 @@ struct FixedCase {
     const char* expected;
 };
 
+void expectFixed(const std::vector<FixedCase>& cases) {
+    for (const auto& c : cases)
+        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
+            << c.value << ":" << c.width << ":" << c.decimals;
+}
+
 TEST(Fixed, HalvesRoundAwayFromZeroOnTheDecimalValue) {
     const std::vector<FixedCase> cases = {
         {0.25, 0, 1, "0.3"},
@@ -40,9 +46,7 @@ TEST(Fixed, HalvesRoundAwayFromZeroOnTheDecimalValue) {
         {5e-06, 0, 5, "0.00001"},
         {4.9999999e-06, 0, 5, "0.00000"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
-            << c.value << ":" << c.width << ":" << c.decimals;
+    expectFixed(cases);
 }
 
 TEST(Fixed, CarriesAndPercentages) {
@@ -59,9 +63,7 @@ TEST(Fixed, CarriesAndPercentages) {
         {0.1, 0, 20, "0.10000000000000000555"},
         {1e-05, 0, 5, "0.00001"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
-            << c.value << ":" << c.width << ":" << c.decimals;
+    expectFixed(cases);
 }
 
 TEST(Fixed, NeverMinusZero) {
@@ -74,9 +76,7 @@ TEST(Fixed, NeverMinusZero) {
         {-1e-10, 8, 4, "  0.0000"},
         {0.0, 0, 3, "0.000"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
-            << c.value << ":" << c.width << ":" << c.decimals;
+    expectFixed(cases);
 }
 
 TEST(Fixed, RightAlignedAndGrowingWhenNeeded) {
@@ -92,9 +92,7 @@ TEST(Fixed, RightAlignedAndGrowingWhenNeeded) {
         {1e10, 16, 2, "  10000000000.00"},
         {1e22, 0, 0, "10000000000000000000000"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
-            << c.value << ":" << c.width << ":" << c.decimals;
+    expectFixed(cases);
 }
 
 TEST(Fixed, VeryLargeAndVerySmallMagnitudes) {
@@ -108,9 +106,7 @@ TEST(Fixed, VeryLargeAndVerySmallMagnitudes) {
         {5e-324, 0, 2, "0.00"},
         {1e70, 0, 2, "10000000000000000725314363815292351261583744096465219555182101554790400.00"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
-            << c.value << ":" << c.width << ":" << c.decimals;
+    expectFixed(cases);
     // The largest double: its own 309 integer digits.
     std::string big = common::fixed(1.7976931348623157e308, 0, 1);
     EXPECT_EQ(big.size(), 311u);
@@ -131,9 +127,7 @@ TEST(Fixed, DigitsPastTheShortestFormAreTheDoublesOwn) {
         {0.3, 0, 20, "0.29999999999999998890"},
         {9007199254740993.0, 0, 0, "9007199254740992"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
-            << c.value << ":" << c.width << ":" << c.decimals;
+    expectFixed(cases);
 }
 
 // Expected strings from Python's fractions module: Fraction(num, den) as a
