@@ -21,10 +21,10 @@ struct TableCell {
 };
 
 // The record of one figure: the table with its variables (such as
-// "crosstab V1 by V2"), the cell, what the figure is, and its value.
+// "crosstab of V1 by V2"), the cell, what the figure is, and its value.
 common::CsvRecord tableRecord(std::string_view table, const TableCell& cell, std::string_view statistic, double value);
 
-// The header every file starts with.
+// The header line, written first to a file that was empty.
 const std::vector<std::string>& tableColumns();
 
 class CsvTables {
