@@ -18,10 +18,11 @@ inline double keyValue(std::uint64_t k) {
     return std::bit_cast<double>((k >> 63) ? k & ~(std::uint64_t{1} << 63) : ~k);
 }
 
-// Sorts keys ascending in place, most significant byte first, short runs by
-// a comparison sort: O(n) passes whatever the order or the ties. When index
-// is given (as long as keys) it is permuted with them, giving the sorting
-// permutation; the order among equal keys is unspecified.
+// Sorts keys ascending: a radix sort, O(n) passes whatever the order or the
+// ties, with a buffer as large as keys (and index); short runs by a
+// comparison sort. When index is given (as long as keys) it is permuted with
+// them, giving the sorting permutation; the order among equal keys is
+// unspecified.
 void radixSort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index = {});
 
 }  // namespace common

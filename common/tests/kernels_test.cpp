@@ -97,8 +97,8 @@ TEST(RadixSort, OrdersLikeAComparisonSortAndCarriesTheIndex) {
     }
 }
 
-// A run of equal keys longer than a short run was once handed to the short
-// sort whole, past its buffer.
+// Long runs of equal keys: digits every key shares take no pass, and the
+// one key that differs still finds its place with its index.
 TEST(RadixSort, LongRunsOfEqualKeys) {
     std::vector<std::uint64_t> keys(900'000, common::orderKey(1.0));
     keys.push_back(common::orderKey(-2.0));
