@@ -25,6 +25,8 @@ TEST(Answers, RealsAndWholeNumbers) {
         {".", std::nullopt, std::nullopt},          {"1e", std::nullopt, std::nullopt},
         {"1 2", std::nullopt, std::nullopt},        {"1e999", std::nullopt, std::nullopt},
         {"nan", std::nullopt, std::nullopt},        {"inf", std::nullopt, std::nullopt},
+        {"5.", 5, 5},         {"-2.5E-1", -0.25, std::nullopt},
+        {"  ", std::nullopt, std::nullopt},         {"1,5", std::nullopt, std::nullopt},
         // Under the range of a real reads as 0 or a subnormal; over it is
         // no number.
         {"1e-400", 0, 0},     {"-1e-400", 0, 0},    {"4.9e-324", 4.9e-324, std::nullopt},

@@ -23,13 +23,10 @@ struct BatchOutcome {
 };
 
 // A program that hangs is killed by its alarm, so the test fails instead of
-// waiting for ever. args follow the program's name.
+// waiting for ever. args are its command-line arguments.
 inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const std::string& answers,
-                             const std::vector<std::string>& args = {}) {
+                             std::vector<std::string> args = {}) {
     d.write("answers.in", answers);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
         int in = ::open("answers.in", O_RDONLY);
@@ -41,6 +38,9 @@ inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const
         ::dup2(err, 2);
         ::unsetenv("DOS_DRIVES");
         ::alarm(60);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
