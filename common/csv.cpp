@@ -15,7 +15,8 @@
 namespace common {
 
 std::string csvField(std::string_view s) {
-    if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
+    const bool padded = !s.empty() && (s.front() == ' ' || s.back() == ' ');
+    if (!padded && s.find_first_of(",\";\t\r\n") == std::string_view::npos) return std::string(s);
     std::string out = "\"";
     for (char c : s) {
         if (c == '"') out += '"';

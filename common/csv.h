@@ -10,7 +10,9 @@
 namespace common {
 
 // A field as written: quoted when it holds a comma, a quote, a CR or a LF,
-// with each quote doubled.
+// with each quote doubled; also when it holds a semicolon or a tab or starts
+// or ends with a blank, so that a reader that takes either separator or
+// trims unquoted fields (px-import's among them) reads it back unchanged.
 std::string csvField(std::string_view utf8);
 // The shortest decimal text that reads back as the same double ("%.17g"
 // class), a point as decimal separator; NaN, Inf and -Inf as R writes them.

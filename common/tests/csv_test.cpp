@@ -13,12 +13,14 @@
 
 namespace {
 
-TEST(CsvField, QuotedOnlyWhenRfc4180AsksForIt) {
+TEST(CsvField, QuotedWhereAReaderCouldMisreadIt) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", ""},
         {"Male", "Male"},
         {"18-29", "18-29"},
-        {" padded ", " padded "},
+        {" padded ", "\" padded \""},
+        {"a;b", "\"a;b\""},
+        {"tab\there", "\"tab\there\""},
         {"North, coast", "\"North, coast\""},
         {"6\" tall", "\"6\"\" tall\""},
         {"\"", "\"\"\"\""},
