@@ -17,6 +17,7 @@
 #include <deque>
 
 #include "platform/fdio.h"
+#include "platform/replacement.h"
 
 namespace platform {
 namespace {
@@ -113,6 +114,7 @@ void retakeNow() {
 void onSignal(int sig, siginfo_t* info, void*) {
     int savedErrno = errno;
     restoreNow();
+    removePendingTemporaries();
     ::sigaction(sig, &previous[sig], nullptr);
     // A fault raised by the kernel recurs when the handler returns; any other
     // signal is raised again, blocked until the handler returns, then
