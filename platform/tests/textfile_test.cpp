@@ -3,6 +3,8 @@
 // without losing what the old file had.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <set>
 #include <string>
@@ -18,6 +21,7 @@
 #include "platform/binfile.h"
 #include "platform/dosname.h"
 #include "platform/fdio.h"
+#include "platform/terminal.h"
 #include "platform/textfile.h"
 #include "platform/doserror.h"
 #include "tests/support/fifo.h"
@@ -563,6 +567,43 @@ TEST(ReplacingFile, LinksPlantedInASharedStickyFolderAreNotFollowed) {
     EXPECT_TRUE(replaceWith("S/MINE.TXT", "mine"));
     EXPECT_EQ(dir.read("victim/notes.txt"), "mine\r\n");
     EXPECT_EQ(entries(dir.path() + "/S"), (std::set<std::string>{"SEX.TXT", "VOTE.TXT", "DIR", "MINE.TXT"}));
+}
+
+TEST(ReplacingFile, ASignalMidSaveLeavesNoTemporaryFile) {
+    // A real SIGTERM while a save is half written ends the program with the
+    // signal, leaving the old file and no temporary: without a terminal (no
+    // other handlers) and through the terminal's own handlers.
+    for (bool terminalHandlers : {false, true}) {
+        TempDir dir;
+        dir.write("big.txt", "old\r\n");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            std::unique_ptr<platform::Display> display;
+            if (terminalHandlers) display = platform::makeAnsiDisplay(::open("/dev/null", O_WRONLY));
+            platform::ReplacingFile f;
+            if (!f.create("big.txt")) ::_exit(1);
+            for (int i = 0; i < 20000; ++i) f.writeLine("a record of a survey being saved");  // flushed in part
+            ::write(ready[1], "r", 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        pollfd pfd{ready[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&pfd, 1, 30000), 1) << "the child never got to the middle of its save";
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        EXPECT_GT(entries(dir.path()).size(), 1u);  // the temporary is there
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << terminalHandlers;
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"big.txt"}) << terminalHandlers;
+        EXPECT_EQ(dir.read("big.txt"), "old\r\n");
+    }
 }
 
 TEST(ReplacingFile, ALinkIsNoLongerReplacedByAPlainFile) {
