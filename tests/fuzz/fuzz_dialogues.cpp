@@ -20,7 +20,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const fuzzing::Sandbox box;
-    if (size == 0) return 0;
+    if (size == 0 || fuzzing::couldLeaveSandbox(std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
     box.reset({{"DATA.TXT", fuzzing::kData}, {"LABELS.TXT", fuzzing::kLabels}});
     // The first byte picks the module, the rest are the answers.
     std::string script(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -13,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const fuzzing::Sandbox box;
+    if (fuzzing::couldLeaveSandbox(std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
     box.reset({{"IN.TXT", "1 2 3\r\n4,5,6\r\n7;8;x\r\n"}});
     platform::VirtualConsole con(std::string(reinterpret_cast<const char*>(data), size));
     try {

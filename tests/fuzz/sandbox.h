@@ -67,6 +67,14 @@ private:
     std::string path_;
 };
 
+// Whether answers could name a file outside the sandbox: a Linux path
+// (a "/") or a way up (".."). A backslash at the start of a name is the
+// drive's root, which is the sandbox. Such inputs are skipped by the targets
+// whose sessions write files, so that fuzzing never writes elsewhere.
+inline bool couldLeaveSandbox(std::string_view input) {
+    return input.find('/') != std::string_view::npos || input.find("..") != std::string_view::npos;
+}
+
 // A small survey: three variables, some records with values outside the
 // labels and one field that is not a number.
 inline constexpr std::string_view kLabels =
