@@ -584,8 +584,14 @@ TEST(ReplacingFile, ASignalMidSaveLeavesNoTemporaryFile) {
             ::close(ready[0]);
             std::unique_ptr<platform::Display> display;
             if (terminalHandlers) display = platform::makeAnsiDisplay(::open("/dev/null", O_WRONLY));
+            struct sigaction before {}, after {};
+            ::sigaction(SIGTERM, nullptr, &before);
             platform::ReplacingFile f;
             if (!f.create("big.txt")) ::_exit(1);
+            // The terminal's handler, once there, stays the one that runs.
+            ::sigaction(SIGTERM, nullptr, &after);
+            if (terminalHandlers && (before.sa_handler == SIG_DFL || after.sa_sigaction != before.sa_sigaction))
+                ::_exit(2);
             for (int i = 0; i < 20000; ++i) f.writeLine("a record of a survey being saved");  // flushed in part
             ::write(ready[1], "r", 1);
             for (;;) ::pause();
