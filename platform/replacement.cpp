@@ -213,7 +213,7 @@ int Replacement::begin(const std::string& path) {
         int err = errno;
         if (exists) return beginInPlace(old);
         target_.clear();
-        return dosErrorFromErrno(err, true);
+        return dosErrorForPath(err, target, true);
     }
     fd_ = fd;
     if (!exists) {
