@@ -30,9 +30,9 @@ endfunction()
 # The install rules of the program NAME: the executable into bin/ (on
 # `cmake --install --strip` and in the package also without the .comment
 # and .note sections, as Debian's dh_strip does), its manual page, and what
-# its bash completion offers (from the "--" options it answers and, for a
-# usage of several forms, the first word of each form as its subcommands).
-function(px_install_program name usage options)
+# what its bash completion offers: the "--" options it answers, and the
+# commands its --help lists (see completion.cmake).
+function(px_install_program name options)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)
   execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
@@ -47,49 +47,42 @@ endif()")
     message(WARNING "${name} has no manual page (docs/man/${name}.1)")
   endif()
 
-  set(commands "")
-  string(REPLACE "\n" ";" forms "${usage}")
-  list(LENGTH forms nforms)
-  if(nforms GREATER 1)
-    foreach(line IN LISTS forms)
-      string(REGEX REPLACE "^${name} " "" line "${line}")
-      string(REPLACE " | " ";" alternatives "${line}")
-      foreach(form IN LISTS alternatives)
-        if(form MATCHES "^([a-z][a-z0-9-]*)( |$)")
-          list(APPEND commands ${CMAKE_MATCH_1})
-        endif()
-      endforeach()
-    endforeach()
-  endif()
-  string(REPLACE ";" " " commands "${commands}")
   string(REPLACE ";" " " options "--help;--version;${options}")
   string(STRIP "${options}" options)
-  set_property(GLOBAL APPEND PROPERTY PX_COMPLETIONS "${name}|${commands}|${options}")
+  set_property(GLOBAL APPEND PROPERTY PX_COMPLETIONS "${name}|${options}")
 endfunction()
 
 # After every folder has added its programs: the completion script, the
 # install record and the uninstall target.
 function(px_install_finish)
   get_property(entries GLOBAL PROPERTY PX_COMPLETIONS)
-  set(cases "")
   set(names "")
+  set(data "")
   foreach(entry IN LISTS entries)
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 name)
-    list(GET fields 1 commands)
-    list(GET fields 2 options)
-    string(APPEND cases "    ${name}) commands='${commands}' options='${options}' ;;\n")
+    list(GET fields 1 options)
+    string(APPEND data "list(APPEND PX_NAMES ${name})\nset(PX_OPTIONS_${name} \"${options}\")\n")
     list(APPEND names ${name})
   endforeach()
-  string(REPLACE ";" " " PX_COMPLETION_NAMES "${names}")
-  set(PX_COMPLETION_CASES "${cases}")
   set(dir ${CMAKE_BINARY_DIR}/bash-completion)
   file(REMOVE_RECURSE ${dir})
+  file(MAKE_DIRECTORY ${dir})
   set(first px-menu)
   if(NOT px-menu IN_LIST names)
     list(GET names 0 first)
   endif()
-  configure_file(${PX_SOURCE_ROOT}/cmake/completion.bash.in ${dir}/${first} @ONLY)
+  # The script is written once the programs are built: the commands a
+  # program takes come from its own --help, so they follow its table.
+  file(WRITE ${CMAKE_BINARY_DIR}/completion_programs.cmake "${data}")
+  add_custom_command(OUTPUT ${dir}/${first}
+                     COMMAND ${CMAKE_COMMAND} -DPROGRAMS=${CMAKE_BINARY_DIR}/completion_programs.cmake
+                             -DBIN=${PX_BIN_DIR} -DTEMPLATE=${PX_SOURCE_ROOT}/cmake/completion.bash.in
+                             -DOUT=${dir}/${first} -P ${PX_SOURCE_ROOT}/cmake/completion.cmake
+                     DEPENDS ${names} ${CMAKE_BINARY_DIR}/completion_programs.cmake
+                             ${PX_SOURCE_ROOT}/cmake/completion.bash.in ${PX_SOURCE_ROOT}/cmake/completion.cmake
+                     VERBATIM)
+  add_custom_target(bash-completion ALL DEPENDS ${dir}/${first})
   # bash-completion loads a completion by the command's name: one script,
   # and a link to it under every other name.
   set(files ${dir}/${first})
