@@ -62,18 +62,15 @@ std::string screenFile(std::string_view screen) {
 }
 
 bool countBelongsToProgram(Machine& m) {
-    FarPtr p = m.memory.vector(vec::kCaptureCount);
-    std::uint32_t first = linear(p.segment, p.offset);
-    std::uint32_t last = first + 1;  // a word
+    const std::uint32_t first = linear(m.memory.vector(vec::kCaptureCount));
     Services dos(m);
     bool broken = false;
     std::vector<std::uint16_t> blocks = dos.chain(&broken);
     if (broken) return false;
     for (std::uint16_t seg : blocks) {
         ControlBlock b(m.memory, seg);
-        std::uint32_t lo = static_cast<std::uint32_t>(b.dataSegment()) << 4;
-        std::uint32_t hi = lo + (static_cast<std::uint32_t>(b.size()) << 4);
-        if (first >= lo && last < hi) return b.owner() != kFreeOwner && b.owner() != kSystemOwner;
+        // Both bytes of the word.
+        if (b.holds(first) && b.holds(first + 1)) return b.owner() != kFreeOwner && b.owner() != kSystemOwner;
     }
     return false;
 }
