@@ -13,15 +13,13 @@ using namespace platform::dos;
 namespace {
 
 using capture::kScreenBytes;
-constexpr int kCols = 80, kRows = 25;
-
-bool isOff(const std::string& s) { return s == "off" || s == "OFF"; }
+constexpr int kCols = platform::Screen::kCols, kRows = platform::Screen::kRows;
 
 }  // namespace
 
 Arguments parseArguments(const std::vector<std::string>& args) {
     Arguments a;
-    if (!args.empty()) a.tune = !isOff(args[0]);
+    if (!args.empty()) a.tune = !survey::silencesTune(args[0]);
     if (args.size() == 1 && a.tune) a.prefix = args[0];
     if (args.size() == 2 && !a.tune) a.prefix = args[1];
     return a;
