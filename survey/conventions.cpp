@@ -1,6 +1,5 @@
 #include "survey/conventions.h"
 
-
 #include "common/format.h"
 #include "platform/dosname.h"
 #include "survey/dialogue.h"
