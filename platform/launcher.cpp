@@ -52,26 +52,26 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-std::optional<std::string> findProgram(const std::string& name, int& error) {
-    error = doserr::kFileNotFound;
-    if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
-    if (name.find('/') != std::string::npos) {
-        error = checkCandidate(name);
-        if (error == doserr::kNone) return name;
-        return std::nullopt;
-    }
+namespace {
+
+// The non-empty entries of PATH, in order.
+std::vector<std::string> pathDirectories() {
     std::vector<std::string> dirs;
-    if (std::string own = programDirectory(); !own.empty()) dirs.push_back(own);
-    if (const char* path = std::getenv("PATH")) {
-        std::string_view rest(path);
-        for (;;) {
-            auto colon = rest.find(':');
-            std::string_view dir = rest.substr(0, colon);
-            if (!dir.empty()) dirs.emplace_back(dir);
-            if (colon == std::string_view::npos) break;
-            rest.remove_prefix(colon + 1);
-        }
+    const char* path = std::getenv("PATH");
+    if (!path) return dirs;
+    std::string_view rest(path);
+    for (;;) {
+        auto colon = rest.find(':');
+        std::string_view dir = rest.substr(0, colon);
+        if (!dir.empty()) dirs.emplace_back(dir);
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
     }
+    return dirs;
+}
+
+// The first runnable name/dir of dirs; error as for findProgram.
+std::optional<std::string> findIn(const std::vector<std::string>& dirs, const std::string& name, int& error) {
     bool sawUnrunnable = false;
     for (const std::string& dir : dirs) {
         std::string candidate = joinPath(dir, name);
@@ -84,6 +84,28 @@ std::optional<std::string> findProgram(const std::string& name, int& error) {
     }
     error = sawUnrunnable ? doserr::kAccessDenied : doserr::kFileNotFound;
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> findProgram(const std::string& name, int& error) {
+    error = doserr::kFileNotFound;
+    if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+    if (name.find('/') != std::string::npos) {
+        error = checkCandidate(name);
+        if (error == doserr::kNone) return name;
+        return std::nullopt;
+    }
+    std::vector<std::string> dirs;
+    if (std::string own = programDirectory(); !own.empty()) dirs.push_back(own);
+    for (std::string& dir : pathDirectories()) dirs.push_back(std::move(dir));
+    return findIn(dirs, name, error);
+}
+
+std::optional<std::string> findOnPath(const std::string& name) {
+    int error = 0;
+    if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
+    return findIn(pathDirectories(), name, error);
 }
 
 void ignoreSignalForThisProgram(int sig) {

@@ -37,6 +37,10 @@ public:
 // path does not, 5 when what was found cannot be run.
 std::optional<std::string> findProgram(const std::string& name, int& error);
 
+// An executable regular file of that bare name in the directories of PATH,
+// empty entries skipped as above; nullopt when there is none.
+std::optional<std::string> findOnPath(const std::string& name);
+
 // The directory of the running program's own executable (where the suite's
 // programs are installed side by side), or "" when it cannot be told.
 std::string programDirectory();
