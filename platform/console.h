@@ -271,6 +271,10 @@ public:
     explicit StringKeys(std::string script) { buf_ = std::move(script); }
 };
 
+// Opens /dev/null on whichever of descriptors 0, 1 and 2 is closed; false
+// when that cannot be done.
+bool ensureStandardDescriptors();
+
 // Builds the console for the real program: the terminal back end where
 // standard input and output are terminals, scripted input and a transcript
 // where they are not. Installs the handlers that restore the terminal.
