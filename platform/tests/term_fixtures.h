@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +61,24 @@ struct Pty {
         ::tcgetattr(slave, &t);
         return t;
     }
+};
+
+// TERM set for one scope: the display chooses its screen by it.
+class TermSetting {
+public:
+    explicit TermSetting(const char* value) {
+        if (const char* t = std::getenv("TERM")) old_ = t;
+        ::setenv("TERM", value, 1);
+    }
+    ~TermSetting() {
+        if (old_) ::setenv("TERM", old_->c_str(), 1);
+        else ::unsetenv("TERM");
+    }
+    TermSetting(const TermSetting&) = delete;
+    TermSetting& operator=(const TermSetting&) = delete;
+
+private:
+    std::optional<std::string> old_;
 };
 
 }  // namespace term_fixtures

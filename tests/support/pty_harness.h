@@ -33,7 +33,9 @@ namespace pty_harness {
 //
 // Enough of a VT/xterm for the renderer and for plain output: UTF-8 text with
 // deferred wrap, CR LF BS BEL, CSI H f J K A B C D m, ?25 h/l, the cursor
-// style (CSI n SP q); other sequences (including OSC) are parsed and ignored.
+// style (CSI n SP q), the alternate screen (?1049 h/l, the main screen and
+// its cursor kept meanwhile); other sequences (including OSC) are parsed and
+// ignored.
 class VtScreen {
 public:
     struct Cell {
@@ -59,6 +61,16 @@ public:
     int cursorStyle() const { return cursorStyle_; }
     std::uint8_t currentAttr() const { return attr_; }
     int bells() const { return bells_; }
+    // Whether the alternate screen is shown, and how often it was entered and left.
+    bool onAlternate() const { return onAlternate_; }
+    int alternateEntered() const { return alternateEntered_; }
+    int alternateLeft() const { return alternateLeft_; }
+    // The alternate screen as it was when last left (a program's last screen).
+    VtScreen lastAlternate() const {
+        VtScreen v(cols_, rows_);
+        if (!leftAlternate_.empty()) v.cells_ = leftAlternate_;
+        return v;
+    }
 
     // Row as UTF-8 with trailing blanks cut.
     std::string row(int r) const {
@@ -227,6 +239,22 @@ private:
     void csi(char f) {
         if (!params_.empty() && params_[0] == '?') {
             if (params_ == "?25" && (f == 'h' || f == 'l')) cursorVisible_ = f == 'h';
+            if (params_ == "?1049" && f == 'h' && !onAlternate_) {
+                onAlternate_ = true;
+                ++alternateEntered_;
+                mainCells_ = cells_;
+                mainCol_ = col_;
+                mainRow_ = row_;
+                blank(0, cols_ * rows_);
+            } else if (params_ == "?1049" && f == 'l' && onAlternate_) {
+                onAlternate_ = false;
+                ++alternateLeft_;
+                leftAlternate_ = cells_;
+                cells_ = mainCells_;
+                col_ = mainCol_;
+                row_ = mainRow_;
+                wrapPending_ = false;
+            }
             return;
         }
         if (f == 'q' && !params_.empty() && params_.back() == ' ') {
@@ -296,6 +324,10 @@ private:
     bool cursorVisible_ = true;
     int cursorStyle_ = 0;
     int bells_ = 0;
+    bool onAlternate_ = false;
+    int alternateEntered_ = 0, alternateLeft_ = 0;
+    std::vector<Cell> mainCells_, leftAlternate_;
+    int mainCol_ = 0, mainRow_ = 0;
     State state_ = State::Text;
     std::string params_;
     char32_t utfCp_ = 0;
