@@ -50,8 +50,16 @@ bool PrinterDevice::open() {
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
         char name[] = "lp";
         char* argv[] = {name, nullptr};
+        // The spooler gets no signal blocked (this program holds the stop signal back).
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
         pid_t pid = -1;
-        int rc = ::posix_spawn(&pid, lp->c_str(), &fa, nullptr, argv, environ);
+        int rc = ::posix_spawn(&pid, lp->c_str(), &fa, &attr, argv, environ);
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&fa);
         ::close(p[0]);
         if (rc != 0) {

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "platform/doserror.h"
@@ -22,6 +24,17 @@ namespace {
 // ignored already (then a child inherits it ignored, as it would have).
 std::array<bool, NSIG> ignoredHere{};
 std::array<bool, NSIG> ignoredBefore{};
+
+// While a child runs, an ending signal meant for this program is passed on
+// to it: the child ends first, and does not go on reading the terminal.
+constexpr int kPassedOn[] = {SIGTERM, SIGHUP};
+volatile std::sig_atomic_t runningChild = 0;
+volatile std::sig_atomic_t passedOn = 0;
+
+void passOn(int sig) {
+    passedOn = sig;
+    if (runningChild > 0) ::kill(runningChild, sig);
+}
 
 // 0 when path is an executable regular file, else the old error code.
 int checkCandidate(const std::string& path) {
@@ -135,6 +148,14 @@ LaunchResult ProcessLauncher::run(const std::string& program, const std::vector<
     sigemptyset(&ign.sa_mask);
     ::sigaction(SIGINT, &ign, &oldInt);
     ::sigaction(SIGQUIT, &ign, &oldQuit);
+    struct sigaction pass{}, oldPassed[std::size(kPassedOn)]{};
+    pass.sa_handler = passOn;
+    sigemptyset(&pass.sa_mask);
+    passedOn = 0;
+    for (std::size_t i = 0; i < std::size(kPassedOn); ++i) {
+        ::sigaction(kPassedOn[i], nullptr, &oldPassed[i]);
+        if (oldPassed[i].sa_handler != SIG_IGN) ::sigaction(kPassedOn[i], &pass, nullptr);
+    }
 
     // Ignored signals survive exec: give the child the actions this program found.
     sigset_t toDefault;
@@ -158,6 +179,8 @@ LaunchResult ProcessLauncher::run(const std::string& program, const std::vector<
     if (err != 0) {
         result.startError = dosErrorFromErrno(err);
     } else {
+        runningChild = pid;
+        if (passedOn) ::kill(pid, passedOn);  // came while the child was being started
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -168,8 +191,12 @@ LaunchResult ProcessLauncher::run(const std::string& program, const std::vector<
             result.exitStatus = WEXITSTATUS(status);
         }
     }
+    runningChild = 0;
+    for (std::size_t i = 0; i < std::size(kPassedOn); ++i) ::sigaction(kPassedOn[i], &oldPassed[i], nullptr);
     ::sigaction(SIGINT, &oldInt, nullptr);
     ::sigaction(SIGQUIT, &oldQuit, nullptr);
+    // The child has ended: now this program ends by the signal as it would have.
+    if (int sig = passedOn) ::raise(sig);
     return result;
 }
 

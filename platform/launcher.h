@@ -49,7 +49,9 @@ std::string programDirectory();
 // shell) with this program's standard input, output and error. While it
 // runs, this program ignores SIGINT and SIGQUIT, which the child gets with
 // the action this program had inherited (ignored only if it was ignored),
-// so Ctrl-C ends the child and not the parent.
+// so Ctrl-C ends the child and not the parent. SIGTERM and SIGHUP sent to
+// this program alone are passed on to the child; once it has ended, this
+// program ends by the same signal.
 class ProcessLauncher : public Launcher {
 public:
     LaunchResult run(const std::string& program, const std::vector<std::string>& args) override;

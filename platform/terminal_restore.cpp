@@ -139,6 +139,9 @@ void* watchStops(void* arg) {
         if (::poll(&pfd, 1, -1) <= 0) continue;
         {
             TerminalLock lock;
+            // A continue may have cancelled it meanwhile: then the terminal stays as it is.
+            sigset_t pending;
+            if (::sigpending(&pending) != 0 || !sigismember(&pending, SIGTSTP)) continue;
             g.stopping = 1;
             if (!g.childRunning) restoreNow();
             ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here, unless continued already

@@ -351,6 +351,26 @@ inline std::string findBinary(const std::string& name) {
 
 // ---- the process ----
 
+// A process the parent started (its only child, or one of them), or -1.
+inline pid_t childOf(pid_t parent) {
+    pid_t found = -1;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        std::FILE* f = std::fopen((e.path() / "stat").c_str(), "r");
+        if (!f) continue;
+        char buf[512] = {};
+        std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        const char* close = n > 0 ? std::strrchr(buf, ')') : nullptr;
+        int pid = 0, ppid = 0;
+        char state = 0;
+        if (close && std::sscanf(buf, "%d", &pid) == 1 && std::sscanf(close + 1, " %c %d", &state, &ppid) == 2 &&
+            ppid == parent)
+            found = pid;
+    }
+    return found;
+}
+
 struct ExitStatus {
     bool exited = false;  // false with signal 0: still running at the deadline
     int code = -1;
@@ -436,9 +456,10 @@ public:
     pid_t pid() const { return programPid_; }
 
     // The program is stopped (state T in /proc).
-    bool stopped() const {
+    bool stopped() const { return processStopped(programPid_); }
+    static bool processStopped(pid_t pid) {
         char path[64];
-        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(programPid_));
+        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
         std::FILE* f = std::fopen(path, "r");
         if (!f) return false;
         char buf[512] = {};
