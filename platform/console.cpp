@@ -127,7 +127,7 @@ LaunchResult Console::runChildKeepingOutput(Launcher& launcher, const std::strin
     LaunchResult r = launcher.run(program, args);
     keys_->takeBack();
     asked = r.startError == 0 && !prompt.empty() && display_->promptBelowChild(prompt);
-    for (std::optional<int> k; asked && k != kEnter;)
+    for (std::optional<int> k; asked && k != kEnter && k != kEscape;)
         if (!(k = keys_->readKey())) throw InputEnded();
     display_->takeBack(screen_);
     return r;

@@ -6,12 +6,12 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/path_setting.h"
 
 namespace term_fixtures {
 
@@ -64,21 +64,9 @@ struct Pty {
 };
 
 // TERM set for one scope: the display chooses its screen by it.
-class TermSetting {
+class TermSetting : public testing_support::EnvSetting {
 public:
-    explicit TermSetting(const char* value) {
-        if (const char* t = std::getenv("TERM")) old_ = t;
-        ::setenv("TERM", value, 1);
-    }
-    ~TermSetting() {
-        if (old_) ::setenv("TERM", old_->c_str(), 1);
-        else ::unsetenv("TERM");
-    }
-    TermSetting(const TermSetting&) = delete;
-    TermSetting& operator=(const TermSetting&) = delete;
-
-private:
-    std::optional<std::string> old_;
+    explicit TermSetting(const char* value) : EnvSetting("TERM", value) {}
 };
 
 }  // namespace term_fixtures

@@ -25,12 +25,10 @@ bool rawModes(const termios& t) { return !(t.c_lflag & ECHO) && !(t.c_lflag & IC
 
 const std::string kQuestion = "Name of raw data file  ?";
 
+// The module's first answer names this file.
 struct Survey {
     testing_support::TempDir dir;
-    Survey() {
-        dir.writeLines("data.txt", {"1", "2", "2"});
-        dir.writeLines("labels.txt", {"\"SEX\",\"Sex of respondent\"", "\"SEX\",\"Male\"", "\"SEX\",\"Female\""});
-    }
+    Survey() { dir.writeLines("data.txt", {"1", "2", "2"}); }
 };
 
 // Processes that keep every processor busy while they live, so that the
