@@ -87,7 +87,6 @@ TEST_F(TwoMarks, WithTheNameOfTheLowerMarkBothMarksAndAllAboveGo) {
 }
 
 TEST_F(TwoMarks, ANameNoMarkHasChangesNothing) {
-    Machine before = m;
     auto out = run(m, "C");
     EXPECT_EQ(out.lines, (Lines{"", kNoMark}));
     EXPECT_EQ(out.exitCode, 1);
@@ -109,7 +108,6 @@ TEST(Release, AProtectedMarkStopsTheSearchUnlessNamed) {
     auto a = setMark(m, "A");
     auto keep = setMark(m, "!KEEP");
     auto t = loadResident(m, "T", 500);
-    std::vector<std::uint8_t> before = m.memory.bytes();
     for (std::string_view name : {std::string_view(), std::string_view("a")}) {
         auto out = run(m, name);
         EXPECT_EQ(out.lines, (Lines{"", kNoMark})) << name;
@@ -267,7 +265,6 @@ TEST(Release, AChainOf128BlocksIsReleasedALongerOneRefusedWhole) {
     EXPECT_EQ(out.lines, (Lines{"", kReport}));
 
     Machine over = build(61, false);  // 3 + 2 + 122 + 2 = 129
-    std::vector<std::uint8_t> before = over.memory.bytes();
     out = run(over);
     EXPECT_EQ(out.lines,
               (Lines{"", "More than 128 memory blocks: too many for RELEASE, nothing was released."}));
