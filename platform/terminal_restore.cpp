@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/signalfd.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "platform/fdio.h"
@@ -125,6 +127,19 @@ sigset_t stopSignal() {
     return set;
 }
 
+// A stop of the whole job reaches a child program too: this program stops
+// after it, so the shell that sees this one stopped finds the terminal as
+// the child left it. A child that does not stop is not waited for long.
+void awaitChildStop() {
+    for (int tries = 0; tries < 200; ++tries) {
+        siginfo_t info{};
+        if (::waitid(P_ALL, 0, &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) != 0) return;  // no child
+        if (info.si_pid != 0) return;
+        timespec pause{0, 10'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 // Ctrl-Z or a stop from outside. The stop signal stays blocked, with its
 // default action, in every thread, so the kernel holds it pending and a
 // continue that comes first cancels it. This thread waits for it to be
@@ -144,6 +159,7 @@ void* watchStops(void* arg) {
             if (::sigpending(&pending) != 0 || !sigismember(&pending, SIGTSTP)) continue;
             g.stopping = 1;
             if (!g.childRunning) restoreNow();
+            else awaitChildStop();
             ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here, unless continued already
             ::pthread_sigmask(SIG_BLOCK, &tstp, nullptr);
             g.stopping = 0;

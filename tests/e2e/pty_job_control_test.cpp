@@ -114,6 +114,11 @@ TEST_P(StopAndContinue, ModuleStoppedWithItsJobStayedStoppedAfterTheContinue) {
         switch (round % 3) {
         case 0:  // as a shell does: once the job's leader is seen stopped
             ASSERT_TRUE(p->waitUntil([&](const VtScreen&) { return p->stopped(); }));
+            // The menu stops after its module, so the shell gets the terminal as the module left it.
+            if (GetParam() == Job::ModuleUnderTheMenu) {
+                EXPECT_TRUE(PtyProcess::processStopped(module));
+                EXPECT_FALSE(rawModes(p->modes()));
+            }
             break;
         case 1:  // the continue overtakes the stop
             break;
