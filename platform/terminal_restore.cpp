@@ -151,7 +151,10 @@ void* watchStops(void* arg) {
     const sigset_t tstp = stopSignal();
     pollfd pfd{fd, POLLIN, 0};
     for (;;) {
-        if (::poll(&pfd, 1, -1) <= 0) continue;
+        if (int r = ::poll(&pfd, 1, -1); r <= 0) {
+            if (r < 0 && errno != EINTR) return nullptr;
+            continue;
+        }
         {
             TerminalLock lock;
             // A continue may have cancelled it meanwhile: then the terminal stays as it is.
