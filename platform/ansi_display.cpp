@@ -37,13 +37,13 @@ void appendNumber(std::string& out, int v) {
 }
 
 void appendSgr(std::string& out, std::uint8_t a) {
-    int fg = a & 0x0F;
-    int bg = (a >> 4) & 0x07;
+    int fg = textColourOf(a);
+    int bg = backgroundOf(a);
     out += "\x1b[0;";
     appendNumber(out, (fg & 8 ? 90 : 30) + kAnsiColour[fg & 7]);
     out += ';';
     appendNumber(out, 40 + kAnsiColour[bg]);
-    if (a & 0x80) out += ";5";
+    if (blinks(a)) out += ";5";
     out += 'm';
 }
 
@@ -71,7 +71,7 @@ long long monoCoarseNs() {
 }
 
 // A cell shows something if it holds a glyph or a coloured background.
-bool visible(const Cell& c) { return c.ch != ' ' || (c.attr & 0x70) != 0; }
+bool visible(const Cell& c) { return c.ch != ' ' || backgroundOf(c.attr) != colour::Black; }
 
 // The row after which the shell prompt should appear.
 int exitRowFor(const Screen& s) {

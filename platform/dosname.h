@@ -2,6 +2,8 @@
 // case-insensitive lookup, the old wildcard search, and erasing.
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,9 @@ namespace platform {
 
 // s with a to z in upper case; other bytes as they are, as the old names had them.
 std::string upperAscii(std::string_view s);
+// A key the same way: a to z upper-cased, every other code (extended keys
+// too) as it is.
+constexpr int upperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
 // Drives A: to E: stand for the current directory unless DOS_DRIVES maps
 // them, e.g. DOS_DRIVES="A=/media/floppy;C=/home/me/surveys".
@@ -38,9 +43,29 @@ std::optional<std::string> driveDirectory(char letter);
 // backslashes as separators, each part matched without regard to case.
 // nullopt when the drive is not one of A: to E: or the name is empty.
 std::optional<std::string> pathForReading(std::string_view dosName);
-// The same for a file to be created: the directories are matched without
-// regard to case, the last part is used as given.
+// The same for a file to be written: every part is matched without regard
+// to case, so that an existing file is replaced under its own name; only a
+// name that matches nothing is created, as given.
 std::optional<std::string> pathForCreating(std::string_view dosName);
+
+// True when the folder of path holds another file whose name differs from
+// the last part of path only by case (or, when path names nothing, any file
+// of that name in another case). Such a name is ambiguous: the old file
+// system had one file for all its spellings, so neither is picked.
+bool hasCaseTwin(const std::string& path);
+
+// Resolves every symbolic link on path, following a link only where the
+// kernel's protection of shared folders would (fs.protected_symlinks): not
+// in a sticky folder anyone may write, unless the link belongs to the user
+// or to the folder's owner. resolved is the path without links; exists tells
+// whether it names an entry, throughLink whether its last part came from a
+// link (a link that leads nowhere when exists is false). 0, 5 for a link
+// the rule refuses, 3 for a loop or a part that is not a folder.
+int resolveLinks(const std::string& path, std::string& resolved, bool& exists, bool& throughLink);
+
+// Why path must not be opened although it may exist: 5 for a link the rule
+// above refuses or an ambiguous name, else 0 (the open itself tells the rest).
+int refusalToOpen(const std::string& path);
 
 // True when both paths name the same existing file.
 bool sameFile(const std::string& a, const std::string& b);
@@ -72,13 +97,16 @@ std::string listedName(std::string_view diskName);
 struct DirEntry {
     std::string name;  // as listed
     bool isDirectory = false;
+    // What a link leads to; a dangling link shows itself.
+    std::uint64_t size = 0;  // 0 for a directory
+    std::time_t modified = 0;
 };
 
 // The entries of the directory named by a DOS pattern: a drive and path and
 // a wildcard name ("A:*.GLR", "B:\SUB\????????.???"); a pattern ending in
-// ":" or "\" lists "*.*" there. The entries are sorted by listed name. 0 or
-// the old error code: 15 for a bad drive, 3 for a directory that is not
-// there.
+// ":" or "\" lists "*.*" there. The entries are sorted by listed name, ties
+// by the names on disk. 0 or the old error code: 15 for a bad drive, 3 for
+// a directory that is not there.
 int findFiles(std::string_view dosPattern, std::vector<DirEntry>& entries);
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdio>
 #include <exception>
 
@@ -46,7 +45,7 @@ std::unique_ptr<Console> makeProcessConsole() {
     return std::make_unique<Console>(std::move(keys), std::move(display));
 }
 
-int runProgram(int argc, char** argv, ProgramBody body) {
+int runProgram(int argc, char** argv, ProgramBody body, std::string_view helpDetails) {
     // Else the first file the program opens would become its transcript or its input.
     if (!ensureStandardDescriptors()) return 1;
     // A write past the file-size limit then fails like a full disk, into the
@@ -57,7 +56,7 @@ int runProgram(int argc, char** argv, ProgramBody body) {
     // Answered before the terminal is touched, so --help works anywhere,
     // on a small terminal or in a pipe.
     if (const ProgramAbout* about = programAbout()) {
-        OptionAnswer answer = answerOptions(*about, args);
+        OptionAnswer answer = answerOptions(*about, args, helpDetails);
         if (answer.answered) {
             std::fputs(answer.out.c_str(), stdout);
             std::fputs(answer.err.c_str(), stderr);

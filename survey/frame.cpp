@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/format.h"
+#include "platform/dosname.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 #include "survey/records.h"
@@ -78,7 +79,10 @@ std::string ModuleFrame::askFile(std::string_view prompt, std::string_view notFo
             path = *p;
             return name;
         }
-        errorLine(con_, " File " + name + std::string(notFoundTail));
+        if (p && platform::hasCaseTwin(*p))
+            errorLine(con_, " File " + name + " is ambiguous: two files differ only by case.  Try again.. ");
+        else
+            errorLine(con_, " File " + name + std::string(notFoundTail));
     }
 }
 
@@ -125,7 +129,7 @@ bool ModuleFrame::chooseVariables(Analysis& a) {
         std::string_view prompt = k == 0 ? traits_.firstPrompt : traits_.secondPrompt;
         for (;;) {
             con_.write(prompt);
-            std::string name = upperAscii(con_.readLine(25));
+            std::string name = platform::upperAscii(con_.readLine(25));
             // ESC leaves the selection, so that X on the variable screen can end
             // the module even when no listed variable exists.
             if (name == "\x1b") return false;

@@ -112,7 +112,7 @@ std::vector<HelpLine> helpPage(int page) {
 
 void showHelpPage(Session& s, int page) {
     platform::Console& con = s.con;
-    con.textBackground(1);
+    con.textBackground(platform::colour::Blue);
     con.clearScreen();
     con.textColor(colour::kResult);
     con.writeLine("          GRIDLORE  HELP     Commands" + std::string(20, ' ') + "Page " + std::to_string(page) +
@@ -152,7 +152,7 @@ void ShowHelp(Session& s, const CommandRow&) {
     }
     s.con.writeLine();
     s.con.writeLine();
-    s.con.textBackground(0);
+    s.con.textBackground(platform::colour::Black);
     s.con.textColor(colour::kResult);
 }
 

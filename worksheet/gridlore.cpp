@@ -15,7 +15,7 @@ namespace {
 
 void titleScreen(Session& s) {
     platform::Console& con = s.con;
-    con.textBackground(0);
+    con.textBackground(platform::colour::Black);
     con.textColor(colour::kSummary);
     con.clearScreen();
     for (int i = 0; i < 3; ++i) con.writeLine();

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen.h"
+
 namespace worksheet::charts {
 
-constexpr int LightCyan = 11;
-constexpr int Yellow = 14;
-constexpr int White = 15;
+using platform::colour::LightCyan;
+using platform::colour::White;
+using platform::colour::Yellow;
 
 struct Piece {
     int colour = Yellow;

@@ -120,7 +120,8 @@ TEST(Save, AFileThatCannotBeCreatedKeepsTheOldPair) {
     TempDir d;
     auto r = run("SET C1\n1\nEND\nSAVE nodir\\x\n");
     EXPECT_EQ(count(r, "Cannot save <nodir\\x>"), 1);
-    EXPECT_EQ(count(r, "  (no such file or directory)"), 1);
+    // The folder is what is missing: path not found, not file not found.
+    EXPECT_EQ(count(r, "  (no such directory)"), 1);
 }
 
 TEST(FileRead, FieldsSeparatedByBlanksCommasAndSemicolons) {
