@@ -267,11 +267,15 @@ private:
         con_.clearScreen();
         con_.writeLine("Now loading " + name + " .. Wait !");
         LaunchResult r;
-        if (auto path = typedProgramPath(name)) r = start(*path, parameterWords(parameter));
+        // On a terminal the prompt is written below the program's own output.
+        constexpr std::string_view prompt = "Press ENTER to return to the main menu ..    ";
+        bool asked = false;
+        if (auto path = typedProgramPath(name))
+            r = con_.runChildKeepingOutput(launcher_, *path, parameterWords(parameter), prompt, asked);
         else r.startError = platform::doserr::kInvalidDrive;
         checkStart(r, " " + name);
         con_.writeLine();
-        if (!failed_) pressEnter("Press ENTER to return to the main menu ..    ");
+        if (!failed_ && !asked) pressEnter(prompt);
     }
 
     void pressEnter(std::string_view prompt) {

@@ -122,11 +122,21 @@ void Console::setCursorShape(CursorShape shape) {
 }
 
 LaunchResult Console::runChild(Launcher& launcher, const std::string& program, const std::vector<std::string>& args) {
+    bool asked = false;
+    return runChildKeepingOutput(launcher, program, args, {}, asked);
+}
+
+LaunchResult Console::runChildKeepingOutput(Launcher& launcher, const std::string& program,
+                                            const std::vector<std::string>& args, std::string_view prompt,
+                                            bool& asked) {
     flush();
     display_->handOver(screen_);
     keys_->handOver();
     LaunchResult r = launcher.run(program, args);
     keys_->takeBack();
+    asked = r.startError == 0 && !prompt.empty() && display_->promptBelowChild(prompt);
+    for (std::optional<int> k; asked && k != kEnter && k != kEscape;)
+        if (!(k = keys_->readKey())) throw InputEnded();
     display_->takeBack(screen_);
     return r;
 }

@@ -89,6 +89,10 @@ public:
     // then take it back and show the whole screen again.
     virtual void handOver(const Screen&) {}
     virtual void takeBack(const Screen&) {}
+    // Between the two, after a child that ran on the terminal's own screen:
+    // writes the prompt below its output there and returns true; false
+    // where there is no such screen (the caller then asks on its own).
+    virtual bool promptBelowChild(std::string_view /*cp437*/) { return false; }
     // False while the display cannot show the screen (a terminal made too small).
     virtual bool usable() { return true; }
 
@@ -152,6 +156,13 @@ public:
     // (and, in scripted use, the transcript so far written out first), then
     // takes the screen back and redraws it whole.
     LaunchResult runChild(Launcher& launcher, const std::string& program, const std::vector<std::string>& args);
+    // The same for a program that is not one of the suite's, whose output
+    // is to be read: on a terminal, once it has ended, the prompt is written
+    // below that output on the terminal's own screen and ENTER awaited there
+    // before the screen is taken back, and asked is set. Elsewhere (or with
+    // no prompt) asked is cleared and the caller asks on its own screen.
+    LaunchResult runChildKeepingOutput(Launcher& launcher, const std::string& program,
+                                       const std::vector<std::string>& args, std::string_view prompt, bool& asked);
 
     void delay(int ms);
     void sound(int hz);
@@ -270,6 +281,10 @@ class StringKeys : public ScriptedKeys {
 public:
     explicit StringKeys(std::string script) { buf_ = std::move(script); }
 };
+
+// Opens /dev/null on whichever of descriptors 0, 1 and 2 is closed; false
+// when that cannot be done.
+bool ensureStandardDescriptors();
 
 // Builds the console for the real program: the terminal back end where
 // standard input and output are terminals, scripted input and a transcript
