@@ -4,6 +4,7 @@
 
 #include "cross/crosstab.h"
 #include "cross/layout.h"
+#include "survey/dialogue.h"
 #include "survey/frame.h"
 
 namespace cross {
@@ -57,7 +58,7 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a) {
     const TableHeading heading{frame.labels(), {row.name, row.ref.firstEntry}, {col.name, col.ref.firstEntry},
                                frame.dataFileName()};
     printTable(con, t, options, heading);
-    con.readLine();
+    survey::waitForEnter(con, survey::Question::ResultWait);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ namespace {
 void pause(Console& con) {
     con.gotoXY(1, 25);
     con.write("Press any key to continue . . .");
+    platform::HelpScope help(con, {"Any key shows the next screen of the directory."});
     con.readKey();
 }
 
@@ -79,6 +80,8 @@ int failure(Console& con, const std::string& message) {
 }  // namespace
 
 int runDirvu(Console& con, const std::vector<std::string>& args) {
+    con.setProgramHelp({"DIRVU: the directory of a drive, sorted by name, a screen at a time",
+                        "Ctrl-C ends DIRVU at once; the menu comes back when it started DIRVU."});
     con.textBackground(0);
     con.textColor(7);
     char drive = platform::loggedDrive();

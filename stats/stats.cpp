@@ -27,6 +27,7 @@ bool askYes(Console& con, std::string_view question) {
 double askReal(Console& con, const std::string& prompt) {
     for (;;) {
         con.write(prompt);
+        platform::HelpScope help(con, {"A number, such as 12 or -3.5."});
         if (auto v = common::parseReal(con.readLine(25))) return *v;
         survey::errorLine(con, " Not a number.  Try again .. ");
     }
@@ -35,6 +36,7 @@ double askReal(Console& con, const std::string& prompt) {
 long long askWhole(Console& con, const std::string& prompt) {
     for (;;) {
         con.write(prompt);
+        platform::HelpScope help(con, {"A whole number, such as 3 or -1."});
         if (auto v = common::parseWhole(con.readLine(25))) return *v;
         survey::errorLine(con, " Not a whole number.  Try again .. ");
     }
@@ -70,10 +72,10 @@ public:
         if (report_.y) checkUsable(*report_.y);
         if (!skipped_) {
             showPage(con_, pageOne(report_));
-            con_.readLine();
+            survey::waitForEnter(con_, survey::Question::ResultWait);
             showPage(con_, pageTwo(report_));
         }
-        con_.readLine();
+        survey::waitForEnter(con_, skipped_ ? survey::Question::PressEnter : survey::Question::ResultWait);
         con_.clearScreen();
         if (y_) groupTest();
         histograms();
@@ -120,6 +122,7 @@ private:
             range[g].max = static_cast<double>(askWhole(con_, "Maximum of Group " + n + "   " + mark));
             con_.writeLine();
             con_.write("Name you wish to give to Group " + n + " [8 characters or less]  ");
+            platform::HelpScope help(con_, {"A name for the group, shown in the table; ENTER alone leaves it blank."});
             names[g] = con_.readLine(15);
             if (names[g].empty()) names[g] = " ";
             if (g == 0) con_.writeLine();
@@ -132,7 +135,7 @@ private:
         con_.writeLine();
         con_.writeLine();
         for (const std::string& line : groupTable(x_.name, names, t)) con_.writeLine(line);
-        con_.readLine();
+        survey::waitForEnter(con_, survey::Question::ResultWait);
         con_.clearScreen();
     }
 
@@ -167,7 +170,7 @@ private:
         f.valid = fig.measures.n;
         f.cases = a_.n;
         showPage(con_, histogramTable(f, frame_.dataFileName(), h));
-        con_.readLine();
+        survey::waitForEnter(con_, survey::Question::ResultWait);
         con_.clearScreen();
     }
 
@@ -223,7 +226,7 @@ private:
         if (skipped_ || c.rUndefined != Undefined::None) con_.write("r= undefined");
         else con_.write("r= " + fixed(c.r, 6, 4));
         con_.gotoXY(1, 25);
-        con_.readLine();
+        survey::waitForEnter(con_, survey::Question::ResultWait);
     }
 
     survey::ModuleFrame& frame_;
