@@ -52,10 +52,11 @@ void Entry::showMenu() {
 int Entry::run() {
     for (;;) {
         showMenu();
+        static const platform::QuestionHelp help{
+            "1 enters the variable names, 2 their labels, 3 the data records; X ends PX-ENTRY.",
+            "ESC does nothing here."};
         const int choice = survey::askKey(con_, {.text = "   Choice ? ", .accepted = "123X",
-                                                 .repeat = survey::Repeat::AskAgain,
-                                                 .help = "1 enters variable names, 2 their labels, 3 the data "
-                                                         "records; X ends PX-ENTRY."});
+                                                 .repeat = survey::Repeat::AskAgain, .help = &help});
         switch (choice) {
         case '1': enterNames(); break;
         case '2': enterLabels(); break;

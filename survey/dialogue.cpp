@@ -35,8 +35,9 @@ platform::QuestionHelp questionHelp(Question kind, std::string_view accepted) {
                 "point; a drive A: to E: may lead it. A name not found is asked for again.",
                 "ESC is no way back here."};
     case Question::VariableList:
-        return {"Y lists the variables of the labels file, N goes on without the list, X leaves the module.",
-                "ESC does nothing here."};
+        return {"Y lists the variables of the labels file, X leaves the module, any other key (N) goes on "
+                "without the list.",
+                "ESC goes on without the list, as any other key."};
     case Question::VariableName:
         return {"The name of a variable of the labels file (Y at the variable screen lists them); a name "
                 "not found brings up the list.",
@@ -60,9 +61,7 @@ platform::QuestionHelp questionHelp(Question kind, std::string_view accepted) {
 }
 
 int askKey(Console& con, const KeyQuestion& q) {
-    platform::QuestionHelp help = questionHelp(Question::Key, q.accepted);
-    if (!q.help.empty()) help.answers = q.help;
-    platform::HelpScope scope(con, std::move(help));
+    platform::HelpScope scope(con, q.help ? *q.help : questionHelp(Question::Key, q.accepted));
     if (q.bell) con.bell();
     if (q.repeat == Repeat::KeyOnly) con.write(q.text);
     for (;;) {
@@ -77,8 +76,8 @@ int askKey(Console& con, const KeyQuestion& q) {
 }
 
 bool askYesNo(Console& con, std::string_view text, Repeat repeat, bool bell) {
-    const std::string help = questionHelp(Question::YesNo).answers;
-    return askKey(con, {.text = text, .accepted = "YN", .repeat = repeat, .bell = bell, .help = help}) == 'Y';
+    const platform::QuestionHelp help = questionHelp(Question::YesNo);
+    return askKey(con, {.text = text, .accepted = "YN", .repeat = repeat, .bell = bell, .help = &help}) == 'Y';
 }
 
 int askFirstLetter(Console& con, std::string_view text, std::string_view accepted) {

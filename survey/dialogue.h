@@ -47,7 +47,7 @@ struct KeyQuestion {
     std::string_view accepted = {};  // upper-case keys; empty accepts every key
     Repeat repeat = Repeat::KeyOnly;
     bool bell = false;  // rung once, as the question is first written
-    std::string_view help = {};  // what the keys do, for the help key; empty: the accepted keys listed
+    const platform::QuestionHelp* help = nullptr;  // for the help key; none: the accepted keys listed
 };
 
 // Writes the question and reads keys without echo until an accepted one

@@ -13,7 +13,7 @@ const ModuleTraits& traitsOf(Module m) {
     static constexpr ModuleTraits kFreq{
         .name = "PX-FREQ1",
         .description = "Performs frequency counts,barcharts of raw (nominal) data..",
-        .purpose = "frequency table, bar chart and results file of one survey variable",
+        .purpose = "frequency table, bar chart and results file of one variable",
         .descriptionOnFirstScreen = false,
         .firstPrompt = "Variable ? ",
         .flagAbove20 = true,
@@ -21,7 +21,7 @@ const ModuleTraits& traitsOf(Module m) {
     static constexpr ModuleTraits kCross{
         .name = "PX-CROSS",
         .description = "Constructs contingency tables from raw (nominal) data..",
-        .purpose = "contingency table of two survey variables, percentages, chi-square",
+        .purpose = "contingency table of two variables, percentages and chi-square",
         .variables = 2,
         .firstPrompt = " First variable ? ",
         .secondPrompt = "Second variable ? ",
@@ -122,8 +122,8 @@ bool ModuleFrame::variableScreen() {
     con_.writeLine(traits_.description);
     con_.writeLine();
     con_.writeLine();
-    const std::string help = questionHelp(Question::VariableList).answers;
-    const int key = askKey(con_, {.text = "Variable List - [Y]es or [N]o .. [X] to exit  ", .help = help});
+    const platform::QuestionHelp help = questionHelp(Question::VariableList);
+    const int key = askKey(con_, {.text = "Variable List - [Y]es or [N]o .. [X] to exit  ", .help = &help});
     con_.writeLine();
     con_.writeLine();
     if (key == 'X') return false;

@@ -157,6 +157,23 @@ TEST(SetCommand, ACommaEndsNothingAndAnEmptyLineEndsTheEntry) {
     EXPECT_EQ(count(noColumn, "No column specified"), 1);
 }
 
+TEST(SetCommand, ATabBetweenValuesOrWordsIsABlank) {
+    // Tab-separated text, as a spreadsheet puts it on the clipboard.
+    auto r = run("SET C1\n1\t2 3\nEND\nsum\tc1\nPRIN C1\n");
+    EXPECT_EQ(count(r, "     3 data items entered in C1"), 1);
+    auto table = after(r, "Command ?  PRIN C1");
+    ASSERT_GE(table.size(), 7u);
+    EXPECT_EQ(table[4], "  1.      1.000");
+    EXPECT_EQ(table[5], "  2.      2.000");
+    EXPECT_EQ(table[6], "  3.      3.000");
+    auto sum = after(r, "Command ?  sum c1");
+    ASSERT_FALSE(sum.empty());
+    EXPECT_EQ(count(r, "Word not found"), 0);
+    std::string all;
+    for (const auto& l : sum) all += l + "\n";
+    EXPECT_NE(all.find("6.000"), std::string::npos) << all;
+}
+
 TEST(ReadCommand, RowsOfExactlyTheRightCountOnly) {
     auto r = run("READ C1-C3\n1 2\n1 2 3 4\n1 2 3\n4 5 6\nEND\nREAD C4 C2\n7 8\nEND\nPRIN C1-C4\n");
     EXPECT_EQ(count(r, "Too few data items - re-enter line"), 1);
