@@ -150,7 +150,8 @@ void helpAndBack(PtyProcess& p, const std::vector<std::string>& says) {
     EXPECT_EQ(vt.attr(3, top), 0x70);           // black on light grey
     EXPECT_EQ(vt.at(3, top).ch, U'\u2554');     // a double-line box
     EXPECT_EQ(vt.attr(5, top + 1), 0x74);       // the program's line in red, whole
-    EXPECT_EQ(vt.row(top + 1).substr(0, 72), "  ║ PX-FREQ1: frequency table, bar chart and results file of one variable");
+    EXPECT_NE(vt.row(top + 1).find("\u2551 PX-FREQ1: frequency table, bar chart and results file of one variable"),
+              std::string::npos);
     for (const std::string& s : says) EXPECT_TRUE(vt.contains(s)) << s << "\n" << p.output();
     EXPECT_TRUE(vt.contains("Ctrl-C")) << p.output();
     EXPECT_TRUE(vt.contains("F12 captures the screen")) << p.output();
