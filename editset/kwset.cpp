@@ -156,8 +156,9 @@ bool update(Console& con, std::int64_t offset, const DefaultsRecord& r) {
 
 int runKwset(Console& con) {
     con.setProgramHelp({"KWSET: changes the start-up defaults stored in the KW editor's KW.EXE",
-                        "Q at the main menu ends KWSET (X writes the changes to KW.EXE first); Ctrl-C ends it at "
-                        "once, and changes not yet written with X are lost."});
+                        "Q at the main menu ends KWSET (X writes the changes to KW.EXE "
+                        "first); Ctrl-C ends it at once, and changes not yet written with X "
+                        "are lost."});
     if (!fileExists()) {
         con.write("KW.EXE not found.  Must be in same drive/directory as ");
         con.writeLine("KWSET.EXE.  Quit program.");

@@ -53,7 +53,8 @@ int Entry::run() {
     for (;;) {
         showMenu();
         static const platform::QuestionHelp help{
-            "1 enters the variable names, 2 their labels, 3 the data records; X ends PX-ENTRY.",
+            "1 enters the variable names, 2 their labels, 3 the data records; "
+            "X ends PX-ENTRY.",
             "ESC does nothing here."};
         const int choice = survey::askKey(con_, {.text = "   Choice ? ", .accepted = "123X",
                                                  .repeat = survey::Repeat::AskAgain, .help = &help});
@@ -68,8 +69,9 @@ int Entry::run() {
 
 int runEntry(Console& con) {
     con.setProgramHelp({"PX-ENTRY: a survey's variable names, labels and records typed in and saved",
-                        "X at the menu of PX-ENTRY ends it; Ctrl-C ends it at once, and what was not saved is "
-                        "lost. Either way the menu comes back (or the shell, when it was started from there)."});
+                        "X at the menu of PX-ENTRY ends it; Ctrl-C ends it at once, and what "
+                        "was not saved is lost. Either way the menu comes back (or the shell, "
+                        "when it was started from there)."});
     return Entry(con).run();
 }
 

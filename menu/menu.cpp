@@ -323,8 +323,8 @@ int runMenu(Console& con, platform::Launcher& launcher, const std::vector<std::s
     for (const std::string& a : args) argv.push_back(a.c_str());
     const bool silenced = survey::tuneSilenced(static_cast<int>(argv.size()), argv.data());
     con.setProgramHelp({"PX-MENU: the PANOPTIX menu, starting the modules, GRIDLORE and others",
-                        "X at the menu ends PX-MENU; Ctrl-C ends it at once. In a program the menu started, "
-                        "Ctrl-C ends that program and the menu comes back."});
+                        "X at the menu ends PX-MENU; Ctrl-C ends it at once. In a program "
+                        "the menu started, Ctrl-C ends that program and the menu comes back."});
     titleScreen(con, silenced);
     Menu(con, launcher, installDir).run();
     return 0;

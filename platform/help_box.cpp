@@ -62,11 +62,13 @@ std::vector<std::string> Console::helpLines() const {
         switch (reading_) {
         case Reading::Key: para("This question takes one key; no ENTER is needed."); break;
         case Reading::Line:
-            para("This question takes a line: type the answer and end it with ENTER (BACKSPACE rubs out).");
+            para("This question takes a line: type the answer and end it with ENTER "
+                 "(BACKSPACE rubs out).");
             break;
         case Reading::EditedLine:
-            para("This question takes a line ended by ENTER. Left, Right, Home, End, Del and BACKSPACE "
-                 "edit it; Up and Down recall the lines typed before, F3 copies the last one.");
+            para("This question takes a line ended by ENTER. Left, Right, Home, End, "
+                 "Del and BACKSPACE edit it; Up and Down recall the lines typed "
+                 "before, F3 copies the last one.");
             break;
         }
     }

@@ -31,31 +31,37 @@ platform::QuestionHelp questionHelp(Question kind, std::string_view accepted) {
         return {"Only the first letter of the line counts: " + keyList(accepted) + ".",
                 "ESC does nothing here: the question is asked again."};
     case Question::FileName:
-        return {"The name of a file, up to 25 characters, upper-cased, with .TXT added when it holds no "
-                "point; a drive A: to E: may lead it. A name not found is asked for again.",
+        return {"The name of a file, up to 25 characters, upper-cased, with .TXT added "
+                "when it holds no point; a drive A: to E: may lead it. A name not found "
+                "is asked for again.",
                 "ESC is no way back here."};
     case Question::VariableList:
-        return {"Y lists the variables of the labels file, X leaves the module, any other key (N) goes on "
-                "without the list.",
+        return {"Y lists the variables of the labels file, X leaves the module, any "
+                "other key (N) goes on without the list.",
                 "ESC goes on without the list, as any other key."};
     case Question::VariableName:
-        return {"The name of a variable of the labels file (Y at the variable screen lists them); a name "
-                "not found brings up the list.",
+        return {"The name of a variable of the labels file (Y at the variable screen "
+                "lists them); a name not found brings up the list.",
                 "ESC goes back to the variable screen."};
     case Question::MissingCode:
-        return {"The code that marks a missing value of this variable, left out of the analysis; ENTER "
-                "alone means 0. Value labels follow the smallest value left in, so a wrong code shifts them.",
+        return {"The code that marks a missing value of this variable, left out of the "
+                "analysis; ENTER alone means 0. Value labels follow the smallest value "
+                "left in, so a wrong code shifts them.",
                 "ESC rings the bell and the question is asked again."};
     case Question::Failure:
         return {{}, "ESC does the same as ENTER.",
-                "The message on the last row ends this analysis: ENTER goes back to the variable screen."};
-    case Question::PressEnter: return {{}, "ESC does the same as ENTER.", "ENTER goes on; what is typed before it is not used."};
+                "The message on the last row ends this analysis: ENTER goes back to the "
+                "variable screen."};
+    case Question::PressEnter:
+        return {{}, "ESC does the same as ENTER.", "ENTER goes on; what is typed before it is not used."};
     case Question::ResultWait:
         return {{}, "ESC does the same as ENTER.",
-                "These are results: the screen waits for ENTER, though nothing on it says so. ENTER goes on."};
+                "These are results: the screen waits for ENTER, though nothing on it "
+                "says so. ENTER goes on."};
     case Question::Paging:
         return {{}, "ESC counts as any other key here.",
-                "The table goes on: any key shows its next part, though nothing on the screen says so."};
+                "The table goes on: any key shows its next part, though nothing on the "
+                "screen says so."};
     }
     return {};
 }

@@ -120,7 +120,7 @@ void saveAs(Session& s, const std::string& name) {
         cannot(s, "save <" + name + ">",
                "C" + std::to_string(problem.column) +
                    (problem.row ? " row " + std::to_string(problem.row) : std::string(" count")) +
-                   " holds a value a worksheet file cannot hold - nothing written");
+                   " holds a value no worksheet file holds - nothing written");
         return;
     }
     if (!sinkFailed) {
@@ -192,7 +192,8 @@ void cmdRetrieve(Session& s) {
     FileSource src(file);
     if (!decodeWorksheet(src, decoded, why)) {
         s.out.bell();
-        s.out.screenLine("The file <" + name + ".GLR> is not a whole worksheet file (" + why + ")");
+        s.out.screenLine("The file <" + name + ".GLR> is not a whole worksheet file");
+        s.out.screenLine("  (" + why + ")");
         s.out.screenLine("Nothing retrieved - the worksheet is unchanged");
         return;
     }

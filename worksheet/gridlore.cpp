@@ -148,8 +148,9 @@ bool exitDialogue(Session& s) {
 
 int runGridlore(platform::Console& con) {
     con.setProgramHelp({"GRIDLORE: worksheet statistics, one command a line on columns C1 to C45",
-                        "STOP ends GRIDLORE (it offers to save the worksheet first); Ctrl-C ends it at once, "
-                        "unsaved. Then the menu comes back (or the shell, when it was started from there)."});
+                        "STOP ends GRIDLORE (it offers to save the worksheet first); Ctrl-C "
+                        "ends it at once, unsaved. Then the menu comes back (or the shell, "
+                        "when it was started from there)."});
     Session s(con);
     platform::LineHistory commands;
     titleScreen(s);
