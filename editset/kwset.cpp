@@ -42,6 +42,11 @@ void showCursor(Console& con, const DefaultsRecord& r) {
 int readNumber(Console& con, int a, int b, int value, bool& insertMode) {
     const NumberBounds bounds = numberBounds(a, b);
     const int col = con.whereX(), row = con.whereY();
+    platform::HelpScope help(con, {"A whole number from " + std::to_string(a) + " to " + std::to_string(b) +
+                                       "; one outside them is asked again.",
+                                   "ESC puts the field back as it started.",
+                                   "Type the number into the field and end it with ENTER; Left, Right, "
+                                   "Home, End, Del, BACKSPACE and Ins edit it."});
     for (;;) {
         FieldEditor ed(fieldText(value), bounds.width, insertMode);
         const std::size_t columns = ed.columns();
