@@ -106,7 +106,7 @@ bool select(Console& con, const survey::ModuleFrame& frame, const survey::Chosen
     CopyResult result;
     for (;;) {
         con.write("Name of output file ? ");
-        name = survey::upperAscii(con.readLine(25));
+        name = platform::upperAscii(con.readLine(25));
         const Outcome o = writeSubFile(con, frame, sel, name, result);
         if (o == Outcome::Written) break;
         if (o == Outcome::LineTooLong) {

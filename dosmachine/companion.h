@@ -13,4 +13,8 @@ namespace dosmachine {
 // 0 done, 1 the machine could not be used or changed, 2 bad arguments.
 int runCompanion(platform::Console& con, const std::vector<std::string>& args);
 
+// The commands with their arguments and what each does, a line each: the
+// list the usage shows, and --help with it.
+std::string commandList();
+
 }  // namespace dosmachine

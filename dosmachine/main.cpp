@@ -1,3 +1,5 @@
 #include "dosmachine/companion.h"
 
-int main(int argc, char** argv) { return platform::runProgram(argc, argv, dosmachine::runCompanion); }
+int main(int argc, char** argv) {
+    return platform::runProgram(argc, argv, dosmachine::runCompanion, "Commands:\n" + dosmachine::commandList());
+}

@@ -35,15 +35,6 @@ std::string ownerName(Machine& m, std::uint16_t owner) {
     return n;
 }
 
-// The mark's name from its command tail, when the owner is a marker.
-std::optional<std::string> markName(Machine& m, std::uint16_t owner) {
-    if (m.memory.readBytes(owner, mark::kSignatureAt, mark::kSignature.size()) != mark::kSignature) return std::nullopt;
-    std::size_t len = m.memory.readByte(owner, psp::kCommandTail);
-    std::string tail = m.memory.readBytes(owner, psp::kCommandTail + 1, len);
-    std::size_t start = tail.find_first_not_of(" \t");
-    return start == std::string::npos ? std::string() : tail.substr(start);
-}
-
 // What a block holds for its owner.
 std::string detail(Machine& m, const ControlBlock& b, const std::vector<std::uint16_t>& blocks) {
     std::uint16_t owner = b.owner();
@@ -53,7 +44,7 @@ std::string detail(Machine& m, const ControlBlock& b, const std::vector<std::uin
     std::string what;
     if (b.dataSegment() == owner) {
         what = "program";
-        if (auto name = markName(m, owner)) what = name->empty() ? "mark" : "mark \"" + *name + "\"";
+        if (auto name = markName(mem, owner)) what = name->empty() ? "mark" : "mark \"" + *name + "\"";
         // Vectors leading into any block of this owner.
         std::string vectors;
         for (int v = 0; v < 256; ++v) {
@@ -108,7 +99,7 @@ std::vector<std::string> machineReport(const Machine& machine) {
     out.push_back("");
 
     if (captureInstalled(m)) {
-        FarPtr c = m.memory.vector(0x3A);
+        FarPtr c = m.memory.vector(vec::kCaptureCount);
         auto count = static_cast<std::int16_t>(m.memory.readWord(c.segment, c.offset));
         out.push_back("Screen capture installed: " + std::to_string(count) + " of " + std::to_string(kCaptureScreens) +
                       " screens held.");

@@ -1,7 +1,5 @@
 #include "dosmachine/setup.h"
 
-#include <cstdio>
-
 namespace dosmachine {
 
 using namespace platform::dos;
@@ -28,12 +26,6 @@ std::string memoryError(int code) {
 
 }  // namespace
 
-std::string hex4(std::uint16_t v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04X", v);
-    return buf;
-}
-
 Machine freshMachine(bool withEms, std::uint16_t emsPages) {
     Machine m;
     Memory& mem = m.memory;
@@ -41,7 +33,7 @@ Machine freshMachine(bool withEms, std::uint16_t emsPages) {
     // shell's terminate, break and error handlers; the user vectors are empty.
     for (int v = 0; v < 0x20; ++v) mem.setVector(v, {static_cast<std::uint16_t>(0xFF53 - 4 * (0x1F - v)), 0xF000});
     const std::pair<int, FarPtr> bios[] = {
-        {0x05, kBiosPrintScreen}, {0x08, {0xFEA5, 0xF000}}, {0x09, {0xE987, 0xF000}}, {0x10, {0xF065, 0xF000}},
+        {vec::kPrintScreen, kBiosPrintScreen}, {0x08, {0xFEA5, 0xF000}}, {0x09, {0xE987, 0xF000}}, {0x10, {0xF065, 0xF000}},
         {0x13, {0xEC59, 0xF000}}, {0x16, {0xE82E, 0xF000}}, {0x1A, {0xFE6E, 0xF000}}};
     for (auto [v, p] : bios) mem.setVector(v, p);
     for (int v = 0x20; v < 0x30; ++v) mem.setVector(v, {static_cast<std::uint16_t>(0x0400 + 8 * (v - 0x20)), kKernelSegment});
@@ -77,12 +69,12 @@ Machine freshMachine(bool withEms, std::uint16_t emsPages) {
     // The shell's prefix: its own parent, its handlers in 22h to 24h.
     mem.writeBytes(shell, 0, "\xCD\x20");
     mem.writeWord(shell, 2, kConventionalTop);
-    mem.setVector(0x22, {0x0150, shell});
-    mem.setVector(0x23, {0x0160, shell});
-    mem.setVector(0x24, {0x0170, shell});
-    mem.writeFar(shell, psp::kTerminateAddress, mem.vector(0x22));
-    mem.writeFar(shell, psp::kBreakAddress, mem.vector(0x23));
-    mem.writeFar(shell, psp::kErrorAddress, mem.vector(0x24));
+    mem.setVector(vec::kTerminate, {0x0150, shell});
+    mem.setVector(vec::kBreak, {0x0160, shell});
+    mem.setVector(vec::kCriticalError, {0x0170, shell});
+    mem.writeFar(shell, psp::kTerminateAddress, mem.vector(vec::kTerminate));
+    mem.writeFar(shell, psp::kBreakAddress, mem.vector(vec::kBreak));
+    mem.writeFar(shell, psp::kErrorAddress, mem.vector(vec::kCriticalError));
     mem.writeWord(shell, psp::kParent, shell);
     mem.writeWord(shell, psp::kEnvironment, env.dataSegment());
     mem.writeBytes(shell, psp::kCommandTail, std::string("\0\r", 2));
@@ -94,7 +86,7 @@ Machine freshMachine(bool withEms, std::uint16_t emsPages) {
         m.ems.present = true;
         m.ems.totalPages = emsPages;
         mem.writeBytes(kEmmSegment, 0x0A, "EMMXXXX0");
-        mem.setVector(0x67, {0x0040, kEmmSegment});
+        mem.setVector(vec::kExpandedMemory, {0x0040, kEmmSegment});
     }
     return m;
 }
@@ -113,10 +105,11 @@ Loaded loadResident(Machine& m, std::string_view name, std::uint32_t bytes, cons
         dos.terminate(*pspSeg);
         return {0, memoryError(memerr::kNotEnoughMemory)};
     }
-    dos.keep(*pspSeg, static_cast<std::uint16_t>(paragraphs));
-    // Each hooked vector leads to a handler of the program's own.
+    // Each hooked vector leads to a handler of the program's own; staying
+    // resident then puts 22h to 24h back, whatever the program did to them.
     for (std::size_t i = 0; i < hooks.size(); ++i)
-        m.memory.setVector(hooks[i], {static_cast<std::uint16_t>(0x0100 + 0x10 * i), *pspSeg});
+        m.memory.setVector(hooks[i], {static_cast<std::uint16_t>(psp::kSize + 0x10 * i), *pspSeg});
+    dos.keep(*pspSeg, static_cast<std::uint16_t>(paragraphs));
     return {*pspSeg, {}};
 }
 
@@ -129,15 +122,16 @@ Loaded setMark(Machine& m, std::string_view name) {
     std::uint16_t count = 0;
     if (dos.openDevice("EMMXXXX0") == 0 && dos.emsHandleCount(count) == 0 && count > 0)
         dos.emsHandlePages(handles);
-    Loaded l = loadResident(m, "MARK", mark::kEmsTableAt + 4u * ExpandedMemory::kMaxHandles - psp::kSize, {}, tail);
+    Loaded l = loadResident(m, "MARK", mark::kEmsTableAt + mark::kEmsEntryBytes * ExpandedMemory::kMaxHandles - psp::kSize,
+                            {}, tail);
     if (!l) return l;
     Memory& mem = m.memory;
-    mem.writeBytes(l.psp, 0x100, "\xE9\x00\x00");  // the jump over the data
+    mem.writeBytes(l.psp, psp::kSize, "\xE9\x00\x00");  // the jump over the data
     mem.writeBytes(l.psp, mark::kSignatureAt, mark::kSignature);
     mem.writeBytes(l.psp, mark::kVectorsAt, vectors);
     mem.writeWord(l.psp, mark::kEmsCountAt, static_cast<std::uint16_t>(handles.size()));
     for (std::size_t i = 0; i < handles.size(); ++i) {
-        auto at = static_cast<std::uint16_t>(mark::kEmsTableAt + 4 * i);
+        auto at = static_cast<std::uint16_t>(mark::kEmsTableAt + mark::kEmsEntryBytes * i);
         mem.writeWord(l.psp, at, handles[i].handle);
         mem.writeWord(l.psp, static_cast<std::uint16_t>(at + 2), handles[i].pages);
     }
@@ -195,15 +189,15 @@ Loaded installCapture(Machine& m) {
     mem.writeFar(l.psp, kCaptureHandlerAt + capture::kBufferPtr, buffer);
     mem.writeWord(l.psp, kCaptureHandlerAt + capture::kCapacity, kCaptureScreens);
     mem.writeWord(count.segment, count.offset, 0);
-    mem.setVector(0x38, mem.vector(0x05));
-    mem.setVector(0x05, handler);
-    mem.setVector(0x3A, count);
-    mem.setVector(0x3B, buffer);
+    mem.setVector(vec::kOldPrintScreen, mem.vector(vec::kPrintScreen));
+    mem.setVector(vec::kPrintScreen, handler);
+    mem.setVector(vec::kCaptureCount, count);
+    mem.setVector(vec::kCaptureBuffer, buffer);
     return l;
 }
 
 bool captureInstalled(const Machine& m) {
-    FarPtr h = m.memory.vector(0x05);
+    FarPtr h = m.memory.vector(vec::kPrintScreen);
     return m.memory.readBytes(h.segment, h.offset, capture::kSignature.size()) == capture::kSignature;
 }
 

@@ -16,6 +16,7 @@
 namespace dosmachine {
 
 using platform::dos::FarPtr;
+using platform::dos::hex4;
 using platform::dos::Machine;
 
 // Where things sit in a fresh machine.
@@ -42,19 +43,11 @@ struct Loaded {
 };
 
 // Loads a program that stays resident with `bytes` of code and data after
-// its prefix, and points each of `hooks` (vector numbers) into itself.
+// its prefix, and points each of `hooks` (vector numbers) into itself. As
+// the old system's stay-resident call did, vectors 22h to 24h are then put
+// back from its prefix: a resident program never keeps them.
 Loaded loadResident(Machine& m, std::string_view name, std::uint32_t bytes, const std::vector<int>& hooks = {},
                     std::string_view tail = {});
-
-// The mark block layout a release looks for.
-namespace mark {
-constexpr std::string_view kSignature = "MARK PARAMETER BLOCK FOLLOWS";
-constexpr std::uint16_t kSignatureAt = 0x103;
-constexpr std::uint16_t kVectorsAt = 0x120;
-constexpr std::uint16_t kVectorBytes = 0x400;
-constexpr std::uint16_t kEmsCountAt = 0x520;
-constexpr std::uint16_t kEmsTableAt = 0x522;
-}  // namespace mark
 
 // Sets a mark: a resident marker whose command tail holds the name (" NAME",
 // as the shell passes it; none when empty), with the signature, a copy of the
@@ -81,8 +74,5 @@ constexpr int kCaptureScreens = 20;
 Loaded installCapture(Machine& m);
 // Whether vector 05h leads to a capture handler now.
 bool captureInstalled(const Machine& m);
-
-// A printable hexadecimal word: four upper-case digits.
-std::string hex4(std::uint16_t v);
 
 }  // namespace dosmachine

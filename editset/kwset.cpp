@@ -7,7 +7,7 @@
 #include "common/format.h"
 #include "editset/field.h"
 #include "editset/kwfile.h"
-#include "survey/conventions.h"
+#include "platform/dosname.h"
 
 namespace editset {
 
@@ -28,7 +28,7 @@ void at(Console& con, int col, int row, std::string_view text) {
 // Reads keys until one of the two letters comes (either case).
 int readChoice(Console& con, int a, int b) {
     for (;;) {
-        int k = survey::upperKey(con.readKey());
+        int k = platform::upperKey(con.readKey());
         if (k == a || k == b) return k;
     }
 }
@@ -101,7 +101,7 @@ void colourMenu(Console& con, DefaultsRecord& r) {
         at(con, 19, 20, "Q  Quit This Submenu");
         at(con, 20, 22, "Choice:" + blanks(50));
         con.gotoXY(29, 22);
-        int k = survey::upperKey(con.readKey());
+        int k = platform::upperKey(con.readKey());
         if (k >= ' ' && k < 0x7F) con.write(std::string(1, static_cast<char>(k)));
 
         std::uint8_t* attr = nullptr;
@@ -185,7 +185,7 @@ int runKwset(Console& con) {
     bool lastUpdateFailed = false;
     for (;;) {
         mainMenu(con, r);
-        int k = survey::upperKey(con.readKey());
+        int k = platform::upperKey(con.readKey());
         con.gotoXY(17, 13);
         bool insertMode = false;
         switch (k) {

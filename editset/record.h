@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/screen.h"
+
 namespace editset {
 
 constexpr std::string_view kSignature = "#KW#";
@@ -50,25 +52,28 @@ inline bool blockCursor(const DefaultsRecord& r) { return r.cursorShape != 0; }
 // Factory values of everything but the colours.
 void setOriginalNonColour(DefaultsRecord& r);
 
-// Attribute bytes: low four bits the text colour, next three the background,
-// top bit blink.
-inline int textColourOf(std::uint8_t attr) { return attr & 0x0F; }
+// The record's attribute bytes are the console's (platform::attribute).
+// The background as the editor reads it takes the blink bit along (8-15).
+using platform::textColourOf;
 inline int backgroundOf(std::uint8_t attr) { return attr >> 4; }
 // Keeps background and blink.
 inline std::uint8_t withTextColour(std::uint8_t attr, int colour) {
-    return static_cast<std::uint8_t>((attr & 0xF0) + (colour & 0x0F));
+    return static_cast<std::uint8_t>((attr & ~platform::kTextBits) | (colour & platform::kTextBits));
 }
 // Setting a background clears the blink bit.
-inline std::uint8_t withBackground(std::uint8_t attr, int colour) {
-    return static_cast<std::uint8_t>((colour & 0x07) * 16 + (attr & 0x0F));
-}
+inline std::uint8_t withBackground(std::uint8_t attr, int colour) { return platform::attribute(attr, colour); }
 
 struct ColourSet {
     std::uint8_t status, file, block;
 };
-constexpr ColourSet kOriginalColours{0x2F, 0x1F, 0x4F};
+namespace colour = platform::colour;
+constexpr ColourSet kOriginalColours{platform::attribute(colour::White, colour::Green),
+                                     platform::attribute(colour::White, colour::Blue),
+                                     platform::attribute(colour::White, colour::Red)};
 // For screens that show colours as shades: black on light grey and back.
-constexpr ColourSet kLaptopColours{0x70, 0x07, 0x70};
+constexpr ColourSet kLaptopColours{platform::attribute(colour::Black, colour::LightGray),
+                                   platform::attribute(colour::LightGray, colour::Black),
+                                   platform::attribute(colour::Black, colour::LightGray)};
 void setColours(DefaultsRecord& r, const ColourSet& c);
 
 }  // namespace editset

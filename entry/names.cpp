@@ -1,6 +1,7 @@
 // The name grid: choice 1 and its modify loop.
 #include "common/format.h"
 #include "entry/entry.h"
+#include "platform/dosname.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 #include "survey/labels.h"
@@ -15,7 +16,7 @@ constexpr int kMessageCol = 40, kMessageRow = 3;
 constexpr int kMaxGridVariables = static_cast<int>(survey::kMaxRecordValues);
 
 std::string typedName(std::string_view answer) {
-    return survey::upperAscii(answer.substr(0, survey::kMaxNameLength));
+    return platform::upperAscii(answer.substr(0, survey::kMaxNameLength));
 }
 }  // namespace
 

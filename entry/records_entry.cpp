@@ -1,6 +1,7 @@
 // Choice 3: the record screen, its corrections, and the raw data file.
 #include "common/format.h"
 #include "entry/entry.h"
+#include "platform/dosname.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 #include "survey/records.h"
@@ -77,7 +78,7 @@ void Entry::correct(std::vector<std::string>& values) {
         con_.gotoXY(1, kQuestionRow);
         con_.clearEol();
         con_.write("Variable Name to correct ? ");
-        const std::string name = survey::upperAscii(answer(27));
+        const std::string name = platform::upperAscii(answer(27));
         for (int i = 1; i <= st_.n && k == 0; ++i)
             if (st_.names[static_cast<std::size_t>(i - 1)] == name) k = i;
         if (k != 0) break;

@@ -1,51 +1,21 @@
 #include "menu/dirvu.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "common/format.h"
+#include "platform/doserror.h"
 #include "platform/dosname.h"
-#include "survey/conventions.h"
 
 namespace dirvu {
 
 using platform::Console;
-
-bool readDirectory(const std::string& dir, std::vector<Item>& items) {
-    items.clear();
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return false;
-    std::vector<std::pair<Item, std::string>> found;  // with the name on disk, for ties
-    while (dirent* e = ::readdir(d)) {
-        const std::string disk = e->d_name;
-        if (disk.empty() || disk[0] == '.') continue;
-        struct stat st{};
-        const std::string path = dir + (dir.back() == '/' ? "" : "/") + disk;
-        // A link shows what it points to; a dangling one shows itself.
-        if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) continue;
-        Item item;
-        item.name = platform::listedName(disk);
-        item.directory = S_ISDIR(st.st_mode);
-        item.size = item.directory ? 0 : static_cast<std::uint64_t>(st.st_size);
-        item.modified = st.st_mtime;
-        found.emplace_back(std::move(item), disk);
-    }
-    ::closedir(d);
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a.first.name != b.first.name ? a.first.name < b.first.name : a.second < b.second;
-    });
-    for (auto& f : found) items.push_back(std::move(f.first));
-    return true;
-}
 
 std::string itemLine(const Item& item) {
     // Long names are cut; the mark at the end says so.
     constexpr std::size_t kNameWidth = 44;
     std::string name = item.name.size() > kNameWidth ? item.name.substr(0, kNameWidth - 1) + "\xAF"
                                                      : common::padCut(item.name, kNameWidth);
-    std::string size = item.directory ? "        <DIR>" : common::integer(static_cast<long long>(item.size), 13);
+    std::string size = item.isDirectory ? "        <DIR>" : common::integer(static_cast<long long>(item.size), 13);
     char when[32] = "";
     std::tm tm{};
     if (::localtime_r(&item.modified, &tm)) std::strftime(when, sizeof when, "%Y-%m-%d  %H:%M", &tm);
@@ -82,18 +52,18 @@ int failure(Console& con, const std::string& message) {
 int runDirvu(Console& con, const std::vector<std::string>& args) {
     con.setProgramHelp({"DIRVU: the directory of a drive, sorted by name, a screen at a time",
                         "Ctrl-C ends DIRVU at once; the menu comes back when it started DIRVU."});
-    con.textBackground(0);
-    con.textColor(7);
+    con.textBackground(platform::colour::Black);
+    con.textColor(platform::colour::LightGray);
     char drive = platform::loggedDrive();
     if (!args.empty()) {
         const std::string& a = args[0];
         const bool letterOnly = a.size() == 1 || (a.size() >= 2 && a[1] == ':');
-        drive = letterOnly ? static_cast<char>(survey::upperKey(static_cast<unsigned char>(a[0]))) : '?';
+        drive = letterOnly ? static_cast<char>(platform::upperKey(static_cast<unsigned char>(a[0]))) : '?';
     }
     auto dir = platform::driveDirectory(drive);
     if (!dir) return failure(con, "Invalid drive");
     std::vector<Item> items;
-    if (!readDirectory(*dir, items))
+    if (platform::findFiles(std::string(1, drive) + ":", items) != platform::doserr::kNone)
         return failure(con, std::string("Drive ") + drive + ": cannot be read (" + platform::utf8ToCp437(*dir) + ")");
 
     std::vector<std::string> listing;
@@ -101,7 +71,7 @@ int runDirvu(Console& con, const std::vector<std::string>& args) {
     long long files = 0, dirs = 0;
     for (const Item& item : items) {
         listing.push_back(itemLine(item));
-        if (item.directory) {
+        if (item.isDirectory) {
             ++dirs;
         } else {
             ++files;

@@ -3,27 +3,19 @@
 // dates, a screen at a time.
 #pragma once
 
-#include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/dosname.h"
 
 namespace dirvu {
 
 constexpr int kLinesPerPage = 23;
 
-struct Item {
-    std::string name;  // as the old listing shows it
-    bool directory = false;
-    std::uint64_t size = 0;
-    std::time_t modified = 0;
-};
-
-// The entries of a directory sorted by listed name (names starting with "."
-// left out, as no old name could); false when it cannot be read.
-bool readDirectory(const std::string& dir, std::vector<Item>& items);
+// An entry as the platform's search lists it (a name as the old listing
+// shows it, sizes and dates of what a link leads to).
+using Item = platform::DirEntry;
 
 // One line of the listing: name, size (or <DIR>), date and time.
 std::string itemLine(const Item& item);

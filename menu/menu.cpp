@@ -16,9 +16,7 @@ using platform::LaunchResult;
 
 namespace {
 
-namespace colour {
-constexpr int LightGreen = 10, LightCyan = 11, LightRed = 12, Yellow = 14, White = 15;
-}
+namespace colour = platform::colour;
 
 void say(Console& con, int colour, std::string_view text) {
     con.textColor(colour);
@@ -27,8 +25,8 @@ void say(Console& con, int colour, std::string_view text) {
 
 // Black on light grey, with a bell: the field of the drive question.
 void PromptColours(Console& con) {
-    con.textBackground(15);
-    con.textColor(0);
+    con.textBackground(colour::LightGray);
+    con.textColor(colour::Black);
     con.lowVideo();
     con.bell();
 }
@@ -71,14 +69,14 @@ void bullet(Console& con) {
 }  // namespace
 
 void MenuColours(Console& con) {
-    con.textBackground(0);
+    con.textBackground(colour::Black);
     con.textColor(colour::Yellow);
     con.highVideo();
 }
 
 void titleScreen(Console& con, bool silenced) {
-    con.textBackground(0);
-    con.textColor(7);
+    con.textBackground(colour::Black);
+    con.textColor(colour::LightGray);
     con.clearScreen();
     writeLogo(con);
 
@@ -183,7 +181,7 @@ int askChoice(Console& con) {
         platform::HelpScope help(con, {"1 to 5 start a module, 6 lists the directory of a drive, 7 starts a program "
                                        "you name, ! starts GRIDLORE, X ends the menu; other keys are not taken.",
                                        "ESC does nothing here."});
-        const int key = survey::upperKey(con.readKey());
+        const int key = platform::upperKey(con.readKey());
         if ((key >= '1' && key <= '7') || key == 'X' || key == '!') return key;
     }
 }
@@ -249,7 +247,7 @@ private:
         MenuColours(con_);
         if (drive.size() == 1) drive += ':';
         failed_ = false;
-        const int letter = drive.empty() ? 0 : survey::upperKey(static_cast<unsigned char>(drive[0]));
+        const int letter = drive.empty() ? 0 : platform::upperKey(static_cast<unsigned char>(drive[0]));
         if (letter >= 'A' && letter <= 'E') {
             const std::string arg{static_cast<char>(letter - 'A' + 'a'), ':'};
             checkStart(start(installed("dirvu"), {arg}), "DIRVU.COM ");
@@ -264,7 +262,7 @@ private:
         con_.writeLine("Specify full name of program to run e.g. a:aseasy.com");
         con_.writeLine();
         con_.write("Name of program to run   ?  ");
-        const std::string name = survey::upperAscii(con_.readLine(25));
+        const std::string name = platform::upperAscii(con_.readLine(25));
         if (name == "\x1b") return;  // ESC: back to the menu, nothing started
         con_.writeLine();
         con_.write("Parameter if any         ?  ");

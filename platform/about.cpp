@@ -67,9 +67,10 @@ bool ownOption(const ProgramAbout& about, std::string_view option) {
 
 }  // namespace
 
-std::string helpText(const ProgramAbout& about) {
+std::string helpText(const ProgramAbout& about, std::string_view details) {
     std::string text = usageLines(about);
     text += wrapped(about.summary);
+    if (!details.empty()) text += "\n" + std::string(details);
     text += "\nOptions:\n"
             "  --help     show this help and exit\n"
             "  --version  show the program's name and version and exit\n"
@@ -79,7 +80,7 @@ std::string helpText(const ProgramAbout& about) {
     return text;
 }
 
-OptionAnswer answerOptions(const ProgramAbout& about, std::vector<std::string>& args) {
+OptionAnswer answerOptions(const ProgramAbout& about, std::vector<std::string>& args, std::string_view details) {
     OptionAnswer answer;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -90,7 +91,7 @@ OptionAnswer answerOptions(const ProgramAbout& about, std::vector<std::string>& 
         }
         answer.answered = true;
         if (a == "--help") {
-            answer.out = helpText(about);
+            answer.out = helpText(about, details);
         } else if (a == "--version") {
             answer.out = std::string(about.name) + " (PANOPTIX) " + about.version + "\n";
         } else {

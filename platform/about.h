@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -30,9 +31,10 @@ struct OptionAnswer {
 // Looks at the "--" arguments: --help and --version answer the run, one of
 // the program's own options is left for it, an unknown option ends the run
 // with status 2 and the usage on standard error, and a lone "--" ends the
-// options (it is removed, what follows is kept as given).
-OptionAnswer answerOptions(const ProgramAbout& about, std::vector<std::string>& args);
+// options (it is removed, what follows is kept as given). details, when
+// given, are lines --help shows after the summary (a program's command list).
+OptionAnswer answerOptions(const ProgramAbout& about, std::vector<std::string>& args, std::string_view details = {});
 
-std::string helpText(const ProgramAbout& about);
+std::string helpText(const ProgramAbout& about, std::string_view details = {});
 
 }  // namespace platform

@@ -21,7 +21,7 @@ int BinaryFile::open(const std::string& path, Access access) {
     else close();
     const bool rw = access == Access::ReadWrite;
     int fd = ::open(path.c_str(), (rw ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return dosErrorFromErrno(errno, rw);
+    if (fd < 0) return dosErrorForPath(errno, path, rw);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (rw && (st.st_mode & 0222) == 0)) {
         ::close(fd);

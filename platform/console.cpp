@@ -105,9 +105,17 @@ void Console::printScreen() {
     for (int r = 1; r <= Screen::kRows; ++r)
         for (int c = 1; c <= Screen::kCols; ++c) chars.push_back(static_cast<char>(screen_.at(c, r).ch));
     dos::MachineFile file;
-    if (file.open() != dos::MachineStatus::Ok) return;
+    // The key never waits for another program: a machine in use, like a
+    // full buffer or a capture that could not be kept, rings the bell.
+    dos::MachineStatus st = file.open(dos::MachineFile::Wait::No);
+    if (st != dos::MachineStatus::Ok) {
+        if (st == dos::MachineStatus::Busy) display_->bell();
+        return;
+    }
     switch (dos::printScreen(file.machine(), chars)) {
-    case dos::PrintScreenResult::Captured: file.save(); break;
+    case dos::PrintScreenResult::Captured:
+        if (file.save() != dos::MachineStatus::Ok) display_->bell();
+        break;
     case dos::PrintScreenResult::BufferFull: display_->bell(); break;
     case dos::PrintScreenResult::NoCapture: break;
     }

@@ -355,7 +355,8 @@ using ProgramBody = int (*)(Console&, const std::vector<std::string>& args);
 
 // Runs a program body on the process console: turns InputEnded into exit
 // status 3, gives back unused scripted input and makes sure the terminal is
-// left as it was found, however the body ends.
-int runProgram(int argc, char** argv, ProgramBody body);
+// left as it was found, however the body ends. helpDetails are more lines
+// for --help (see answerOptions).
+int runProgram(int argc, char** argv, ProgramBody body, std::string_view helpDetails = {});
 
 }  // namespace platform

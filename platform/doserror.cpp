@@ -1,6 +1,9 @@
 #include "platform/doserror.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <string>
 
 namespace platform {
 
@@ -33,6 +36,15 @@ int dosErrorFromErrno(int err, bool writing) {
     case EINVAL: return doserr::kInvalidParameter;
     default: return doserr::kGeneralFailure;
     }
+}
+
+int dosErrorForPath(int err, std::string_view path, bool writing) {
+    if (err != ENOENT) return dosErrorFromErrno(err, writing);
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string_view::npos || slash == 0) return doserr::kFileNotFound;
+    struct stat st;
+    const std::string dir(path.substr(0, slash));
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? doserr::kFileNotFound : doserr::kPathNotFound;
 }
 
 }  // namespace platform

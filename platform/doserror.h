@@ -2,6 +2,8 @@
 // (2 file not found, 5 access denied, ...), mapped from errno in one place.
 #pragma once
 
+#include <string_view>
+
 namespace platform {
 
 namespace doserr {
@@ -26,11 +28,15 @@ constexpr int kInvalidParameter = 87;
 }  // namespace doserr
 
 // The old error code for an errno value (0 for 0). The table:
-//   ENOENT 2; ENOTDIR, ENAMETOOLONG, ELOOP 3; EMFILE, ENFILE 4;
+//   ENOENT 2 (see dosErrorForPath); ENOTDIR, ENAMETOOLONG, ELOOP 3; EMFILE, ENFILE 4;
 //   EACCES, EPERM, EROFS, EISDIR, ETXTBSY 5; EBADF 6; ENOMEM 8;
 //   ENOEXEC 11; ENXIO, ENODEV 15; EIO 29 on a write, 30 on a read;
 //   EBUSY 32; ENOSPC, EFBIG, EDQUOT 39; EEXIST 80; EINVAL 87;
 //   anything else 31 (general failure).
 int dosErrorFromErrno(int err, bool writing = false);
+// The same for a failed operation on path, which tells the two kinds of
+// ENOENT apart: 2 when the file is missing, 3 (path not found) when a
+// directory on the way to it is.
+int dosErrorForPath(int err, std::string_view path, bool writing = false);
 
 }  // namespace platform

@@ -175,8 +175,7 @@ bool isUtf8WithMultibyte(std::string_view s) {
 
 std::string upperAscii(std::string_view s) {
     std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : out) c = static_cast<char>(upperKey(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -224,7 +223,7 @@ int eraseFile(std::string_view dosName) {
     auto p = pathForReading(dosName);
     if (!p) return doserr::kFileNotFound;
     struct stat st;
-    if (::lstat(p->c_str(), &st) != 0) return dosErrorFromErrno(errno, true);
+    if (::lstat(p->c_str(), &st) != 0) return dosErrorForPath(errno, *p, true);
     if (S_ISDIR(st.st_mode)) return doserr::kAccessDenied;
     if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return doserr::kAccessDenied;
     if (::unlink(p->c_str()) != 0) return dosErrorFromErrno(errno, true);
@@ -255,19 +254,25 @@ int findFiles(std::string_view dosPattern, std::vector<DirEntry>& entries) {
     std::string dir = resolveParts(*mapped, true);
     DIR* d = ::opendir(dir.c_str());
     if (!d) return errno == ENOENT ? doserr::kPathNotFound : dosErrorFromErrno(errno);
+    std::vector<std::pair<DirEntry, std::string>> found;  // with the name on disk, for ties
     while (dirent* e = ::readdir(d)) {
         if (e->d_name[0] == '.') continue;
         std::string shown = listedName(e->d_name);
         if (!matchesWildcard(pattern, shown)) continue;
-        bool isDir = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-            struct stat st;
-            isDir = ::stat((dir + "/" + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        }
-        entries.push_back({std::move(shown), isDir});
+        const std::string path = dir + "/" + e->d_name;
+        struct stat st;
+        // Gone since it was read: not listed.
+        if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) continue;
+        DirEntry entry{std::move(shown), S_ISDIR(st.st_mode)};
+        entry.size = entry.isDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
+        entry.modified = st.st_mtime;
+        found.emplace_back(std::move(entry), e->d_name);
     }
     ::closedir(d);
-    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first.name != b.first.name ? a.first.name < b.first.name : a.second < b.second;
+    });
+    for (auto& f : found) entries.push_back(std::move(f.first));
     return doserr::kNone;
 }
 

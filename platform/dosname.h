@@ -2,6 +2,8 @@
 // case-insensitive lookup, the old wildcard search, and erasing.
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,9 @@ namespace platform {
 
 // s with a to z in upper case; other bytes as they are, as the old names had them.
 std::string upperAscii(std::string_view s);
+// A key the same way: a to z upper-cased, every other code (extended keys
+// too) as it is.
+constexpr int upperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
 // Drives A: to E: stand for the current directory unless DOS_DRIVES maps
 // them, e.g. DOS_DRIVES="A=/media/floppy;C=/home/me/surveys".
@@ -72,13 +77,16 @@ std::string listedName(std::string_view diskName);
 struct DirEntry {
     std::string name;  // as listed
     bool isDirectory = false;
+    // What a link leads to; a dangling link shows itself.
+    std::uint64_t size = 0;  // 0 for a directory
+    std::time_t modified = 0;
 };
 
 // The entries of the directory named by a DOS pattern: a drive and path and
 // a wildcard name ("A:*.GLR", "B:\SUB\????????.???"); a pattern ending in
-// ":" or "\" lists "*.*" there. The entries are sorted by listed name. 0 or
-// the old error code: 15 for a bad drive, 3 for a directory that is not
-// there.
+// ":" or "\" lists "*.*" there. The entries are sorted by listed name, ties
+// by the names on disk. 0 or the old error code: 15 for a bad drive, 3 for
+// a directory that is not there.
 int findFiles(std::string_view dosPattern, std::vector<DirEntry>& entries);
 
 }  // namespace platform

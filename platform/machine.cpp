@@ -1,6 +1,7 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/dosname.h"
 
@@ -200,9 +201,9 @@ std::optional<std::uint16_t> Services::exec(std::string_view name, std::string_v
     mem.writeBytes(pspSeg, 0, std::string(psp::kSize + kImageBytes, '\0'));
     mem.writeBytes(pspSeg, 0, "\xCD\x20");
     mem.writeWord(pspSeg, 2, static_cast<std::uint16_t>(pspSeg + pb.size()));
-    mem.writeFar(pspSeg, psp::kTerminateAddress, mem.vector(0x22));
-    mem.writeFar(pspSeg, psp::kBreakAddress, mem.vector(0x23));
-    mem.writeFar(pspSeg, psp::kErrorAddress, mem.vector(0x24));
+    mem.writeFar(pspSeg, psp::kTerminateAddress, mem.vector(vec::kTerminate));
+    mem.writeFar(pspSeg, psp::kBreakAddress, mem.vector(vec::kBreak));
+    mem.writeFar(pspSeg, psp::kErrorAddress, mem.vector(vec::kCriticalError));
     mem.writeWord(pspSeg, psp::kParent, m_.shellPsp ? m_.shellPsp : pspSeg);
     mem.writeWord(pspSeg, psp::kEnvironment, *env);
     std::string t(tail.substr(0, 126));
@@ -216,6 +217,8 @@ int Services::keep(std::uint16_t pspSeg, std::uint16_t paragraphs) {
     ControlBlock b(m_.memory, static_cast<std::uint16_t>(pspSeg - 1));
     if (!b.valid() || b.owner() != pspSeg) return memerr::kInvalidBlock;
     if (paragraphs > b.size()) return memerr::kNotEnoughMemory;
+    // A resident program never keeps these: they lead back to its parent.
+    restoreExitVectors(pspSeg);
     if (paragraphs + 1 >= b.size()) return 0;  // no room for another control block
     split(m_.memory, b, paragraphs);
     m_.memory.writeWord(pspSeg, 2, static_cast<std::uint16_t>(pspSeg + paragraphs));
@@ -227,9 +230,14 @@ void Services::terminate(std::uint16_t pspSeg) {
         ControlBlock b(m_.memory, seg);
         if (b.owner() == pspSeg) b.setOwner(kFreeOwner);
     }
-    m_.memory.setVector(0x22, m_.memory.readFar(pspSeg, psp::kTerminateAddress));
-    m_.memory.setVector(0x23, m_.memory.readFar(pspSeg, psp::kBreakAddress));
-    m_.memory.setVector(0x24, m_.memory.readFar(pspSeg, psp::kErrorAddress));
+    restoreExitVectors(pspSeg);
+}
+
+void Services::restoreExitVectors(std::uint16_t pspSeg) {
+    Memory& mem = m_.memory;
+    mem.setVector(vec::kTerminate, mem.readFar(pspSeg, psp::kTerminateAddress));
+    mem.setVector(vec::kBreak, mem.readFar(pspSeg, psp::kBreakAddress));
+    mem.setVector(vec::kCriticalError, mem.readFar(pspSeg, psp::kErrorAddress));
 }
 
 int Services::openDevice(std::string_view name) const {
@@ -289,11 +297,25 @@ int Services::emsSavePageMap(std::uint16_t handle) {
     return 0;
 }
 
+std::optional<std::string> markName(const Memory& mem, std::uint16_t pspSeg) {
+    if (mem.readBytes(pspSeg, mark::kSignatureAt, mark::kSignature.size()) != mark::kSignature) return std::nullopt;
+    std::size_t len = std::min<std::size_t>(mem.readByte(pspSeg, psp::kCommandTail), 127);
+    std::string tail = mem.readBytes(pspSeg, psp::kCommandTail + 1, len);
+    std::size_t start = tail.find_first_not_of(" \t");
+    return start == std::string::npos ? std::string() : tail.substr(start);
+}
+
+std::string hex4(std::uint16_t v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", v);
+    return buf;
+}
+
 // ---- print screen ----
 
 PrintScreenResult printScreen(Machine& m, std::string_view screenChars) {
     Memory& mem = m.memory;
-    FarPtr handler = mem.vector(0x05);
+    FarPtr handler = mem.vector(vec::kPrintScreen);
     if (mem.readBytes(handler.segment, handler.offset, capture::kSignature.size()) != capture::kSignature)
         return PrintScreenResult::NoCapture;
     FarPtr countAt = mem.readFar(handler.segment, static_cast<std::uint16_t>(handler.offset + capture::kCountPtr));

@@ -49,8 +49,9 @@ public:
     void writeBytes(FarPtr base, std::uint32_t distance, std::string_view bytes);
 
     // The interrupt vector table: 256 far pointers at 0000:0000.
-    FarPtr vector(int n) const { return readFar(0, static_cast<std::uint16_t>(4 * (n & 0xFF))); }
-    void setVector(int n, FarPtr p) { writeFar(0, static_cast<std::uint16_t>(4 * (n & 0xFF)), p); }
+    static constexpr std::uint16_t vectorOffset(int n) { return static_cast<std::uint16_t>(4 * (n & 0xFF)); }
+    FarPtr vector(int n) const { return readFar(0, vectorOffset(n)); }
+    void setVector(int n, FarPtr p) { writeFar(0, vectorOffset(n), p); }
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     std::vector<std::uint8_t>& bytes() { return bytes_; }
@@ -89,6 +90,20 @@ private:
     Memory* mem_;
     std::uint16_t seg_;
 };
+
+// Interrupt vectors the utilities name.
+namespace vec {
+constexpr int kPrintScreen = 0x05;
+constexpr int kTerminate = 0x22;
+constexpr int kBreak = 0x23;
+constexpr int kCriticalError = 0x24;
+// Free user vectors the capture program keeps its state in: the earlier
+// print-screen handler, far pointers to its count and to its buffer.
+constexpr int kOldPrintScreen = 0x38;
+constexpr int kCaptureCount = 0x3A;
+constexpr int kCaptureBuffer = 0x3B;
+constexpr int kExpandedMemory = 0x67;
+}  // namespace vec
 
 // Offsets in a program segment prefix.
 namespace psp {
@@ -182,7 +197,8 @@ public:
     // segment, or nullopt with error set.
     std::optional<std::uint16_t> exec(std::string_view name, std::string_view tail, int& error);
     // 31h (terminate and stay resident): the program keeps paragraphs of its
-    // program block, counted from its prefix; the rest becomes free.
+    // program block, counted from its prefix; the rest becomes free, and the
+    // vectors 22h to 24h kept in its prefix are put back.
     int keep(std::uint16_t pspSeg, std::uint16_t paragraphs);
     // Frees every block the program owns, as the end of a program does,
     // and puts back the vectors 22h to 24h kept in its prefix.
@@ -204,6 +220,7 @@ public:
     std::uint16_t emsFreePages() const;
 
 private:
+    void restoreExitVectors(std::uint16_t pspSeg);
     Machine& m_;
 };
 
@@ -224,5 +241,26 @@ constexpr std::uint16_t kBufferPtr = 12;
 constexpr std::uint16_t kCapacity = 16;
 constexpr std::size_t kScreenBytes = 2000;
 }  // namespace capture
+
+// The block a marker leaves resident for a release to find: after the jump
+// at the start of the program, its signature, a copy of the whole vector
+// table as it stood, and the expanded-memory handles then in use (a count,
+// then a handle and its pages for each).
+namespace mark {
+constexpr std::string_view kSignature = "MARK PARAMETER BLOCK FOLLOWS";
+constexpr std::uint16_t kSignatureAt = 0x103;
+constexpr std::uint16_t kVectorsAt = 0x120;
+constexpr std::uint16_t kVectorBytes = 0x400;
+constexpr std::uint16_t kEmsCountAt = 0x520;
+constexpr std::uint16_t kEmsTableAt = 0x522;
+constexpr std::uint16_t kEmsEntryBytes = 4;
+}  // namespace mark
+
+// The name the mark whose prefix is at pspSeg was given: its command tail
+// without leading blanks and tabs; nullopt when that program is no marker.
+std::optional<std::string> markName(const Memory& mem, std::uint16_t pspSeg);
+
+// A printable hexadecimal word: four upper-case digits.
+std::string hex4(std::uint16_t v);
 
 }  // namespace platform::dos

@@ -1,17 +1,19 @@
 #include "platform/machine_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/fdio.h"
-#include "platform/replacement.h"
 
 namespace platform::dos {
 
@@ -46,7 +48,87 @@ constexpr std::size_t kVersionAt = 8, kMemSizeAt = 12, kLolAt = 16, kShellAt = 2
 // saved), then its pages.
 constexpr std::size_t kHandleBytes = 4;
 
+constexpr std::string_view kTemporaryEnd = ".pxtmp";
+
+void splitPath(const std::string& path, std::string& dir, std::string& name) {
+    std::string::size_type slash = path.rfind('/');
+    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The writer's process id when entry is a temporary of the machine file
+// called name ("." name "." pid ".pxtmp"), else 0.
+long temporaryWriter(std::string_view entry, const std::string& name) {
+    const std::string lead = "." + name + ".";
+    if (entry.size() <= lead.size() + kTemporaryEnd.size() || !entry.starts_with(lead) || !entry.ends_with(kTemporaryEnd))
+        return 0;
+    std::string_view digits = entry.substr(lead.size(), entry.size() - lead.size() - kTemporaryEnd.size());
+    long pid = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || pid > 99999999) return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+// A writer that is gone leaves its temporary for ever; a living one (this
+// program included, which is not writing now) is left alone.
+void removeStaleTemporaries(const std::string& target) {
+    std::string dir, name;
+    splitPath(target, dir, name);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        long pid = temporaryWriter(e->d_name, name);
+        if (pid <= 0) continue;
+        bool gone = pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        if (gone) ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
+// The machine file as it is to be replaced: a link is followed to the file
+// it names, so that the link stays.
+std::string replacedPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// Writes bytes whole to a temporary beside target and renames it over
+// target, keeping an existing file's mode, owner and group. A target that
+// is not a regular file, or one the user may not write (one without any
+// write bit is read-only, even for root), is refused.
+bool replaceWhole(const std::string& target, std::string_view bytes) {
+    struct stat old{};
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+        return false;
+    const std::string temp = machineTemporary(target, ::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    if (exists) {
+        struct stat mine{};
+        ok = ::fstat(fd, &mine) == 0;
+        if (ok && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid))
+            ok = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+        // After the owner: a change of owner clears set-id bits.
+        ok = ok && ::fchmod(fd, old.st_mode & 0777) == 0;
+    }
+    ok = ok && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
 }  // namespace
+
+std::string machineTemporary(const std::string& path, long pid) {
+    std::string dir, name;
+    splitPath(path, dir, name);
+    return dir + "/." + name + "." + std::to_string(pid) + std::string(kTemporaryEnd);
+}
 
 std::string machineFilePath() {
     if (!overridePath().empty()) return overridePath();
@@ -69,6 +151,7 @@ std::string describe(MachineStatus status, const std::string& path) {
     case MachineStatus::WrongVersion: return path + " is a simulated machine of another version.";
     case MachineStatus::ReadFailed: return "The simulated machine at " + path + " could not be read.";
     case MachineStatus::WriteFailed: return "The simulated machine at " + path + " could not be written.";
+    case MachineStatus::Busy: return "The simulated machine at " + path + " is in use by another program.";
     }
     return {};
 }
@@ -132,7 +215,7 @@ void MachineFile::close() {
 // Locks the file that the path names now: after waiting for the lock the
 // path may name a newer file (another program saved meanwhile), and then
 // that one is locked instead.
-MachineStatus MachineFile::lock(bool mayBeMissing) {
+MachineStatus MachineFile::lock(bool mayBeMissing, Wait wait) {
     close();
     for (;;) {
         int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -146,8 +229,12 @@ MachineStatus MachineFile::lock(bool mayBeMissing) {
             return MachineStatus::NotAMachine;
         }
         int r;
-        do r = ::flock(fd, LOCK_EX);
+        do r = ::flock(fd, LOCK_EX | (wait == Wait::No ? LOCK_NB : 0));
         while (r != 0 && errno == EINTR);
+        if (r != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            return MachineStatus::Busy;
+        }
         struct stat now{};
         if (r == 0 && ::stat(path_.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
             fd_ = fd;
@@ -158,8 +245,8 @@ MachineStatus MachineFile::lock(bool mayBeMissing) {
     }
 }
 
-MachineStatus MachineFile::open() {
-    MachineStatus st = lock(false);
+MachineStatus MachineFile::open(Wait wait) {
+    MachineStatus st = lock(false, wait);
     if (st != MachineStatus::Ok) return st;
     struct stat info{};
     if (::fstat(fd_, &info) != 0) return MachineStatus::ReadFailed;
@@ -191,12 +278,9 @@ MachineStatus MachineFile::open() {
 
 MachineStatus MachineFile::save() {
     if (!machine_) return MachineStatus::WriteFailed;
-    std::string bytes = serialise(*machine_);
-    Replacement out;
-    if (out.begin(path_) != 0) return MachineStatus::WriteFailed;
-    if (!writeAll(out.fd(), bytes.data(), bytes.size())) return MachineStatus::WriteFailed;
-    if (out.commit() != 0) return MachineStatus::WriteFailed;
-    return MachineStatus::Ok;
+    const std::string target = replacedPath(path_);
+    removeStaleTemporaries(target);
+    return replaceWhole(target, serialise(*machine_)) ? MachineStatus::Ok : MachineStatus::WriteFailed;
 }
 
 MachineStatus MachineFile::create(const Machine& m) {

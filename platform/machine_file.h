@@ -1,8 +1,10 @@
 // The file the simulated machine lives in, shared by every program: a
 // header with a version, the 1 MiB memory image and the expanded memory
-// state. A program locks it (flock) for as long as it works on the machine
-// and writes changes whole (a temporary file renamed over the old one), so
-// no program ever sees a half-written machine.
+// state. A program locks it (flock) while it reads, changes and writes the
+// machine, never across a delay or a tune, and writes changes whole (a
+// temporary file renamed over the old one), so no program ever sees a
+// half-written machine. The temporary carries its writer's process id, so
+// that one left by a writer that was killed is known and removed by the next.
 #pragma once
 
 #include <memory>
@@ -27,10 +29,15 @@ enum class MachineStatus {
     WrongVersion,
     ReadFailed,
     WriteFailed,
+    Busy,  // another program holds the lock, and the caller would not wait
 };
 
 // The words a user is shown for a status, naming the file.
 std::string describe(MachineStatus status, const std::string& path);
+
+// The temporary a writer with that process id makes for the machine file at
+// path: a hidden file beside it (exposed for tests).
+std::string machineTemporary(const std::string& path, long pid);
 
 // Serialised form (exposed for tests of the checks).
 constexpr std::size_t kMachineHeaderSize = 128;
@@ -49,20 +56,23 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // Locks the file (waiting for another program to finish with it) and
-    // reads the machine. Never creates a file.
-    MachineStatus open();
+    // Locks the file and reads the machine; never creates a file. Unless
+    // told to wait for another program to finish with it, a machine in use
+    // is Busy at once.
+    enum class Wait { Yes, No };
+    MachineStatus open(Wait wait = Wait::Yes);
     // Writes m as the machine, creating the file (and its directory) or
     // replacing the one there; the lock is held afterwards as after open.
     MachineStatus create(const Machine& m);
     Machine& machine() { return *machine_; }
-    // Writes the machine back whole while still holding the lock.
+    // Writes the machine back whole while still holding the lock; first
+    // removes the temporaries of writers that are gone.
     MachineStatus save();
     // Gives the lock up.
     void close();
 
 private:
-    MachineStatus lock(bool mayBeMissing);
+    MachineStatus lock(bool mayBeMissing, Wait wait = Wait::Yes);
     std::string path_;
     int fd_ = -1;
     std::unique_ptr<Machine> machine_;

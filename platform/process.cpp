@@ -27,7 +27,7 @@ std::unique_ptr<Console> makeProcessConsole() {
     return std::make_unique<Console>(std::move(keys), std::move(display));
 }
 
-int runProgram(int argc, char** argv, ProgramBody body) {
+int runProgram(int argc, char** argv, ProgramBody body, std::string_view helpDetails) {
     // A write past the file-size limit then fails like a full disk, into the
     // program's own "could not be saved" path, instead of killing it mid-save.
     ignoreSignalForThisProgram(SIGXFSZ);
@@ -36,7 +36,7 @@ int runProgram(int argc, char** argv, ProgramBody body) {
     // Answered before the terminal is touched, so --help works anywhere,
     // on a small terminal or in a pipe.
     if (const ProgramAbout* about = programAbout()) {
-        OptionAnswer answer = answerOptions(*about, args);
+        OptionAnswer answer = answerOptions(*about, args, helpDetails);
         if (answer.answered) {
             std::fputs(answer.out.c_str(), stdout);
             std::fputs(answer.err.c_str(), stderr);

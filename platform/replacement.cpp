@@ -61,7 +61,7 @@ int Replacement::begin(const std::string& path) {
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return dosErrorFromErrno(errno, true);
+    if (fd < 0) return dosErrorForPath(errno, tmpl, true);
     fd_ = fd;
     temp_ = name.data();
     target_ = target;

@@ -110,13 +110,12 @@ void Screen::clearEol() {
 }
 
 void Screen::textColor(int c) {
-    int fg = c & 0x0F;
-    bool blink = c > 15;
-    attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | fg | (blink ? 0x80 : 0));
+    // Above 15 (a colour plus 128, as the old programs wrote it) the text blinks.
+    attr_ = static_cast<std::uint8_t>((attr_ & kBackgroundBits) | attribute(c, colour::Black, c > 15));
 }
 
 void Screen::textBackground(int c) {
-    attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((c & 0x07) << 4));
+    attr_ = static_cast<std::uint8_t>((attr_ & (kBlinkBit | kTextBits)) | attribute(colour::Black, c));
 }
 
 std::string Screen::rowText(int row) const {

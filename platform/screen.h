@@ -8,11 +8,27 @@
 
 namespace platform {
 
-// One screen cell: a code page 437 byte and a PC attribute byte
-// (bits 0-3 foreground, 4-6 background, 7 blink).
+// The sixteen colours of the old console. All sixteen are text colours; a
+// background is one of the first eight (a higher one is taken mod 8).
+namespace colour {
+constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGray = 7;
+constexpr int DarkGray = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12, LightMagenta = 13,
+              Yellow = 14, White = 15;
+}  // namespace colour
+
+// A PC attribute byte: bits 0-3 the text colour, 4-6 the background, 7 blink.
+constexpr std::uint8_t kTextBits = 0x0F, kBackgroundBits = 0x70, kBlinkBit = 0x80;
+constexpr std::uint8_t attribute(int text, int background, bool blink = false) {
+    return static_cast<std::uint8_t>((text & kTextBits) | ((background & 0x07) << 4) | (blink ? kBlinkBit : 0));
+}
+constexpr int textColourOf(std::uint8_t a) { return a & kTextBits; }
+constexpr int backgroundOf(std::uint8_t a) { return (a & kBackgroundBits) >> 4; }
+constexpr bool blinks(std::uint8_t a) { return (a & kBlinkBit) != 0; }
+
+// One screen cell: a code page 437 byte and a PC attribute byte.
 struct Cell {
     std::uint8_t ch = ' ';
-    std::uint8_t attr = 0x07;
+    std::uint8_t attr = attribute(colour::LightGray, colour::Black);
     bool operator==(const Cell&) const = default;
 };
 
@@ -51,8 +67,9 @@ public:
 
     void textColor(int c);
     void textBackground(int c);
-    void highVideo() { attr_ |= 0x08; }
-    void lowVideo() { attr_ &= ~0x08; }
+    // The bright half of the text colours.
+    void highVideo() { attr_ |= kHighIntensity; }
+    void lowVideo() { attr_ &= ~kHighIntensity; }
     std::uint8_t attr() const { return attr_; }
     void setAttr(std::uint8_t a) { attr_ = a; }
 
@@ -82,7 +99,8 @@ private:
     int top_ = 0;
     int col_ = 1;
     int row_ = 1;
-    std::uint8_t attr_ = 0x07;
+    static constexpr std::uint8_t kHighIntensity = 0x08;
+    std::uint8_t attr_ = attribute(colour::LightGray, colour::Black);
     ScreenListener* listener_ = nullptr;
     std::uint64_t version_ = 0;
 };

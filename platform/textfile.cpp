@@ -34,7 +34,7 @@ bool LineReader::open(const std::string& path) {
     // is refused below with every other file that is not a regular one.
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
-        error_ = dosErrorFromErrno(errno);
+        error_ = dosErrorForPath(errno, path);
         return false;
     }
     struct stat st;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/dosname.h"
 #include "platform/machine_file.h"
-#include "survey/conventions.h"
 
 namespace release {
 
@@ -12,12 +12,8 @@ using namespace platform::dos;
 
 namespace {
 
-constexpr std::string_view kSignature = "MARK PARAMETER BLOCK FOLLOWS";
-constexpr std::uint16_t kSignatureAt = 0x103;
-constexpr std::uint16_t kVectorsAt = 0x120;
-constexpr std::uint16_t kRestoredVectorBytes = 512;  // vectors 00h-7Fh
-constexpr std::uint16_t kEmsCountAt = 0x520;
-constexpr std::uint16_t kEmsTableAt = 0x522;
+// Of the vector table the mark saved, RELEASE puts back vectors 00h-7Fh.
+constexpr std::uint16_t kRestoredVectorBytes = 512;
 
 constexpr const char* kCorrupted = "Corrupted allocation chain or program error....";
 constexpr const char* kNoMark = "No matching marker found, or protected marker encountered.";
@@ -27,12 +23,6 @@ struct Entry {
     std::uint16_t owner;
     bool release = false;
 };
-
-std::string hex4(std::uint16_t v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04X", v);
-    return buf;
-}
 
 enum class Walk { Ok, Corrupted, TooLong };
 
@@ -64,24 +54,16 @@ Walk walkChain(Memory& mem, std::uint16_t first, std::vector<Entry>& table) {
     }
 }
 
-// The name in a mark's command tail, without leading blanks and tabs.
-std::string markName(const Memory& mem, std::uint16_t pspSeg) {
-    std::size_t len = std::min<std::size_t>(mem.readByte(pspSeg, psp::kCommandTail), 127);
-    std::string tail = mem.readBytes(pspSeg, psp::kCommandTail + 1, len);
-    std::size_t start = tail.find_first_not_of(" \t");
-    return start == std::string::npos ? std::string() : tail.substr(start);
-}
-
 // Step 3: the index of the mark block, or -1.
 int findMark(const Memory& mem, const std::vector<Entry>& table, std::string_view name) {
-    const std::string wanted = survey::upperAscii(name);
+    const std::string wanted = platform::upperAscii(name);
     for (int i = static_cast<int>(table.size()) - 2; i >= 0; --i) {
         std::uint16_t owner = table[static_cast<std::size_t>(i)].owner;
-        if (mem.readBytes(owner, kSignatureAt, kSignature.size()) != kSignature) continue;
-        std::string found = markName(mem, owner);
-        bool isProtected = !found.empty() && found[0] == '!';
+        const std::optional<std::string> found = markName(mem, owner);
+        if (!found) continue;
+        bool isProtected = !found->empty() && found->front() == '!';
         if (wanted.empty()) return isProtected ? -1 : i;
-        if (survey::upperAscii(found) == wanted) return i;
+        if (platform::upperAscii(*found) == wanted) return i;
         if (isProtected) return -1;
     }
     return -1;
@@ -101,11 +83,12 @@ bool releaseExpanded(Services& dos, std::uint16_t markSeg, Outcome& out) {
     }
     if (count == 0) return true;
     const Memory& mem = dos.memory();
-    auto savedCount = static_cast<std::int16_t>(mem.readWord(markSeg, kEmsCountAt));
+    auto savedCount = static_cast<std::int16_t>(mem.readWord(markSeg, mark::kEmsCountAt));
     // No manager hands out more handles than this, whatever the word says.
     int saved = std::min<int>(savedCount, ExpandedMemory::kMaxHandles);
     std::vector<std::uint16_t> kept;
-    for (int i = 0; i < saved; ++i) kept.push_back(mem.readWord(markSeg, static_cast<std::uint16_t>(kEmsTableAt + 4 * i)));
+    for (int i = 0; i < saved; ++i)
+        kept.push_back(mem.readWord(markSeg, static_cast<std::uint16_t>(mark::kEmsTableAt + mark::kEmsEntryBytes * i)));
     std::vector<HandlePages> current;
     if (dos.emsHandlePages(current) != 0) {
         out.lines.push_back("EMS device not responding");
@@ -181,9 +164,11 @@ Outcome releaseMark(Machine& m, std::uint16_t selfPsp, std::string_view name) {
     // Step 5: the whole run is one change of the machine, so no program
     // ever sees a half-restored vector table.
     out.changed = true;
-    mem.writeBytes(0, 0, mem.readBytes(markSeg, kVectorsAt, kRestoredVectorBytes));
-    mem.writeBytes(selfPsp, psp::kTerminateAddress, mem.readBytes(0, 0x88, 6));
-    mem.writeByte(selfPsp, 0x16, mem.readByte(selfPsp, 0x0C));
+    mem.writeBytes(0, 0, mem.readBytes(markSeg, mark::kVectorsAt, kRestoredVectorBytes));
+    // As the old program did: the restored 22h and the offset of 23h go into
+    // its own prefix, and the low byte of 22h's segment over its parent's.
+    mem.writeBytes(selfPsp, psp::kTerminateAddress, mem.readBytes(0, Memory::vectorOffset(vec::kTerminate), 6));
+    mem.writeByte(selfPsp, psp::kParent, mem.readByte(selfPsp, psp::kTerminateAddress + 2));
 
     // Step 6.
     for (const Entry& e : table) {
@@ -200,7 +185,7 @@ Outcome releaseMark(Machine& m, std::uint16_t selfPsp, std::string_view name) {
     if (!releaseExpanded(dos, markSeg, out)) return out;
 
     std::string report = "RELEASE 1.9 - Memory released above last MARK ";
-    if (!name.empty()) report += "(" + survey::upperAscii(name) + ")";
+    if (!name.empty()) report += "(" + platform::upperAscii(name) + ")";
     out.lines.push_back(report);
     if (heldBack) {
         char buf[64];
@@ -230,15 +215,18 @@ int runRelease(platform::Console& con, const std::vector<std::string>& args) {
         return 1;
     }
     Outcome out = releaseMark(m, *self, name);
-    for (const auto& line : out.lines) con.writeLine(line);
+    // The report says what was done, so it waits for the machine's write:
+    // when that fails, nothing was.
     if (out.changed) {
         dos.terminate(*self);
         st = file.save();
         if (st != MachineStatus::Ok) {
+            con.writeLine();
             con.writeLine(describe(st, file.path()));
             return 1;
         }
     }
+    for (const auto& line : out.lines) con.writeLine(line);
     return out.exitCode;
 }
 

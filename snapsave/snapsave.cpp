@@ -12,11 +12,7 @@ using namespace platform::dos;
 
 namespace {
 
-constexpr int kCountVector = 0x3A;
-constexpr int kBufferVector = 0x3B;
-constexpr int kOldPrintScreenVector = 0x38;
-constexpr int kPrintScreenVector = 0x05;
-constexpr std::size_t kScreenBytes = 2000;
+using capture::kScreenBytes;
 constexpr int kCols = 80, kRows = 25;
 
 bool isOff(const std::string& s) { return s == "off" || s == "OFF"; }
@@ -32,7 +28,7 @@ Arguments parseArguments(const std::vector<std::string>& args) {
 }
 
 std::string baseName(std::string_view prefix) {
-    std::string p = survey::upperAscii(prefix.substr(0, kMaxPrefix));
+    std::string p = platform::upperAscii(prefix.substr(0, kMaxPrefix));
     if (p.size() == 1) p += ':';
     std::string base = p + "SNAPSHOT.";
     if (base.size() > kMaxBaseName) base.resize(kMaxBaseName);
@@ -66,7 +62,7 @@ std::string screenFile(std::string_view screen) {
 }
 
 bool countBelongsToProgram(Machine& m) {
-    FarPtr p = m.memory.vector(kCountVector);
+    FarPtr p = m.memory.vector(vec::kCaptureCount);
     std::uint32_t first = linear(p.segment, p.offset);
     std::uint32_t last = first + 1;  // a word
     Services dos(m);
@@ -82,11 +78,41 @@ bool countBelongsToProgram(Machine& m) {
     return false;
 }
 
-int snapsaveOn(platform::Console& con, const Arguments& a, Machine& m, bool& machineChanged) {
-    machineChanged = false;
+namespace {
+
+// What the first look at the machine found.
+struct Held {
+    int count = 0;
+    std::vector<std::string> screens;  // the count of them, when it is a valid one
+    FarPtr handler;                    // where vector 05h led
+};
+
+bool validCount(int count) { return count >= 1 && count <= kMaxScreens; }
+
+// Reads the count and the screens; a count no capture program could hold
+// is set afresh, but only when it lies in a resident program's memory:
+// without one the vector points at memory that belongs to someone else.
+bool takeScreens(Machine& m, Held& held) {
     Memory& mem = m.memory;
-    const FarPtr countAt = mem.vector(kCountVector);
-    const FarPtr buffer = mem.vector(kBufferVector);
+    const FarPtr countAt = mem.vector(vec::kCaptureCount);
+    const FarPtr buffer = mem.vector(vec::kCaptureBuffer);
+    held.handler = mem.vector(vec::kPrintScreen);
+    held.count = static_cast<std::int16_t>(mem.readWord(countAt.segment, countAt.offset));
+    if (validCount(held.count)) {
+        for (int k = 0; k < held.count; ++k)
+            held.screens.push_back(mem.readBytes(buffer, static_cast<std::uint32_t>(k) * kScreenBytes, kScreenBytes));
+        return false;
+    }
+    if (held.count == 0 || !countBelongsToProgram(m)) return false;
+    mem.writeWord(countAt.segment, countAt.offset, 0);
+    return true;
+}
+
+}  // namespace
+
+int snapsaveWith(platform::Console& con, const Arguments& a, const MachineUse& use) {
+    Held held;
+    if (!use([&](Machine& m) { return takeScreens(m, held); })) return 1;
     const std::string base = baseName(a.prefix);
 
     con.clearScreen();
@@ -95,32 +121,24 @@ int snapsaveOn(platform::Console& con, const Arguments& a, Machine& m, bool& mac
     con.writeLine();
     if (a.tune) survey::playOpeningTune(con);
 
-    auto count = static_cast<std::int16_t>(mem.readWord(countAt.segment, countAt.offset));
-    if (count == 0) {
+    if (held.count == 0) {
         con.writeLine("No screens were found");
         con.writeLine();
         return 0;
     }
-    if (count < 1 || count > kMaxScreens) {
+    if (!validCount(held.count)) {
         con.writeLine(" The SNAP program hasn't been installed.");
         con.writeLine();
-        // Only a resident capture program's count is set afresh: without one
-        // the vector points at memory that belongs to someone else.
-        if (countBelongsToProgram(m)) {
-            mem.writeWord(countAt.segment, countAt.offset, 0);
-            machineChanged = true;
-        }
         return 0;
     }
 
-    for (int k = 1; k <= count; ++k) {
+    for (int k = 1; k <= held.count; ++k) {
         const std::string name = base + numberText(k);
-        std::string screen = mem.readBytes(buffer, static_cast<std::uint32_t>(k - 1) * kScreenBytes, kScreenBytes);
         auto path = platform::pathForCreating(name);
         platform::ReplacingFile file;
         int error = platform::doserr::kInvalidDrive;  // no path: a drive the system does not have
         if (path && file.create(*path)) {
-            file.write(screenFile(screen));
+            file.write(screenFile(held.screens[static_cast<std::size_t>(k - 1)]));
             if (file.commit()) error = 0;
             else error = file.error();
         } else if (path) {
@@ -136,28 +154,34 @@ int snapsaveOn(platform::Console& con, const Arguments& a, Machine& m, bool& mac
     con.writeLine();
     if (a.tune) survey::playOpeningTune(con);
     con.writeLine();
-    mem.setVector(kPrintScreenVector, mem.vector(kOldPrintScreenVector));
-    machineChanged = true;
-    return 0;
+    // The key goes back to its earlier handler only while the capture
+    // program that held these screens still has it.
+    bool restored = use([&](Machine& m) {
+        Memory& mem = m.memory;
+        if (mem.vector(vec::kPrintScreen) != held.handler) return false;
+        mem.setVector(vec::kPrintScreen, mem.vector(vec::kOldPrintScreen));
+        return true;
+    });
+    return restored ? 0 : 1;
+}
+
+int snapsaveOn(platform::Console& con, const Arguments& a, Machine& m, bool& machineChanged) {
+    machineChanged = false;
+    return snapsaveWith(con, a, [&](const MachineChange& change) {
+        if (change(m)) machineChanged = true;
+        return true;
+    });
 }
 
 int runSnapsave(platform::Console& con, const std::vector<std::string>& args) {
-    MachineFile file;
-    MachineStatus st = file.open();
-    if (st != MachineStatus::Ok) {
+    return snapsaveWith(con, parseArguments(args), [&](const MachineChange& change) {
+        MachineFile file;
+        MachineStatus st = file.open();
+        if (st == MachineStatus::Ok && change(file.machine())) st = file.save();
+        if (st == MachineStatus::Ok) return true;
         con.writeLine(describe(st, file.path()));
-        return 1;
-    }
-    bool changed = false;
-    int status = snapsaveOn(con, parseArguments(args), file.machine(), changed);
-    if (changed) {
-        st = file.save();
-        if (st != MachineStatus::Ok) {
-            con.writeLine(describe(st, file.path()));
-            return 1;
-        }
-    }
-    return status;
+        return false;
+    });
 }
 
 }  // namespace snapsave

@@ -3,6 +3,7 @@
 // earlier handler.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,14 @@ std::string screenFile(std::string_view screen);
 // inside a block that a resident program owns. Otherwise nothing may be
 // written through the vector.
 bool countBelongsToProgram(platform::dos::Machine& m);
+
+// How snapsave reaches the machine. Each use locks it, hands it to the
+// change (true when it changed the machine), writes it back when changed
+// and unlocks it, so that no use spans a tune or the writing of the files;
+// false, with the message shown, when the machine could not be used.
+using MachineChange = std::function<bool(platform::dos::Machine&)>;
+using MachineUse = std::function<bool(const MachineChange&)>;
+int snapsaveWith(platform::Console& con, const Arguments& a, const MachineUse& use);
 
 // The program on the machine file's machine.
 int runSnapsave(platform::Console& con, const std::vector<std::string>& args);

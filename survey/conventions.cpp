@@ -3,34 +3,37 @@
 #include <cstring>
 
 #include "common/format.h"
+#include "platform/dosname.h"
 #include "survey/dialogue.h"
 
 namespace survey {
 
+namespace colour = platform::colour;
+
 void NormalColours(Console& con) {
-    con.textBackground(1);
-    con.textColor(7);
+    con.textBackground(colour::Blue);
+    con.textColor(colour::LightGray);
     con.highVideo();
 }
 
 void ErrorHighlight(Console& con) {
     con.write("    ");
-    con.textBackground(15);
-    con.textColor(4);
+    con.textBackground(colour::LightGray);
+    con.textColor(colour::Red);
     con.lowVideo();
     con.bell();
 }
 
 void InputColours(Console& con) {
-    con.textBackground(15);
-    con.textColor(0);
+    con.textBackground(colour::LightGray);
+    con.textColor(colour::Black);
     con.lowVideo();
 }
 
 void DrawNameBox(Console& con) {
     paintField(con, "", 10, kNameBoxColours);
-    con.textBackground(1);
-    con.textColor(7);
+    con.textBackground(colour::Blue);
+    con.textColor(colour::LightGray);
 }
 
 std::string titleWords(std::string_view module) {
@@ -67,16 +70,8 @@ void ShowVariableList(Console& con, const LabelsList& labels) {
     con.writeLine();
 }
 
-std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(upperKey(static_cast<unsigned char>(c)));
-    return out;
-}
-
-int upperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
-
 std::string formDataFileName(std::string_view typed) {
-    std::string name = upperAscii(typed.substr(0, 25));
+    std::string name = platform::upperAscii(typed.substr(0, 25));
     if (name.find('.') == std::string::npos) name += ".TXT";
     if (name.size() > 25) name.resize(25);
     return name;

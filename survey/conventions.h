@@ -35,9 +35,6 @@ void writeTitleThirdForm(Console& con, std::string_view module, std::string_view
 // then the line ended twice.
 void ShowVariableList(Console& con, const LabelsList& labels);
 
-// Upper-cases a-z only, as the modules do with names and keys.
-std::string upperAscii(std::string_view s);
-int upperKey(int key);
 // A typed file name as the analysis modules form it: upper case, ".TXT"
 // added when it holds no point, cut to 25 characters.
 std::string formDataFileName(std::string_view typed);

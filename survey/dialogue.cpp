@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/format.h"
+#include "platform/dosname.h"
 #include "survey/conventions.h"
 
 namespace survey {
@@ -75,7 +76,7 @@ int askKey(Console& con, const KeyQuestion& q) {
             con.writeLine();
             con.write(q.text);
         }
-        const int key = upperKey(con.readKey());
+        const int key = platform::upperKey(con.readKey());
         if (q.accepted.empty()) return key;
         if (key > 0 && key < 0x80 && q.accepted.find(static_cast<char>(key)) != std::string_view::npos) return key;
     }
@@ -92,7 +93,7 @@ int askFirstLetter(Console& con, std::string_view text, std::string_view accepte
         con.write(text);
         const std::string line = con.readLine();
         if (line.empty()) continue;
-        const int c = upperKey(static_cast<unsigned char>(line[0]));
+        const int c = platform::upperKey(static_cast<unsigned char>(line[0]));
         if (c < 0x80 && accepted.find(static_cast<char>(c)) != std::string_view::npos) return c;
     }
 }

@@ -78,8 +78,8 @@ struct FieldColours {
     int text;
     bool high;  // high intensity on top of the text colour
 };
-constexpr FieldColours kNameBoxColours{15, 4, true};      // light red on light grey
-constexpr FieldColours kRecordNameColours{15, 4, false};  // red on light grey
+constexpr FieldColours kNameBoxColours{platform::colour::LightGray, platform::colour::Red, true};     // light red
+constexpr FieldColours kRecordNameColours{platform::colour::LightGray, platform::colour::Red, false};  // red
 
 void setColours(Console& con, FieldColours colours);
 // text filled out with blanks and cut to width, at the cursor in the field's

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/format.h"
+#include "platform/dosname.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 #include "survey/records.h"
@@ -140,7 +141,7 @@ bool ModuleFrame::chooseVariables(Analysis& a) {
             platform::QuestionHelp help = questionHelp(Question::VariableName);
             if (traits_.secondOptional) help.answers += k == 0 ? " ENTER alone asks again." : " ENTER alone leaves it out.";
             platform::HelpScope scope(con_, std::move(help));
-            std::string name = upperAscii(con_.readLine(25));
+            std::string name = platform::upperAscii(con_.readLine(25));
             // ESC leaves the selection, so that X on the variable screen can end
             // the module even when no listed variable exists.
             if (name == "\x1b") return false;

@@ -5,34 +5,17 @@
 #include "common/format.h"
 #include "worksheet/commands.h"
 #include "worksheet/handlers.h"
+#include "worksheet/messages.h"
+#include "worksheet/real6.h"
 #include "worksheet/session.h"
 
 namespace worksheet {
-
-void Session::refuse(std::string_view message) {
-    out.error(message);
-    flags.error = true;
-}
-void Session::noDataIn(long long column) {
-    refuse("ERROR!  No data in C" + std::to_string(column));
-}
-void Session::noDestination() {
-    refuse("ERROR!  No destination column specified");
-}
-void Session::lengthsNotEqual() {
-    refuse("ERROR !  Column lengths not equal or zero");
-}
-
-std::string Session::readLine(std::size_t maxLen) {
-    con.textColor(colour::kResult);
-    return con.readLine(maxLen);
-}
 
 namespace {
 
 void titleScreen(Session& s) {
     platform::Console& con = s.con;
-    con.textBackground(0);
+    con.textBackground(platform::colour::Black);
     con.textColor(colour::kSummary);
     con.clearScreen();
     for (int i = 0; i < 3; ++i) con.writeLine();
@@ -64,14 +47,26 @@ void lowerWord(std::string& line) {
         if (line[i] >= 'A' && line[i] <= 'Z') line[i] = static_cast<char>(line[i] - 'A' + 'a');
 }
 
-// Column numbers the worksheet does not have are refused before the
-// command runs, so that no command writes outside it.
-bool columnsInWorksheet(Session& s) {
+// Column numbers the worksheet does not have, more columns than the word's
+// syntax lists and numbers beyond what a worksheet holds are refused
+// before the command runs, so that no command writes outside the worksheet,
+// guesses what was meant or computes with an infinity.
+bool argumentsFit(Session& s, const CommandRow& row) {
     for (long long c : s.cmd.columns)
         if (!validColumn(c)) {
-            s.refuse("ERROR!  There is no column C" + std::to_string(c) + " - columns are C0 to C46");
+            s.refuse(Fault::outsideWorksheet, c);
             return false;
         }
+    if (row.maxColumns > 0 && s.cmd.columns.size() > row.maxColumns) {
+        s.refuse(Fault::tooManyColumns);
+        return false;
+    }
+    if (!(row.flags & row::kText))
+        for (double v : s.cmd.values)
+            if (!fitsReal6(v)) {
+                s.refuse(faultMessage(Fault::numberOutOfRange) + std::string(kNothingDone));
+                return false;
+            }
     return true;
 }
 
@@ -90,7 +85,7 @@ void processCommand(Session& s, const std::string& line, const std::string* type
 
     if (row && row->needs == Needs::Nothing) {
         s.flags.recognised = true;
-        if (columnsInWorksheet(s)) row->run(s);
+        if (argumentsFit(s, *row)) row->run(s, *row);
     }
     s.flags.noArguments = s.cmd.columns.empty() && s.cmd.values.empty() && !s.flags.recognised;
     if (row && row->needs == Needs::Columns) {
@@ -99,7 +94,7 @@ void processCommand(Session& s, const std::string& line, const std::string* type
             s.flags.nameNotFound = true;  // nothing to say about missing columns
             s.flags.noArguments = false;
         }
-        if (columnsInWorksheet(s)) row->run(s);
+        if (argumentsFit(s, *row)) row->run(s, *row);
     }
     s.out.reportPrinterProblem();
 
@@ -168,16 +163,16 @@ int runGridlore(platform::Console& con) {
         }();
         std::string line = typed;
         lowerWord(line);
-        if (!line.empty() && line[0] == '?') line = "help";
+        if (!line.empty() && line[0] == '?') line = commandFor(Op::help).key;
         if (line.size() <= 3) {
             if (s.out.printerOn()) s.out.line(typed);
             if (!line.empty()) s.out.error("Word not recognised");
             continue;
         }
-        if (line == "stop") {
+        if (line == commandFor(Op::stop).key) {
             if (s.out.printerOn()) s.out.line(typed);
             if (exitDialogue(s)) break;
-            processCommand(s, line, nullptr);  // "stop" alone does nothing
+            processCommand(s, line, nullptr);  // STOP alone does nothing
             continue;
         }
         processCommand(s, line, &typed);

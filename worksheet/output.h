@@ -13,10 +13,10 @@
 namespace worksheet {
 
 namespace colour {
-constexpr int kLabel = 15;    // labels and headings
-constexpr int kResult = 14;   // typed input and ordinary results
-constexpr int kSummary = 11;  // row numbers and summaries
-constexpr int kGreen = 10;
+constexpr int kLabel = platform::colour::White;       // labels and headings
+constexpr int kResult = platform::colour::Yellow;     // typed input and ordinary results
+constexpr int kSummary = platform::colour::LightCyan;  // row numbers and summaries
+constexpr int kGreen = platform::colour::LightGreen;
 }  // namespace colour
 
 class Output {

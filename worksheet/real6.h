@@ -89,6 +89,13 @@ inline double decodeReal6(const Real6& b) {
     return std::bit_cast<double>(sign << 63 | exponent << 52 | m << kDroppedBits);
 }
 
+// A number the format holds after rounding (one too small is held as 0):
+// what a number typed or read into the worksheet must be.
+inline bool fitsReal6(double value) {
+    std::uint8_t bytes[6];
+    const Real6Status status = encodeReal6To(value, bytes);
+    return status == Real6Status::Ok || status == Real6Status::Underflow;
+}
 
 // The largest magnitude the format holds.
 double maxReal6();

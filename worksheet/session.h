@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "worksheet/edit/random.h"
+#include "worksheet/math/fault.h"
+#include "worksheet/math/random.h"
 #include "worksheet/output.h"
 #include "worksheet/parse.h"
 #include "worksheet/worksheet.h"
@@ -32,13 +33,16 @@ public:
     int defaultDecimals = 3;
     bool printerAnnounced = false;
     // IRANdom and URANdom draw from it for the whole run.
-    edit::RandomSource random;
+    math::RandomSource random;
 
     ParsedCommand cmd;
     CommandFlags flags;
 
     // An argument check failed: the message, and the command counts as refused.
     void refuse(std::string_view message);
+    void refuse(Fault fault, long long number = 0, std::string_view columns = {});
+    // Refuses unless the fault is none; true when it refused.
+    bool refused(Fault fault, long long number = 0);
     // The argument-error reports other commands share.
     void noDataIn(long long column);
     void noDestination();

@@ -59,20 +59,6 @@ TEST(SelectionRule, FieldOfARecordLine) {
     EXPECT_EQ(cases::fieldValue("", 1), std::nullopt);
 }
 
-TEST(TypedLimits, NumbersAndWhatIsNot) {
-    struct Case {
-        const char* typed;
-        std::optional<double> value;
-    } const cases[] = {
-        {"2", 2.0},       {" 1.5 ", 1.5}, {"-3", -3.0},       {"+4", 4.0},   {".5", 0.5},     {"5.", 5.0},
-        {"1e2", 100.0},   {"-2.5E-1", -0.25},
-        {"", std::nullopt}, {"  ", std::nullopt}, {"abc", std::nullopt}, {"9x", std::nullopt},
-        {"1,5", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt}, {"1e", std::nullopt},
-        {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e999", std::nullopt}, {"2 3", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(cases::parseLimit(c.typed), c.value) << '"' << c.typed << '"';
-}
-
 // A line the reader cut is not a whole record: copying it would corrupt the
 // sub-file, so nothing is written.
 TEST(CopyPass, RegressionLineCutByTheReaderWasCopiedAsIfWhole) {

@@ -23,6 +23,8 @@ TEST(Answers, RealsAndWholeNumbers) {
         {".", std::nullopt, std::nullopt},          {"1e", std::nullopt, std::nullopt},
         {"1 2", std::nullopt, std::nullopt},        {"1e999", std::nullopt, std::nullopt},
         {"nan", std::nullopt, std::nullopt},        {"inf", std::nullopt, std::nullopt},
+        {"5.", 5, 5},         {"-2.5E-1", -0.25, std::nullopt},
+        {"  ", std::nullopt, std::nullopt},         {"1,5", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.text + "'");

@@ -230,7 +230,6 @@ TEST_F(CrossDialogue, PagingAfterTwoRowBlocksWithAllOptions) {
         "                 │             │TOTAL",
         "        AGE      │    1      2 │",
     };
-    const std::string separator = "                 ├──────┼──────┼";
     std::vector<std::string> first = heading;
     for (const char* l : {
              "                 ├──────┼──────┼",

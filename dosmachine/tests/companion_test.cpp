@@ -140,6 +140,11 @@ TEST_F(Companion, CommandsChangeTheMachineFile) {
     std::vector<std::string> rows;
     EXPECT_EQ(run({"load", "clock", "2000", "08", "1c"}, &rows), 0);
     EXPECT_EQ(rows[0].rfind("Loaded clock at segment ", 0), 0u);
+    EXPECT_EQ(rows[1], "");
+    // Staying resident puts 22h-24h back, and the user is told so.
+    EXPECT_EQ(run({"load", "keeper", "100", "24"}, &rows), 0);
+    EXPECT_EQ(rows[1], "Staying resident put vectors 22h to 24h back from its prefix.");
+    EXPECT_EQ(tm.load().memory.vector(0x24), freshMachine().memory.vector(0x24));
     EXPECT_EQ(run({"mark", "First"}), 0);
     EXPECT_EQ(run({"ems", "4", "3"}, &rows), 0);
     EXPECT_EQ(rows[0], "Handles 1 2 3 allocated.");
@@ -160,7 +165,7 @@ TEST_F(Companion, CommandsChangeTheMachineFile) {
     EXPECT_EQ(rows[0], "Block  Owner      Bytes  Name      Use");
     std::string all;
     for (const auto& r : rows) all += r + "\n";
-    for (const char* text : {"CLOCK     program, vectors 08 1C", "MARK      mark \"First\"", "COMMAND   batch file",
+    for (const char* text : {"CLOCK     program, vectors 08 1C", "KEEPER    program\n", "MARK      mark \"First\"", "COMMAND   batch file",
                              "SNAP      program, vectors 05 3A 3B", "Screen capture installed: 0 of 20 screens held.",
                              "Expanded memory: 16 pages of 16 KiB, 4 free.", "handle   1:    4 pages"})
         EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;

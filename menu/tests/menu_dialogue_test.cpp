@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "menu/menu.h"
-#include "survey/conventions.h"
+#include "platform/dosname.h"
 #include "platform/virtual_console.h"
 #include "tests/support/dialogue.h"
 #include "tests/support/fake_launcher.h"
@@ -343,7 +343,7 @@ TEST(MenuOwnChoice, NameThatDoesNotExist) {
     for (const std::string name : {"nosuch.exe", "z:prog.exe", ""}) {
         MenuRun r = runMenu(real, "7" + name + "\n\n\nx");
         const auto failure = lines(r.pages[r.pages.size() - 2]);
-        EXPECT_EQ(failure[0], dialogue::shown("     Cannot find the file for   " + survey::upperAscii(name))) << name;
+        EXPECT_EQ(failure[0], dialogue::shown("     Cannot find the file for   " + platform::upperAscii(name))) << name;
         EXPECT_EQ(failure[3], "    Press ENTER to return to the main menu ..") << name;
         EXPECT_EQ(lines(r.pages.back()), kMenuRows);
     }

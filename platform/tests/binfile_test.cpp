@@ -116,7 +116,7 @@ TEST(BinaryFile, FailuresCarryTheOldErrorCodes) {
     }
     BinaryFile f;
     EXPECT_EQ(f.create("ro.exe"), doserr::kAccessDenied);
-    EXPECT_EQ(f.create("nodir/x.glr"), doserr::kFileNotFound);
+    EXPECT_EQ(f.create("nodir/x.glr"), doserr::kPathNotFound);
     EXPECT_EQ(f.create("d"), doserr::kAccessDenied);
     std::size_t got = 1;
     char c;

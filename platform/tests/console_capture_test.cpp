@@ -1,6 +1,10 @@
 // The capture key: in every program and at every key wait, F12 hands the
 // screen to the simulated machine's print-screen interrupt and is never
 // seen by the program.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 
@@ -77,6 +81,29 @@ TEST(CaptureKey, CopiesTheScreenAtKeyWaitsAndKeyChecksAndIsNeverReturned) {
     EXPECT_EQ(first.substr(12, 68), std::string(68, ' '));
     EXPECT_EQ(static_cast<unsigned char>(first[1999]), 0xDB);
     EXPECT_EQ(m.memory.readBytes(0x6000, 2000, 6), "Second");
+}
+
+// F12 under a file-size limit, which fails the machine's write as a full
+// disk does; the exit status says whether the key rang the bell once and
+// still reached the program.
+[[noreturn]] void captureOnAFullDisk() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    CaptureConsole c({kCaptureKey, 'a'});
+    c.con->write("Lost");
+    const bool keyPassed = c.con->readKey() == 'a';
+    std::_Exit(keyPassed && c.log->bells == 1 ? 0 : 1);
+}
+
+// A capture that cannot be kept rings the bell like a full buffer, and the
+// machine stays as it was.
+TEST(CaptureKey, ACaptureThatCannotBeWrittenRingsTheBell) {
+    testing_support::TempMachine tm;
+    tm.store(withCapture());
+    const std::string before = tm.bytes();
+    EXPECT_EXIT(captureOnAFullDisk(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(tm.bytes(), before);
 }
 
 TEST(CaptureKey, WithoutAMachineOrACaptureProgramNothingHappens) {

@@ -530,7 +530,9 @@ TEST(HelpKey, DrawsTheHelpOverTheScreenAndPutsEveryCellBack) {
     // After it: every cell and the cursor as before, then the typed answer.
     for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c)
-            if (r != 12 || c < 7 || c > 8) EXPECT_EQ(con.screen().at(c, r), before.at(c, r)) << c << "," << r;
+            if (r != 12 || c < 7 || c > 8) {
+                EXPECT_EQ(con.screen().at(c, r), before.at(c, r)) << c << "," << r;
+            }
     EXPECT_EQ(con.row(12).substr(6, 2), "ab");
     EXPECT_EQ(con.cursorShape(), platform::CursorShape::Block);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/dosname.h"
 #include "platform/doserror.h"
 #include "tests/support/testdir.h"
@@ -37,6 +38,16 @@ std::set<std::string> entries(const std::string& dir) {
     std::set<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
     return out;
+}
+
+TEST(DosNames, UpperCaseOfAToZOnly) {
+    EXPECT_EQ(platform::upperAscii("age_1"), "AGE_1");
+    EXPECT_EQ(platform::upperAscii("a:Data.txt"), "A:DATA.TXT");
+    EXPECT_EQ(platform::upperAscii("\x84x\x81"), "\x84X\x81");  // code page 437 letters stay
+    EXPECT_EQ(platform::upperKey('y'), 'Y');
+    EXPECT_EQ(platform::upperKey('1'), '1');
+    constexpr int kF1 = platform::kExtendedKey | platform::scan::F1;
+    EXPECT_EQ(platform::upperKey(kF1), kF1);
 }
 
 TEST(DosNames, ReadingMatchesEveryPartWithoutRegardToCase) {
@@ -221,6 +232,7 @@ TEST(EraseFile, ErasesByDosNameWithTheOldCodes) {
         {"DATA.TXT", platform::doserr::kFileNotFound},  // gone now
         {"sub\\W.GLR", 0},
         {"MISSING.NAM", platform::doserr::kFileNotFound},
+        {"NODIR\\W.GLR", platform::doserr::kPathNotFound},
         {"F:DATA.TXT", platform::doserr::kInvalidDrive},
         {"SUB", platform::doserr::kAccessDenied},
         {"RO.TXT", platform::doserr::kAccessDenied},  // read-only, even for root
@@ -363,6 +375,26 @@ TEST(DosError, MapsErrnoToTheOldCodes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::dosErrorFromErrno(c.err, c.writing), c.code) << "errno " << c.err;
+}
+
+TEST(DosError, AMissingDirectoryOnTheWayIsPathNotFound) {
+    TempDir dir;
+    dir.write("there.txt", "x");
+    struct Case {
+        std::string path;
+        int err;
+        int code;
+    };
+    const Case cases[] = {
+        {dir.path() + "/missing.txt", ENOENT, platform::doserr::kFileNotFound},
+        {"missing.txt", ENOENT, platform::doserr::kFileNotFound},
+        {dir.path() + "/nodir/missing.txt", ENOENT, platform::doserr::kPathNotFound},
+        {dir.path() + "/nodir/deeper/x", ENOENT, platform::doserr::kPathNotFound},
+        // A file where a directory should be.
+        {dir.path() + "/there.txt/x", ENOENT, platform::doserr::kPathNotFound},
+        {dir.path() + "/nodir/x", EACCES, platform::doserr::kAccessDenied},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::dosErrorForPath(c.err, c.path), c.code) << c.path;
 }
 
 }  // namespace

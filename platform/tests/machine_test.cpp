@@ -1,6 +1,8 @@
 // The simulated machine: memory in the old byte order, the memory services
 // and their errors, the expanded memory manager, the print-screen interrupt
 // and the shared, locked machine file.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +117,20 @@ TEST(MemoryServices, ExecKeepAndTerminate) {
     dos.terminate(*p);
     EXPECT_EQ(prog.owner(), kFreeOwner);
     EXPECT_EQ(m.memory.vector(0x22), (FarPtr{0x1111, 0x2222}));
+}
+
+TEST(MemoryServices, AResidentProgramNeverKeepsTheExitVectors) {
+    Machine m = twoBlocks();
+    const FarPtr parent[] = {{0x1111, 0x2222}, {0x3333, 0x4444}, {0x5555, 0x6666}};
+    for (int i = 0; i < 3; ++i) m.memory.setVector(vec::kTerminate + i, parent[i]);
+    Services dos(m);
+    int err = 0;
+    auto p = dos.exec("tsr", "", err);
+    ASSERT_TRUE(p);
+    for (int v : {vec::kTerminate, vec::kBreak, vec::kCriticalError, 0x08}) m.memory.setVector(v, {0x0100, *p});
+    EXPECT_EQ(dos.keep(*p, 0x20), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m.memory.vector(vec::kTerminate + i), parent[i]) << i;
+    EXPECT_EQ(m.memory.vector(0x08), (FarPtr{0x0100, *p}));
 }
 
 TEST(ExpandedMemory, ServicesAndTheirErrors) {
@@ -236,6 +252,60 @@ TEST(MachineFile, MissingDamagedOrForeignFilesAreRefusedAndNeverCreated) {
     std::filesystem::create_directory(tm.path());
     MachineFile dir(tm.path());
     EXPECT_EQ(dir.open(), MachineStatus::NotAMachine);
+}
+
+TEST(MachineFile, AMachineInUseIsBusyAtOnceForACallerThatWillNotWait) {
+    testing_support::TempMachine tm;
+    tm.store(Machine{});
+    MachineFile holder(tm.path());
+    ASSERT_EQ(holder.open(), MachineStatus::Ok);
+    MachineFile other(tm.path());
+    EXPECT_EQ(other.open(MachineFile::Wait::No), MachineStatus::Busy);
+    EXPECT_EQ(describe(MachineStatus::Busy, tm.path()),
+              "The simulated machine at " + tm.path() + " is in use by another program.");
+    holder.close();
+    EXPECT_EQ(other.open(MachineFile::Wait::No), MachineStatus::Ok);
+}
+
+// A writer killed mid-save leaves its temporary, named for it. The next
+// save removes the temporaries of writers that are gone, and only those.
+TEST(MachineFile, TemporariesOfKilledWritersAreRemovedByTheNextSave) {
+    testing_support::TempMachine tm;
+    tm.store(Machine{});
+    // Past the file-size limit the kernel kills the writer in the middle of
+    // its write, as kill -9 would.
+    pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        const rlimit noCore{0, 0}, small{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(SIGXFSZ, SIG_DFL);
+        MachineFile f(tm.path());
+        if (f.open() == MachineStatus::Ok) {
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            f.save();
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string stale = machineTemporary(tm.path(), killed);
+    EXPECT_EQ(stale, tm.dir().path() + "/.machine.img." + std::to_string(killed) + ".pxtmp");
+    ASSERT_TRUE(std::filesystem::exists(stale));
+    const std::string living = machineTemporary(tm.path(), ::getppid());
+    const std::string foreign = tm.dir().path() + "/.other.img." + std::to_string(killed) + ".pxtmp";
+    for (const std::string& p : {living, foreign}) std::ofstream(p) << "x";
+
+    MachineFile f(tm.path());
+    ASSERT_EQ(f.open(), MachineStatus::Ok);
+    f.machine().memory.writeByte(0x8000, 0, 42);
+    ASSERT_EQ(f.save(), MachineStatus::Ok);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(living));
+    EXPECT_TRUE(std::filesystem::exists(foreign));
+    EXPECT_FALSE(std::filesystem::exists(machineTemporary(tm.path(), ::getpid())));
+    EXPECT_EQ(tm.load().memory.readByte(0x8000, 0), 42);
 }
 
 TEST(MachineFile, ConcurrentChangesAreNeverLost) {

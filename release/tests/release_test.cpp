@@ -3,6 +3,8 @@
 // expanded memory cases and every refusal that must leave the machine alone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "dosmachine/setup.h"
 #include "platform/machine_file.h"
 #include "platform/virtual_console.h"
@@ -87,7 +89,6 @@ TEST_F(TwoMarks, WithTheNameOfTheLowerMarkBothMarksAndAllAboveGo) {
 }
 
 TEST_F(TwoMarks, ANameNoMarkHasChangesNothing) {
-    Machine before = m;
     auto out = run(m, "C");
     EXPECT_EQ(out.lines, (Lines{"", kNoMark}));
     EXPECT_EQ(out.exitCode, 1);
@@ -109,7 +110,6 @@ TEST(Release, AProtectedMarkStopsTheSearchUnlessNamed) {
     auto a = setMark(m, "A");
     auto keep = setMark(m, "!KEEP");
     auto t = loadResident(m, "T", 500);
-    std::vector<std::uint8_t> before = m.memory.bytes();
     for (std::string_view name : {std::string_view(), std::string_view("a")}) {
         auto out = run(m, name);
         EXPECT_EQ(out.lines, (Lines{"", kNoMark})) << name;
@@ -267,7 +267,6 @@ TEST(Release, AChainOf128BlocksIsReleasedALongerOneRefusedWhole) {
     EXPECT_EQ(out.lines, (Lines{"", kReport}));
 
     Machine over = build(61, false);  // 3 + 2 + 122 + 2 = 129
-    std::vector<std::uint8_t> before = over.memory.bytes();
     out = run(over);
     EXPECT_EQ(out.lines,
               (Lines{"", "More than 128 memory blocks: too many for RELEASE, nothing was released."}));
@@ -294,6 +293,39 @@ TEST(ReleaseProgram, WritesTheMachineBackWholeAndFreesItsOwnBlocks) {
     int err = 0;
     EXPECT_TRUE(dos.allocate(freshMachine().memory.readWord(0x0253, 3), 0x1234, err)) << err;
     EXPECT_EQ(after.memory.vector(0x08), freshMachine().memory.vector(0x08));
+}
+
+TEST(ReleaseProgram, AMachineThatCannotBeWrittenIsReportedAndNoReleaseClaimed) {
+    testing_support::TempMachine tm;
+    Machine m = freshMachine();
+    setMark(m, "X");
+    loadResident(m, "T", 500, {0x08});
+    tm.store(m);
+    ASSERT_EQ(::chmod(tm.path().c_str(), 0444), 0);
+    const std::string before = tm.bytes();
+    platform::VirtualConsole con;
+    EXPECT_EQ(release::runRelease(con, {"x"}), 1);
+    EXPECT_EQ(con.rows()[0], "");
+    EXPECT_EQ(con.rows()[1], "The simulated machine at " + tm.path() + " could not be written.");
+    EXPECT_EQ(con.transcript().find("RELEASE 1.9"), std::string::npos) << con.transcript();
+    EXPECT_EQ(tm.bytes(), before);
+}
+
+// A program loaded after the mark that hooked 24h: staying resident put the
+// vector back, so the release leaves it leading to the shell, never into
+// the memory it freed.
+TEST(ReleaseProgram, VectorsOfTheExitGroupNeverLeadIntoFreedMemory) {
+    Machine m = freshMachine();
+    const Machine fresh = freshMachine();
+    setMark(m);
+    auto t = loadResident(m, "T", 100, {0x24, 0x22, 0x08});
+    ASSERT_TRUE(t);
+    EXPECT_EQ(m.memory.vector(0x24), fresh.memory.vector(0x24));
+    EXPECT_EQ(m.memory.vector(0x22), fresh.memory.vector(0x22));
+    EXPECT_EQ(m.memory.vector(0x08).segment, t.psp);  // the others are hooked
+    auto out = run(m);
+    EXPECT_EQ(out.lines, (Lines{"", kReport}));
+    for (int v : {0x08, 0x22, 0x23, 0x24}) EXPECT_EQ(m.memory.vector(v), fresh.memory.vector(v)) << v;
 }
 
 TEST(ReleaseProgram, RefusalsAndAMissingOrForeignMachineLeaveTheFileAlone) {

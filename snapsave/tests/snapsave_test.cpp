@@ -239,11 +239,46 @@ TEST(Snapsave, AFileThatCannotBeWrittenStopsTheRunKeepingWhatWasWritten) {
     EXPECT_FALSE(dir.exists("SNAPSHOT.03"));
     EXPECT_EQ(m.memory.vector(0x05), handler);
 
-    // A drive the system does not have.
-    Machine n = captured({screen({{0, "a"}})});
-    SnapRun bad({"off", "q:"}, n);
-    EXPECT_NE(bad.status, 0);
-    EXPECT_EQ(bad.con.row(5), "I/O error 15: Q:SNAPSHOT.01 could not be written.");
+    // A drive the system does not have, a folder that is not there.
+    const struct {
+        const char* target;
+        const char* message;
+    } failures[] = {
+        {"q:", "I/O error 15: Q:SNAPSHOT.01 could not be written."},
+        {"x\\y\\", "I/O error 3: X\\Y\\SNAPSHOT.01 could not be written."},
+    };
+    for (const auto& f : failures) {
+        Machine n = captured({screen({{0, "a"}})});
+        SnapRun bad({"off", f.target}, n);
+        EXPECT_NE(bad.status, 0) << f.target;
+        EXPECT_EQ(bad.con.row(5), f.message);
+    }
+}
+
+// Plays like any console, and at each delay of the tunes looks whether
+// another program could take the machine at once.
+class LockProbe : public platform::RecordingDisplay {
+public:
+    void delay(int ms) override {
+        RecordingDisplay::delay(ms);
+        MachineFile other;
+        ++probes;
+        if (other.open(MachineFile::Wait::No) == MachineStatus::Busy) ++busy;
+    }
+    int probes = 0, busy = 0;
+};
+
+TEST(SnapsaveProgram, TheMachineIsNotLockedDuringTheTunes) {
+    testing_support::TempMachine tm;
+    tm.store(captured({screen({{0, "one"}}), screen({{0, "two"}})}));
+    auto display = std::make_unique<LockProbe>();
+    LockProbe& probe = *display;
+    platform::Console con(std::make_unique<platform::StringKeys>(""), std::move(display));
+    EXPECT_EQ(snapsave::runSnapsave(con, {}), 0);
+    EXPECT_EQ(tm.dir().read("SNAPSHOT.02").substr(0, 5), "two\r\n");
+    EXPECT_GE(probe.probes, 20);  // both tunes were played
+    EXPECT_EQ(probe.busy, 0);
+    EXPECT_FALSE(dosmachine::captureInstalled(tm.load()));
 }
 
 TEST(SnapsaveProgram, OnTheMachineFile) {

@@ -61,16 +61,6 @@ TEST(Colours, ErrorHighlightFromAnyColoursEndsRedOnLightGrey) {
     }
 }
 
-TEST(Names, UpperCaseOfAToZOnly) {
-    EXPECT_EQ(survey::upperAscii("age_1"), "AGE_1");
-    EXPECT_EQ(survey::upperAscii("a:Data.txt"), "A:DATA.TXT");
-    EXPECT_EQ(survey::upperAscii("\x84x\x81"), "\x84X\x81");  // code page 437 letters stay
-    EXPECT_EQ(survey::upperKey('y'), 'Y');
-    EXPECT_EQ(survey::upperKey('1'), '1');
-    constexpr int kF1 = platform::kExtendedKey | platform::scan::F1;
-    EXPECT_EQ(survey::upperKey(kF1), kF1);
-}
-
 TEST(Names, DataFileNamesAsTheModulesFormThem) {
     struct Case {
         const char* typed;

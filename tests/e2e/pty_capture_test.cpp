@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/machine_file.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/testdir.h"
 
@@ -37,6 +38,13 @@ struct Session {
         auto st = p->waitExit();
         EXPECT_TRUE(st.exited && st.code == 0) << p->output();
     }
+    // A survey for PX-FREQ1 and a machine with the capture program.
+    void surveyWithCapture() {
+        dir.writeLines("data.txt", {"1", "2", "2"});
+        dir.writeLines("labels.txt", {"\"SEX\",\"Sex of respondent\"", "\"SEX\",\"Male\"", "\"SEX\",\"Female\""});
+        companion({"new"});
+        companion({"snap"});
+    }
 };
 
 // The file the rules make of a screen as the terminal shows it: rows 1 to
@@ -51,10 +59,7 @@ std::string expectedFile(const std::vector<std::string>& rows) {
 
 TEST(PtyCapture, TwoScreensOfARealProgramWrittenOutBySnapsave) {
     Session s;
-    s.dir.writeLines("data.txt", {"1", "2", "2"});
-    s.dir.writeLines("labels.txt", {"\"SEX\",\"Sex of respondent\"", "\"SEX\",\"Male\"", "\"SEX\",\"Female\""});
-    s.companion({"new"});
-    s.companion({"snap"});
+    s.surveyWithCapture();
 
     auto p = s.start("px-freq1");
     const auto& vt = p->screen();
@@ -81,6 +86,37 @@ TEST(PtyCapture, TwoScreensOfARealProgramWrittenOutBySnapsave) {
     EXPECT_EQ(s.dir.read("SNAPSHOT.01"), expectedFile(first));
     EXPECT_EQ(s.dir.read("SNAPSHOT.02"), expectedFile(second));
     EXPECT_FALSE(s.dir.exists("SNAPSHOT.03"));
+}
+
+// F12 while another program holds the machine file's lock: the program
+// never waits for it. The bell rings, nothing is captured, and the next
+// question is answered while the lock is still held.
+TEST(PtyCapture, F12WhileTheMachineIsBusyRingsTheBellAndNeverWaits) {
+    Session s;
+    s.surveyWithCapture();
+    platform::dos::MachineFile holder(s.machine);
+    ASSERT_EQ(holder.open(), platform::dos::MachineStatus::Ok);
+
+    auto p = s.start("px-freq1");
+    ASSERT_TRUE(p->waitForText("Name of raw data file  ?")) << p->output();
+    const int bellsBefore = p->screen().bells();
+    p->send(kF12);
+    ASSERT_TRUE(p->waitUntil([&](const pty_harness::VtScreen& vt) { return vt.bells() > bellsBefore; }))
+        << p->output();
+    p->send("data\r");
+    ASSERT_TRUE(p->waitForText("Name of labels file    ?")) << p->output();
+    holder.close();
+    p->send("labels\r");
+    ASSERT_TRUE(p->waitForText("[X] to exit")) << p->output();
+    p->send("x");
+    auto st = p->waitExit();
+    ASSERT_TRUE(st.exited && st.code == 0) << p->output();
+
+    platform::dos::MachineFile after(s.machine);
+    ASSERT_EQ(after.open(), platform::dos::MachineStatus::Ok);
+    const platform::dos::Memory& mem = after.machine().memory;
+    const platform::dos::FarPtr count = mem.vector(platform::dos::vec::kCaptureCount);
+    EXPECT_EQ(mem.readWord(count.segment, count.offset), 0);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ std::vector<Piece> literalPieces(const std::string& src) {
 
 // The folders of the programs and of the layers they write through.
 const char* const kFolders[] = {"platform", "common", "survey", "freq", "cross", "stats", "entry", "cases",
-                                "menu", "worksheet", "editset", "snapsave", "release", "dosmachine"};
+                                "menu", "worksheet", "editset", "snapsave", "release", "dosmachine", "interchange"};
 
 // Lines of the old screens that fill the row to its end, as they always did.
 bool oldFullRow(const std::string& text) {
@@ -102,9 +102,10 @@ TEST(MessageWidth, NoLiteralOfTheProgramsReachesTheLastColumn) {
             if (p.extension() != ".cpp" && p.extension() != ".h") continue;
             if (p.string().find("/tests/") != std::string::npos) continue;
             ++files;
-            for (const Piece& piece : literalPieces(readFile(p)))
-                if (!oldFullRow(piece.text))
-                    EXPECT_LE(columns(piece.text), 79u) << p.string() << ":" << piece.line << ": " << piece.text;
+            for (const Piece& piece : literalPieces(readFile(p))) {
+                if (oldFullRow(piece.text)) continue;
+                EXPECT_LE(columns(piece.text), 79u) << p.string() << ":" << piece.line << ": " << piece.text;
+            }
         }
     EXPECT_GT(files, 50);
 }
@@ -137,12 +138,14 @@ const Placed kPlaced[] = {
     {"entry/labels_entry.cpp", " value labels (200 labels lines in all).  Try again.. ", 4 + 18 + 3, 0,
      "\" Room for at most \" and up to 200"},
     // GRIDLORE: from the first column, with the largest numbers and names of 20.
-    {"worksheet/files.cpp", " holds a value no worksheet file holds - nothing written", 3 + 3 + 12, 1,
+    {"worksheet/cmd_files.cpp", " holds a value no worksheet file holds - nothing written", 3 + 3 + 12, 1,
      "\"  (C46 row 1000000\" and \")\""},
-    {"worksheet/files.cpp", ".GLR> is not a whole worksheet file", 10 + 20, 0, "\"The file <\" and a name"},
-    {"worksheet/files.cpp", " rows are read - a column holds no more", 15 + 7, 0, "\"Only the first \" and MaxRows"},
-    {"worksheet/colstats.cpp", " rows can be filled - nothing put into C", 16 + 7, 2, "MaxRows and a column"},
-    {"worksheet/entry.cpp", " values) - the rest of the data is not stored", 9 + 2 + 10 + 7, 0,
+    {"worksheet/cmd_files.cpp", ".GLR> is not a whole worksheet file", 10 + 20, 0, "\"The file <\" and a name"},
+    {"worksheet/cmd_files.cpp", " - the names follow at the next SAVE or RETRieve", 3 + 25, 1,
+     "\"  (\", the longest reason and \")\""},
+    {"worksheet/cmd_files.cpp", " rows are read - a column holds no more", 15 + 7, 0, "\"Only the first \" and MaxRows"},
+    {"worksheet/cmd_columns.cpp", " rows can be filled - nothing put into C", 16 + 7, 2, "MaxRows and a column"},
+    {"worksheet/cmd_data_entry.cpp", " values) - the rest of the data is not stored", 9 + 2 + 10 + 7, 0,
      "\"ERROR!  C45 is full (\" and MaxRows"},
     {"release/release.cpp", " memory blocks: too many for RELEASE, nothing was released.", 10 + 5, 0,
      "\"More than \" and the block limit"},

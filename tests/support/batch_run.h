@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/testdir.h"
 
@@ -22,8 +23,9 @@ struct BatchOutcome {
 };
 
 // A program that hangs is killed by its alarm, so the test fails instead of
-// waiting for ever.
-inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const std::string& answers) {
+// waiting for ever. args are its command-line arguments.
+inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const std::string& answers,
+                             std::vector<std::string> args = {}) {
     d.write("answers.in", answers);
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -36,7 +38,10 @@ inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const
         ::dup2(err, 2);
         ::unsetenv("DOS_DRIVES");
         ::alarm(60);
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     BatchOutcome r;

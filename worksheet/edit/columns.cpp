@@ -1,7 +1,6 @@
 #include "worksheet/edit/columns.h"
 
 #include <algorithm>
-#include <array>
 
 namespace worksheet::edit {
 
@@ -27,22 +26,6 @@ BlockCopy blockCopyPlan(int cx, int cy, int cz) {
     // Copying upward over the source itself must start from the top.
     if (cz > cx) std::reverse(plan.moves.begin(), plan.moves.end());
     return plan;
-}
-
-Fault checkColumnCount(std::string_view key, std::size_t count) {
-    struct Limit {
-        std::string_view key;
-        std::size_t columns;
-    };
-    static constexpr std::array<Limit, 23> limits{{
-        {"gene", 1}, {"defi", 1}, {"iran", 2}, {"uran", 2}, {"copy", 3}, {"join", 3},
-        {"pick", 4}, {"reco", 2}, {"choo", 4}, {"omit", 4}, {"subs", 1}, {"put ", 1},
-        {"dele", 2}, {"rdes", 3}, {"rsum", 3}, {"rmea", 3}, {"rmed", 3}, {"rmin", 3},
-        {"rmax", 3}, {"rsta", 3}, {"rstd", 3}, {"plot", 2}, {"hist", 1},
-    }};
-    for (const Limit& l : limits)
-        if (l.key == key) return count > l.columns ? Fault::tooManyColumns : Fault::none;
-    return Fault::none;  // ERASe and the words of other Parts take any list
 }
 
 Fault checkSelectionColumns(std::size_t count) {

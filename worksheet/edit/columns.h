@@ -34,11 +34,6 @@ struct BlockCopy {
 };
 BlockCopy blockCopyPlan(int cx, int cy, int cz);
 
-// tooManyColumns when a command is given more columns than its syntax lists
-// (a third column, or a quoted name that matched several columns).
-// key is the four-letter command word in small letters.
-Fault checkColumnCount(std::string_view key, std::size_t count);
-
 // PICK, CHOOse and OMIT take two columns (Cx Ca) or four (Cx Cy Ca Cb);
 // three could mean either, so they are refused rather than guessed.
 Fault checkSelectionColumns(std::size_t count);

@@ -4,17 +4,9 @@
 
 namespace worksheet::edit {
 
-long long wholePart(double value) {
-    constexpr double limit = 9007199254740992.0;  // 2^53
-    if (std::isnan(value)) return 0;
-    if (value >= limit) return static_cast<long long>(limit);
-    if (value <= -limit) return -static_cast<long long>(limit);
-    return static_cast<long long>(std::trunc(value));
-}
-
 ColumnResult generate(double value1, double value2, std::size_t maxRows) {
-    const long long from = value2 > 0 ? wholePart(value1) : 1;
-    const long long to = value2 > 0 ? wholePart(value2) : wholePart(value1);
+    const long long from = value2 > 0 ? math::wholePart(value1) : 1;
+    const long long to = value2 > 0 ? math::wholePart(value2) : math::wholePart(value1);
     if (to < from) return {Fault::nothingToGenerate, {}};
     // Both ends lie within +-2^53, so the difference cannot overflow.
     if (static_cast<unsigned long long>(to - from) >= maxRows) return {Fault::tooLong, {}};
@@ -25,7 +17,7 @@ ColumnResult generate(double value1, double value2, std::size_t maxRows) {
 }
 
 ColumnResult define(double value1, double value2, std::size_t maxRows) {
-    const long long rows = value2 > 0 ? wholePart(value2) : static_cast<long long>(maxRows);
+    const long long rows = value2 > 0 ? math::wholePart(value2) : static_cast<long long>(maxRows);
     if (static_cast<unsigned long long>(rows) > maxRows) return {Fault::tooLong, {}};
     return {Fault::none, std::vector<double>(static_cast<std::size_t>(rows), value1)};
 }
@@ -41,23 +33,23 @@ DrawCount drawCount(long long asked, std::size_t maxRows) {
 }  // namespace
 
 DrawCount uniformDrawCount(double value1, std::size_t maxRows) {
-    const long long asked = wholePart(value1);
+    const long long asked = math::wholePart(value1);
     return drawCount(asked == 0 ? static_cast<long long>(maxRows) : asked, maxRows);
 }
 
 DrawCount integerDrawCount(double value1, std::size_t maxRows) {
-    return drawCount(wholePart(value1), maxRows);
+    return drawCount(math::wholePart(value1), maxRows);
 }
 
-std::vector<double> uniformColumn(RandomSource& random, std::size_t count) {
+std::vector<double> uniformColumn(math::RandomSource& random, std::size_t count) {
     std::vector<double> values(count);
     for (double& v : values) v = random.uniform();
     return values;
 }
 
-ColumnResult integerColumn(RandomSource& random, std::size_t count, double value2, double value3) {
-    const long long lo = wholePart(value2);
-    const long long hi = wholePart(value3);
+ColumnResult integerColumn(math::RandomSource& random, std::size_t count, double value2, double value3) {
+    const long long lo = math::wholePart(value2);
+    const long long hi = math::wholePart(value3);
     if (hi < lo) return {Fault::emptyRange, {}};
     ColumnResult out;
     out.values.resize(count);

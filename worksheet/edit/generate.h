@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "worksheet/edit/fault.h"
-#include "worksheet/edit/random.h"
+#include "worksheet/math/random.h"
+#include "worksheet/math/whole_part.h"
 
 namespace worksheet::edit {
-
-// The whole part (toward zero) of a typed value, held within +-2^53 so that
-// any huge or infinite value still compares as huge; not a number gives 0.
-long long wholePart(double value);
 
 // GENErate: with VALUE2 above 0 the whole numbers VALUE1..VALUE2, else
 // 1..VALUE1. More than maxRows values, or none at all, is refused.
@@ -35,10 +32,10 @@ DrawCount uniformDrawCount(double value1, std::size_t maxRows);
 DrawCount integerDrawCount(double value1, std::size_t maxRows);
 
 // URANdom: count values uniform in [0, 1).
-std::vector<double> uniformColumn(RandomSource& random, std::size_t count);
+std::vector<double> uniformColumn(math::RandomSource& random, std::size_t count);
 
 // IRANdom: count whole numbers uniform over the whole parts of VALUE2 to
 // VALUE3; an empty range (VALUE3 below VALUE2) is refused.
-ColumnResult integerColumn(RandomSource& random, std::size_t count, double value2, double value3);
+ColumnResult integerColumn(math::RandomSource& random, std::size_t count, double value2, double value3);
 
 }  // namespace worksheet::edit

@@ -32,8 +32,8 @@ Selection select(double value1, double value2, Values x, std::optional<Values> y
 }  // namespace
 
 Selection pick(double value1, double value2, Values x, std::optional<Values> y) {
-    long long a = wholePart(value1);
-    long long b = wholePart(value2);
+    long long a = math::wholePart(value1);
+    long long b = math::wholePart(value2);
     if (b == 0) {
         b = a;
         a = 1;
@@ -46,8 +46,8 @@ Selection pick(double value1, double value2, Values x, std::optional<Values> y) 
 }
 
 std::vector<double> recode(double value1, double value2, Values x, double value3) {
-    const double lo = static_cast<double>(wholePart(value1));
-    const double hi = static_cast<double>(wholePart(value2));
+    const double lo = static_cast<double>(math::wholePart(value1));
+    const double hi = static_cast<double>(math::wholePart(value2));
     std::vector<double> out(x.begin(), x.end());
     for (double& v : out)
         if (lo <= v && v <= hi) v = value3;
@@ -72,13 +72,13 @@ ColumnResult join(Values appended, Values base, std::size_t maxRows) {
 }
 
 RowTarget substituteRow(double value2, std::size_t maxRows) {
-    const long long row = wholePart(value2);
+    const long long row = math::wholePart(value2);
     if (row < 1 || static_cast<unsigned long long>(row) > maxRows) return {Fault::badRow, row};
     return {Fault::none, row};
 }
 
 std::vector<double> deleteRow(Values x, double value1) {
-    const long long row = wholePart(value1);
+    const long long row = math::wholePart(value1);
     std::vector<double> out(x.begin(), x.end());
     if (row >= 1 && row <= static_cast<long long>(out.size())) out.erase(out.begin() + (row - 1));
     return out;

@@ -27,10 +27,14 @@ Correlation correlate(std::span<const double> u, std::span<const double> v) {
         du += x, dv += y;
         suu += x * x, svv += y * y, suv += x * y;
     }
-    c.suu = std::max(0.0, suu - du * du / nd);
-    c.svv = std::max(0.0, svv - dv * dv / nd);
+    c.suu = suu - du * du / nd;
+    c.svv = svv - dv * dv / nd;
     c.suv = suv - du * dv / nd;
+    // Checked before the clamp at 0, which would take an overflow (inf - inf)
+    // for a column without variation.
     if (!std::isfinite(c.suu) || !std::isfinite(c.svv) || !std::isfinite(c.suv)) return c;
+    c.suu = std::max(0.0, c.suu);
+    c.svv = std::max(0.0, c.svv);
 
     if (c.svv > 0) {
         c.lineDefined = true;

@@ -11,8 +11,8 @@ ChiSquareTable chiSquareTable(const std::vector<std::vector<double>>& columns) {
     ChiSquareTable t;
     t.cols = static_cast<int>(std::min<std::size_t>(columns.size(), 1000));
     t.rows = columns.empty() ? 0 : static_cast<int>(std::min<std::size_t>(columns[0].size(), 1000));
-    if (t.rows > kMaxChiSquareSide || t.cols > kMaxChiSquareSide) return t.refusal = TableRefusal::TooLarge, t;
-    if (t.rows < 2 || t.cols < 2) return t.refusal = TableRefusal::TooSmall, t;
+    if (t.rows > kMaxChiSquareSide || t.cols > kMaxChiSquareSide) return t.refusal = Fault::tableTooLarge, t;
+    if (t.rows < 2 || t.cols < 2) return t.refusal = Fault::tableTooSmall, t;
     const auto cells = static_cast<std::size_t>(t.rows * t.cols);
     t.observed.resize(cells);
     t.rowTotals.assign(static_cast<std::size_t>(t.rows), 0);
@@ -22,18 +22,18 @@ ChiSquareTable chiSquareTable(const std::vector<std::vector<double>>& columns) {
             const double o = i < static_cast<int>(columns[static_cast<std::size_t>(j)].size())
                                  ? columns[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)]
                                  : 0;
-            if (!(o >= 0) || !std::isfinite(o)) return t.refusal = TableRefusal::Negative, t;
+            if (!(o >= 0) || !std::isfinite(o)) return t.refusal = Fault::negativeCell, t;
             t.observed[static_cast<std::size_t>(i * t.cols + j)] = o;
             t.rowTotals[static_cast<std::size_t>(i)] += o;
             t.colTotals[static_cast<std::size_t>(j)] += o;
             t.total += o;
         }
     }
-    if (!std::isfinite(t.total)) return t.refusal = TableRefusal::OutOfRange, t;
+    if (!std::isfinite(t.total)) return t.refusal = Fault::countsOutOfRange, t;
     for (double v : t.rowTotals)
-        if (v == 0) return t.refusal = TableRefusal::EmptyLine, t;
+        if (v == 0) return t.refusal = Fault::emptyLine, t;
     for (double v : t.colTotals)
-        if (v == 0) return t.refusal = TableRefusal::EmptyLine, t;
+        if (v == 0) return t.refusal = Fault::emptyLine, t;
     t.expected.resize(cells);
     t.contribution.resize(cells);
     for (int i = 0; i < t.rows; ++i) {

@@ -5,24 +5,17 @@
 #include <span>
 #include <vector>
 
+#include "worksheet/math/fault.h"
+
 namespace worksheet::math {
 
 constexpr int kMaxChiSquareSide = 5;
 constexpr int kMaxContingencySide = 10;
 
-enum class TableRefusal {
-    None,
-    TooLarge,    // more than 5 rows or columns
-    TooSmall,    // fewer than 2 rows or columns: no degrees of freedom
-    Negative,    // a negative or non-finite count
-    EmptyLine,   // a row or column totalling 0: its expected values would be 0
-    OutOfRange,  // totals beyond the range of a real
-};
-
 // columns[j][i] is the observed value of row i, column j; every column holds
 // the same number of rows.
 struct ChiSquareTable {
-    TableRefusal refusal = TableRefusal::None;
+    Fault refusal = Fault::none;
     int rows = 0, cols = 0;
     // Row-major rows x cols.
     std::vector<double> observed, expected, contribution;

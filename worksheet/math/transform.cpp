@@ -16,39 +16,39 @@ struct Result {
 
 Result function(Function f, double x) {
     switch (f) {
-        case Function::Absolute: return {std::fabs(x), Fault::None};
+        case Function::Absolute: return {std::fabs(x), Fault::none};
         case Function::SquareRoot:
-            if (x < 0) return {0, Fault::NegativeRoot};
-            return {std::sqrt(x), Fault::None};
+            if (x < 0) return {0, Fault::negativeRoot};
+            return {std::sqrt(x), Fault::none};
         case Function::LogE:
-            if (!(x > 0)) return {0, Fault::LogOfNonPositive};
-            return {std::log(x), Fault::None};
-        case Function::Exponent: return {std::exp(x), Fault::None};
+            if (!(x > 0)) return {0, Fault::logOfNonPositive};
+            return {std::log(x), Fault::none};
+        case Function::Exponent: return {std::exp(x), Fault::none};
     }
-    return {0, Fault::None};
+    return {0, Fault::none};
 }
 
 Result power(double x, double p) {
-    if (x > 0) return {std::exp(p * std::log(x)), Fault::None};
+    if (x > 0) return {std::exp(p * std::log(x)), Fault::none};
     if (x == 0) {
-        if (p < 0) return {0, Fault::DivisionByZero};
-        return {p == 0 ? 1.0 : 0.0, Fault::None};
+        if (p < 0) return {0, Fault::divisionByZero};
+        return {p == 0 ? 1.0 : 0.0, Fault::none};
     }
-    if (p != std::trunc(p)) return {0, Fault::NoRealPower};
-    return {std::pow(x, p), Fault::None};
+    if (p != std::trunc(p)) return {0, Fault::noRealPower};
+    return {std::pow(x, p), Fault::none};
 }
 
 Result operation(Operation op, double a, double b) {
     switch (op) {
-        case Operation::Add: return {a + b, Fault::None};
-        case Operation::Subtract: return {a - b, Fault::None};
-        case Operation::Multiply: return {a * b, Fault::None};
+        case Operation::Add: return {a + b, Fault::none};
+        case Operation::Subtract: return {a - b, Fault::none};
+        case Operation::Multiply: return {a * b, Fault::none};
         case Operation::Divide:
-            if (b == 0) return {0, Fault::DivisionByZero};
-            return {a / b, Fault::None};
+            if (b == 0) return {0, Fault::divisionByZero};
+            return {a / b, Fault::none};
         case Operation::Raise: return power(a, b);
     }
-    return {0, Fault::None};
+    return {0, Fault::none};
 }
 
 template <class Each>
@@ -57,8 +57,8 @@ Transformed each(std::size_t n, Each&& at) {
     t.values.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         Result r = at(i);
-        if (r.fault == Fault::None && !std::isfinite(r.value)) r.fault = Fault::OutOfRange;
-        if (r.fault != Fault::None) {
+        if (r.fault == Fault::none && !std::isfinite(r.value)) r.fault = Fault::resultOutOfRange;
+        if (r.fault != Fault::none) {
             t.values.clear();
             t.fault = r.fault;
             t.row = i + 1;
@@ -81,10 +81,10 @@ Transformed combine(Operation op, std::span<const double> a, std::span<const dou
 
 Transformed roundTo(std::span<const double> x, int d) {
     return each(x.size(), [&](std::size_t i) -> Result {
-        if (!std::isfinite(x[i])) return {x[i], Fault::OutOfRange};
+        if (!std::isfinite(x[i])) return {x[i], Fault::resultOutOfRange};
         // The written form rounds on the decimal value; read it back.
         const std::string text = common::fixed(x[i], 0, d);
-        return {std::strtod(text.c_str(), nullptr), Fault::None};
+        return {std::strtod(text.c_str(), nullptr), Fault::none};
     });
 }
 

@@ -6,23 +6,16 @@
 #include <span>
 #include <vector>
 
-namespace worksheet::math {
+#include "worksheet/math/fault.h"
 
-enum class Fault {
-    None,
-    NegativeRoot,      // square root of a negative number
-    LogOfNonPositive,  // logarithm of a number not above 0
-    DivisionByZero,    // also 0 raised to a negative power
-    NoRealPower,       // a negative number raised to a power that is not whole
-    OutOfRange,        // a result beyond the range of a real
-};
+namespace worksheet::math {
 
 // Either all values, or the first fault and its 1-based row.
 struct Transformed {
     std::vector<double> values;
-    Fault fault = Fault::None;
+    Fault fault = Fault::none;
     std::size_t row = 0;
-    bool ok() const { return fault == Fault::None; }
+    bool ok() const { return fault == Fault::none; }
 };
 
 enum class Function { Absolute, SquareRoot, LogE, Exponent };

@@ -28,7 +28,7 @@ double upperQuantileLevel(double confidence) {
 OneSampleTest oneSampleTest(std::span<const double> x, double mu, std::int64_t alternative) {
     OneSampleTest r;
     r.sample = sampleOf(x);
-    if (r.sample.n < 2) return r.refusal = Refusal::TooFewValues, r;
+    if (r.sample.n < 2) return r.refusal = Fault::tooFewValues, r;
     r.df = r.sample.n - 1;
     if (r.sample.mean == mu) {
         // No difference to test, whatever the spread.
@@ -36,8 +36,8 @@ OneSampleTest oneSampleTest(std::span<const double> x, double mu, std::int64_t a
         r.p = alternative == 0 ? 1 : 0.5;
         return r;
     }
-    if (!std::isfinite(r.sample.se)) return r.refusal = Refusal::OutOfRange, r;
-    if (!(r.sample.se > 0)) return r.refusal = Refusal::NoVariation, r;
+    if (!std::isfinite(r.sample.se)) return r.refusal = Fault::valuesOutOfRange, r;
+    if (!(r.sample.se > 0)) return r.refusal = Fault::noVariation, r;
     r.t = (r.sample.mean - mu) / r.sample.se;
     r.p = TDistribution(r.t, r.df);
     if (alternative == 0)
@@ -51,9 +51,9 @@ Interval tInterval(std::span<const double> x, double confidence) {
     Interval r;
     r.sample = sampleOf(x);
     const double level = upperQuantileLevel(confidence);
-    if (level < 0) return r.refusal = Refusal::BadConfidence, r;
-    if (r.sample.n < 2) return r.refusal = Refusal::TooFewValues, r;
-    if (!std::isfinite(r.sample.se)) return r.refusal = Refusal::OutOfRange, r;
+    if (level < 0) return r.refusal = Fault::badConfidence, r;
+    if (r.sample.n < 2) return r.refusal = Fault::tooFewValues, r;
+    if (!std::isfinite(r.sample.se)) return r.refusal = Fault::valuesOutOfRange, r;
     r.df = r.sample.n - 1;
     r.t = TQuantile(level, r.df);
     const double h = r.t * r.sample.se;
@@ -68,8 +68,8 @@ TwoSampleTest twoSampleTest(std::span<const double> x, std::span<const double> y
     r.second = sampleOf(y);
     r.confidence = confidence == 0 ? 95 : confidence;
     const double level = upperQuantileLevel(r.confidence);
-    if (level < 0) return r.refusal = Refusal::BadConfidence, r;
-    if (r.first.n < 2 || r.second.n < 2) return r.refusal = Refusal::TooFewValues, r;
+    if (level < 0) return r.refusal = Fault::badConfidence, r;
+    if (r.first.n < 2 || r.second.n < 2) return r.refusal = Fault::tooFewValues, r;
     const double n1 = static_cast<double>(r.first.n), n2 = static_cast<double>(r.second.n);
     const double v1 = r.first.sd * r.first.sd / n1, v2 = r.second.sd * r.second.sd / n2;
     if (pooled) {
@@ -86,8 +86,8 @@ TwoSampleTest twoSampleTest(std::span<const double> x, std::span<const double> y
             r.df = std::isfinite(df) && df >= 1 ? static_cast<std::int64_t>(std::min(df, 9.0e15)) : 1;
         }
     }
-    if (!std::isfinite(r.se)) return r.refusal = Refusal::OutOfRange, r;
-    if (!(r.se > 0)) return r.refusal = Refusal::NoVariation, r;
+    if (!std::isfinite(r.se)) return r.refusal = Fault::valuesOutOfRange, r;
+    if (!(r.se > 0)) return r.refusal = Fault::noVariation, r;
     const double diff = r.first.mean - r.second.mean;
     r.t = diff / r.se;
     r.tc = TQuantile(level, r.df);

@@ -5,16 +5,9 @@
 #include <cstdint>
 #include <span>
 
-namespace worksheet::math {
+#include "worksheet/math/fault.h"
 
-// Why a test has no result.
-enum class Refusal {
-    None,
-    TooFewValues,   // fewer than two values in a sample
-    NoVariation,    // a standard error of 0: t would divide by zero
-    BadConfidence,  // not a confidence level from 0 up to (not including) 100 percent
-    OutOfRange,     // values whose spread passes the range of a real
-};
+namespace worksheet::math {
 
 struct Sample {
     std::int64_t n = 0;
@@ -33,7 +26,7 @@ double upperQuantileLevel(double confidence);
 // sided, -1 less than, 1 greater than; any other value leaves the one-tailed
 // p as it is.
 struct OneSampleTest {
-    Refusal refusal = Refusal::None;
+    Fault refusal = Fault::none;
     Sample sample;
     std::int64_t df = 0;
     double t = 0, p = 0;
@@ -41,7 +34,7 @@ struct OneSampleTest {
 OneSampleTest oneSampleTest(std::span<const double> x, double mu, std::int64_t alternative);
 
 struct Interval {
-    Refusal refusal = Refusal::None;
+    Fault refusal = Fault::none;
     Sample sample;
     std::int64_t df = 0;
     double t = 0, lower = 0, upper = 0;
@@ -51,7 +44,7 @@ Interval tInterval(std::span<const double> x, double confidence);
 // Separate variances with Welch's degrees of freedom (truncated to a whole
 // number), or a pooled variance with n1 + n2 - 2. A confidence of 0 means 95.
 struct TwoSampleTest {
-    Refusal refusal = Refusal::None;
+    Fault refusal = Fault::none;
     Sample first, second;
     double confidence = 0;  // as it is reported
     double se = 0;

@@ -172,6 +172,41 @@ TEST(Edit, RefusalsChangeNothing) {
     }
 }
 
+// The most columns each word's syntax lists, from its command row.
+TEST(Edit, MoreColumnsThanTheSyntaxListsAreRefused) {
+    struct Case {
+        const char* line;
+        bool refused;
+    } const cases[] = {
+        {"GENE 3 C2", false}, {"GENE 3 C2 C3", true},
+        {"PICK 1 2 C1 C2 C3 C4", false}, {"PICK 1 2 C1 C2 C3 C4 C5", true},
+        {"JOIN C1 C1 C2", false}, {"JOIN C1 C1 C2 C3", true},
+        {"PUT 5 1 C2 C3", true}, {"RSUM C1-C2 C3", false}, {"RSUM C1-C2 C3 C4", true},
+        {"HIST C1 C2", true}, {"ERAS C2 C3 C4 C5 C6 C7 C8 C9 C10 C11", false},
+    };
+    for (const Case& c : cases) {
+        auto r = run("GENE 3 C1\nGENE 3 C2\n" + std::string(c.line) + "\n");
+        EXPECT_EQ(count(r, "ERROR!  Too many columns for this command - nothing changed"), c.refused ? 1 : 0)
+            << c.line;
+    }
+}
+
+// Each row word and its statistic, across C1..C3 of rows (3 1 4) and (1 5 3).
+TEST(RowCommands, EachWordItsStatistic) {
+    struct Case {
+        const char* word;
+        V expected;
+    } const cases[] = {
+        {"RSUM", {8, 9}},     {"RMEA", {2.667, 3}},   {"RMED", {3, 3}},       {"RMIN", {1, 1}},
+        {"RMAX", {4, 5}},     {"RSTA", {1.247, 1.633}}, {"RSTD", {1.528, 2}},
+    };
+    for (const Case& c : cases) {
+        auto r = run("SET C1\n3 1\nEND\nSET C2\n1 5\nEND\nSET C3\n4 3\nEND\n" + std::string(c.word) +
+                     " C1-C3 C4\nPRIN C4\n");
+        EXPECT_EQ(column(r, "C4"), c.expected) << c.word;
+    }
+}
+
 TEST(RowCommands, SumsIntoAColumnAndTheDescriptionOfARow) {
     auto r = run(
         "SET C1\n3 1 2 8\nEND\nSET C2\n1 5 2\nEND\nSET C3\n4 3 2 0 9\nEND\n"

@@ -109,7 +109,7 @@ TEST(Save, AValueBeyondTheFormatWasWrittenWrong) {
     EXPECT_EQ(count(r, "  Filename ?  asked"), 1);
     EXPECT_TRUE(d.exists("asked.GLR"));
     d.write("KEEP.GLR", "old");
-    auto big = run("SET C1\n1 2e39\nEND\nSAVE KEEP\n");
+    auto big = run("SET C1\n1 2e19\nEND\nMULT C1 C1 C1\nSAVE KEEP\n");  // 4e38 in row 2
     EXPECT_EQ(count(big, "Cannot save <KEEP>"), 1);
     EXPECT_EQ(count(big, "  (C1 row 2 holds a value no worksheet file holds - nothing written)"), 1);
     EXPECT_EQ(d.read("KEEP.GLR"), "old");
@@ -120,7 +120,8 @@ TEST(Save, AFileThatCannotBeCreatedKeepsTheOldPair) {
     TempDir d;
     auto r = run("SET C1\n1\nEND\nSAVE nodir\\x\n");
     EXPECT_EQ(count(r, "Cannot save <nodir\\x>"), 1);
-    EXPECT_EQ(count(r, "  (no such file or directory)"), 1);
+    // The folder is what is missing: path not found, not file not found.
+    EXPECT_EQ(count(r, "  (no such directory)"), 1);
 }
 
 TEST(FileRead, FieldsSeparatedByBlanksCommasAndSemicolons) {
@@ -151,6 +152,21 @@ TEST(FileWrite, WholeNumbersWithoutDecimalsOthersWithThree) {
     EXPECT_EQ(d.read("out.txt"), "2\r\n2.500\r\n");
     EXPECT_EQ(d.read("both.txt"), "2 -1\r\n2.500 0\r\n");
     EXPECT_EQ(count(r, "Column and/or values not specified"), 0);
+}
+
+TEST(FileWrite, RegressionWholeNumbersFrom1e15OnWereWrittenWithDecimals) {
+    TempDir d;
+    run("SET C1\n1e15 -1e20 2000000000000000.5 123456789012345678\nEND\nFWRI big.txt\n1\n1\n ");
+    EXPECT_EQ(d.read("big.txt"),
+              "1000000000000000\r\n-100000000000000000000\r\n2000000000000000.500\r\n123456789012345680\r\n");
+}
+
+TEST(FileRead, RegressionANumberBeyondARealWasReadAsInfinity) {
+    TempDir d;
+    d.writeLines("BIG.TXT", {"1 2", "3 2e38", "5 6"});
+    auto r = run("SET C1\n9\nEND\nFREA BIG.TXT\n1\nPRIN C1\n");
+    EXPECT_EQ(count(r, "ERROR!  Number too large (beyond 1.7E38) in line 2 - nothing read"), 1);
+    EXPECT_EQ(count(r, "        (n=  1)"), 1);  // C1 as it was
 }
 
 TEST(FileErase, AWorksheetPairOrOneFile) {

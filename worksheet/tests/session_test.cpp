@@ -127,6 +127,19 @@ TEST(Help, EveryWordOfTheTableIsOnAPageAndEveryPageFits) {
     }
 }
 
+TEST(Numbers, RegressionANumberBeyondARealWasTakenAsInfinity) {
+    auto r = run("DEFI 1e400 3 C2\nDEFI 1.7e38 1 C3\nSET C1\n1 1e39 2\n3\nEND\nREAD C4 C5\n1 -2e38\n4 5\nEND\n"
+                 "NOTE 1e400 is refused\nINFO\n");
+    const std::string beyond = "ERROR!  Number too large (beyond 1.7E38)";
+    EXPECT_EQ(count(r, beyond + " - nothing done"), 1);
+    EXPECT_EQ(count(r, beyond + " - re-enter line"), 2);
+    EXPECT_EQ(count(r, "     1 data items entered in C1"), 1);
+    for (const char* line : {"    C1              n=  1", "    C3              n=  1", "    C4              n=  1",
+                             "    C5              n=  1"})
+        EXPECT_EQ(count(r, line), 1) << line;
+    EXPECT_EQ(count(r, "    C2              n=  3"), 0);
+}
+
 TEST(SetCommand, AppendsToTheColumn) {
     auto r = run("SET C3\n1\n2\n3\n4\nEND\nSET C3\n1 2 3\nEND\nINFO\n");
     // The second SET lists rows 5 to 7.

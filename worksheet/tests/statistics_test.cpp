@@ -118,7 +118,7 @@ TEST(ColumnArithmetic, FailedChecksAndDomainFaultsLeaveTheWorksheetUnchanged) {
         {"EXPO C6 C3", "ERROR!  Result beyond the range of numbers in row 1 - nothing changed"},
     };
     for (const auto& c : cases) {
-        auto r = run(set(1, "1 2") + set(2, "3 0") + set(4, "-8 1") + set(5, "1e300 1") + set(6, "800 1") +
+        auto r = run(set(1, "1 2") + set(2, "3 0") + set(4, "-8 1") + set(5, "1e30 1") + "RAIS C5 6 C5\n" + set(6, "800 1") +
                      std::string(c.line) + "\nINFO\n");
         EXPECT_EQ(after(r, std::string("Command ?  ") + c.line).back(), c.message) << c.line;
         EXPECT_EQ(after(r, "Command ?  INFO")[3].substr(0, 6), "    C4") << c.line << ": C3 stays empty";

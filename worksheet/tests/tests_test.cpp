@@ -76,7 +76,7 @@ TEST(OneSample, RefusalsForWhatHasNoT) {
     EXPECT_EQ(output(set(1, "1 2"), "TINT C1 100"),
               (V{"ERROR!  Confidence must be from 0 up to (not including) 100 percent"}));
     EXPECT_EQ(output("", "TTES C3 5"), (V{"ERROR!  No data in C3"}));
-    EXPECT_EQ(output(set(1, "1e300 -1e300"), "TTES C1 5"), (V{"ERROR!  Values in C1 too large for the test"}));
+    EXPECT_EQ(output(set(1, "1e20 -1e20") + "RAIS C1 15 C1\n", "TTES C1 5"), (V{"ERROR!  Values in C1 too large for the test"}));
 }
 
 TEST(TwoSample, WithoutAValueItIsA95PercentInterval) {
@@ -135,7 +135,7 @@ TEST(Bivariate, FailureMessages) {
         EXPECT_EQ(output(data, line), (V{"ERROR !  Column lengths not equal or zero"})) << line;
     EXPECT_EQ(output(data, "CORR C1 C3"), (V{"ERROR!  No variation in C3 - no correlation"}));
     EXPECT_EQ(output(data, "REGR C1 C3"), (V{"ERROR!  No variation in C3 - no regression line"}));
-    const std::string huge = set(4, "1e300 -1e300 1e300") + set(5, "1 2 4");
+    const std::string huge = set(4, "1e20 -1e20 1e20") + "RAIS C4 15 C4\n" + set(5, "1 2 4");
     EXPECT_EQ(output(huge, "CORR C4 C5"), (V{"ERROR!  Values in C4 and C5 too large for a correlation"}));
     EXPECT_EQ(output(huge, "REGR C5 C4"), (V{"ERROR!  Values in C5 and C4 too large for a regression"}));
 }
@@ -201,7 +201,7 @@ TEST(ChiSquare, TablesThatHaveNoTest) {
     EXPECT_EQ(output(set(1, "0 2") + set(2, "0 3"), "CHIS C1-C2"), (V{"ERROR!  A row or column of the table totals 0"}));
     EXPECT_EQ(output(set(1, "-1 2") + set(2, "1 3"), "CHIS C1-C2"), (V{"ERROR!  A count in the table is negative"}));
     EXPECT_EQ(output("", "CHIS C1-C2"), (V{"ERROR!  No data in C1"}));
-    EXPECT_EQ(output(set(1, "1e308 1e308") + set(2, "1e308 1"), "CHIS C1-C2"),
+    EXPECT_EQ(output(set(1, "1e22 1e22") + set(2, "1e22 1") + "RAIS C1 14 C1\nRAIS C2 14 C2\n", "CHIS C1-C2"),
               (V{"ERROR!  The counts are too large for the test"}));
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using worksheet::edit::Fault;
+using worksheet::Fault;
 namespace ed = worksheet::edit;
 
 struct GenerateCase {
@@ -83,11 +83,10 @@ TEST(RandomDraws, CountIsCutToMaxRowsWithAWarning) {
         EXPECT_EQ(d.count, c.count) << c.value1;
         EXPECT_EQ(d.reduced, c.reduced) << c.value1;
     }
-    EXPECT_EQ(ed::rowsReducedWarning(30), "WARNING ! Rows reduced to  30");
 }
 
 TEST(RandomDraws, IntegersStayInTheirRangeAndReachBothEnds) {
-    ed::RandomSource random(12345);
+    worksheet::math::RandomSource random(12345);
     ed::ColumnResult r = ed::integerColumn(random, 2000, 3.7, 8.2);  // whole parts 3..8
     ASSERT_EQ(r.fault, Fault::none);
     ASSERT_EQ(r.values.size(), 2000u);
@@ -104,7 +103,7 @@ TEST(RandomDraws, IntegersStayInTheirRangeAndReachBothEnds) {
 }
 
 TEST(RandomDraws, UniformValuesLieInZeroToOne) {
-    ed::RandomSource random(7);
+    worksheet::math::RandomSource random(7);
     for (double v : ed::uniformColumn(random, 10000)) {
         EXPECT_GE(v, 0.0);
         EXPECT_LT(v, 1.0);
@@ -112,7 +111,7 @@ TEST(RandomDraws, UniformValuesLieInZeroToOne) {
 }
 
 TEST(RandomDraws, SameSeedGivesTheSameValues) {
-    ed::RandomSource a(99), b(99);
+    worksheet::math::RandomSource a(99), b(99);
     EXPECT_EQ(ed::uniformColumn(a, 20), ed::uniformColumn(b, 20));
 }
 
@@ -124,7 +123,7 @@ double chiSquare(const std::vector<long long>& counts, double expected) {
 }
 
 TEST(RandomDraws, ChiSquareAcceptsUniformityOfALargeDraw) {
-    ed::RandomSource random(20261222);
+    worksheet::math::RandomSource random(20261222);
     const std::size_t draws = 200000;
     std::vector<long long> whole(10), unit(20);
     for (double v : ed::integerColumn(random, draws, 1, 10).values) ++whole[static_cast<std::size_t>(v) - 1];

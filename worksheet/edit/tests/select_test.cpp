@@ -11,7 +11,7 @@
 
 namespace {
 
-using worksheet::edit::Fault;
+using worksheet::Fault;
 namespace ed = worksheet::edit;
 using V = std::vector<double>;
 
@@ -100,7 +100,6 @@ TEST(Substitute, RowsOneToMaxRowsOnly) {
 TEST(Substitute, RegressionRowZeroWouldOverwriteTheCountCell) {
     ed::RowTarget t = ed::substituteRow(0, 100);
     EXPECT_EQ(t.fault, Fault::badRow);
-    EXPECT_EQ(ed::faultMessage(t.fault, t.row, 100), "ERROR!  Row 0 is outside rows 1 to 100 - nothing changed");
 }
 
 TEST(Delete, RemovesTheRowAndClosesTheGap) {
@@ -124,7 +123,6 @@ TEST(Columns, RangesAndTheWorksheetBounds) {
     EXPECT_EQ(ed::checkColumn(0), Fault::none);
     EXPECT_EQ(ed::checkColumn(46), Fault::none);
     EXPECT_EQ(ed::checkColumn(47), Fault::outsideWorksheet);
-    EXPECT_EQ(ed::faultMessage(Fault::outsideWorksheet, 47, 100), "ERROR!  No column C47 - columns are C0 to C46");
     ed::ColumnSpan s = ed::columnSpan(2, 4);  // ERAS C2-C4
     EXPECT_EQ(s.first, 2);
     EXPECT_EQ(s.last, 4);
@@ -139,7 +137,6 @@ TEST(Columns, BlockCopyRoomAndOrder) {
     ed::BlockCopy full = ed::blockCopyPlan(1, 3, 44);  // COPY C1-C3 C44
     EXPECT_EQ(full.fault, Fault::notEnoughRoom);
     EXPECT_TRUE(full.moves.empty());
-    EXPECT_EQ(ed::faultMessage(full.fault, 0, 100), "Not enough room - no columns copied");
     EXPECT_EQ(ed::blockCopyPlan(3, 1, 10).fault, Fault::backwardRange);
 }
 
@@ -153,21 +150,7 @@ TEST(Columns, RegressionBlockCopyOntoItselfShiftedCopiesTheOriginals) {
     EXPECT_EQ(ws, (std::vector<V>{{}, {2}, {3}, {4}, {4}}));
 }
 
-TEST(Columns, MoreColumnsThanTheSyntaxListsAreRefused) {
-    struct Case {
-        const char* key;
-        std::size_t count;
-        Fault fault;
-    };
-    const std::vector<Case> cases = {
-        {"gene", 1, Fault::none}, {"gene", 2, Fault::tooManyColumns},
-        {"pick", 4, Fault::none}, {"pick", 5, Fault::tooManyColumns},
-        {"join", 3, Fault::none}, {"join", 4, Fault::tooManyColumns},
-        {"put ", 2, Fault::tooManyColumns}, {"rsum", 3, Fault::none},
-        {"rsum", 4, Fault::tooManyColumns}, {"hist", 2, Fault::tooManyColumns},
-        {"eras", 10, Fault::none},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ed::checkColumnCount(c.key, c.count), c.fault) << c.key << " " << c.count;
+TEST(Columns, SelectionsTakeTwoOrFourColumns) {
     // PICK, CHOOse and OMIT: three columns could mean either form.
     EXPECT_EQ(ed::checkSelectionColumns(1), Fault::noDestination);
     EXPECT_EQ(ed::checkSelectionColumns(2), Fault::none);

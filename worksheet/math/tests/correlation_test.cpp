@@ -63,6 +63,11 @@ TEST(Correlation, WhatCannotBeComputedIsFlagged) {
         {"empty", {}, {}, false, false, false},
         {"sums beyond the range", {1e300, -1e300, 1e300}, {1e300, 1e300, -1e300}, false, false, false},
     };
+    // Regression: a sum of squares that overflowed (inf - inf) was clamped
+    // to 0 and reported as a column without variation.
+    const auto wide = correlate(std::vector<double>{9.99999999999976e299, -1e300, 9.99999999999976e299},
+                                std::vector<double>{1, 2, 4});
+    EXPECT_FALSE(std::isfinite(wide.suu));
     for (const auto& k : cases) {
         const auto c = correlate(k.u, k.v);
         EXPECT_EQ(c.rDefined, k.r) << k.what;

@@ -185,7 +185,7 @@ TEST(AgreesWithR, ChiSquareOfTables) {
         const auto r = testing_support::runR(s.str());
         ASSERT_TRUE(r && r->size() == 3);
         const auto t = chiSquareTable(columns);
-        ASSERT_EQ(t.refusal, TableRefusal::None);
+        ASSERT_EQ(t.refusal, Fault::none);
         EXPECT_NEAR(t.chiSquare, (*r)[0], 1e-9 * (*r)[0]);
         EXPECT_EQ(t.df, (*r)[1]);
         // The tail series stops at a relative term of 0.000001.

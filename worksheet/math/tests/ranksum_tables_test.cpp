@@ -39,7 +39,7 @@ TEST(RankSum, JoinsYFirstAndTiesShareRanks) {
 TEST(ChiSquare, TwoByTwoByHand) {
     // Rows (10, 20) and (30, 40): N 100, E 12 18 / 28 42.
     const auto t = chiSquareTable({{10, 30}, {20, 40}});
-    ASSERT_EQ(t.refusal, TableRefusal::None);
+    ASSERT_EQ(t.refusal, Fault::none);
     EXPECT_EQ(t.df, 1);
     EXPECT_EQ(t.rows, 2);
     EXPECT_NEAR(t.at(t.expected, 0, 0), 12, 1e-12);
@@ -55,16 +55,16 @@ TEST(ChiSquare, Refusals) {
     struct Case {
         const char* what;
         std::vector<V> columns;
-        TableRefusal refusal;
+        Fault refusal;
     };
     const Case cases[] = {
-        {"six columns", {two, two, two, two, two, two}, TableRefusal::TooLarge},
-        {"six rows", {V(6, 1), V(6, 2)}, TableRefusal::TooLarge},
-        {"one column", {two}, TableRefusal::TooSmall},
-        {"one row", {V{1}, V{2}}, TableRefusal::TooSmall},
-        {"negative count", {V{1, -2}, two}, TableRefusal::Negative},
-        {"row of zeros", {V{0, 2}, V{0, 3}}, TableRefusal::EmptyLine},
-        {"column of zeros", {V{0, 0}, two}, TableRefusal::EmptyLine},
+        {"six columns", {two, two, two, two, two, two}, Fault::tableTooLarge},
+        {"six rows", {V(6, 1), V(6, 2)}, Fault::tableTooLarge},
+        {"one column", {two}, Fault::tableTooSmall},
+        {"one row", {V{1}, V{2}}, Fault::tableTooSmall},
+        {"negative count", {V{1, -2}, two}, Fault::negativeCell},
+        {"row of zeros", {V{0, 2}, V{0, 3}}, Fault::emptyLine},
+        {"column of zeros", {V{0, 0}, two}, Fault::emptyLine},
     };
     for (const auto& c : cases) EXPECT_EQ(chiSquareTable(c.columns).refusal, c.refusal) << c.what;
 }

@@ -43,15 +43,15 @@ TEST(Arithmetic, FaultsNameTheFirstRowAndWriteNothing) {
         std::size_t row;
     };
     const Case cases[] = {
-        {"divide by zero", combine(Operation::Divide, V{1, 2, 3}, V{1, 0, 0}), Fault::DivisionByZero, 2},
-        {"zero to a negative power", combine(Operation::Raise, V{1, 0}, V{-1, -1}), Fault::DivisionByZero, 2},
-        {"negative to a fraction", combine(Operation::Raise, V{4, -8}, V{0.5, 0.5}), Fault::NoRealPower, 2},
-        {"product overflow", combine(Operation::Multiply, V{1e200, 1e300}, V{1e200, 1e300}), Fault::OutOfRange, 1},
-        {"power overflow", combine(Operation::Raise, V{2, 10}, V{10, 400}), Fault::OutOfRange, 2},
-        {"square root of negative", applyFunction(Function::SquareRoot, V{4, 0, -1}), Fault::NegativeRoot, 3},
-        {"log of zero", applyFunction(Function::LogE, V{1, 0}), Fault::LogOfNonPositive, 2},
-        {"log of negative", applyFunction(Function::LogE, V{-3}), Fault::LogOfNonPositive, 1},
-        {"exponent overflow", applyFunction(Function::Exponent, V{1, 710}), Fault::OutOfRange, 2},
+        {"divide by zero", combine(Operation::Divide, V{1, 2, 3}, V{1, 0, 0}), Fault::divisionByZero, 2},
+        {"zero to a negative power", combine(Operation::Raise, V{1, 0}, V{-1, -1}), Fault::divisionByZero, 2},
+        {"negative to a fraction", combine(Operation::Raise, V{4, -8}, V{0.5, 0.5}), Fault::noRealPower, 2},
+        {"product overflow", combine(Operation::Multiply, V{1e200, 1e300}, V{1e200, 1e300}), Fault::resultOutOfRange, 1},
+        {"power overflow", combine(Operation::Raise, V{2, 10}, V{10, 400}), Fault::resultOutOfRange, 2},
+        {"square root of negative", applyFunction(Function::SquareRoot, V{4, 0, -1}), Fault::negativeRoot, 3},
+        {"log of zero", applyFunction(Function::LogE, V{1, 0}), Fault::logOfNonPositive, 2},
+        {"log of negative", applyFunction(Function::LogE, V{-3}), Fault::logOfNonPositive, 1},
+        {"exponent overflow", applyFunction(Function::Exponent, V{1, 710}), Fault::resultOutOfRange, 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.r.fault, c.fault) << c.what;

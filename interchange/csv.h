@@ -1,0 +1,31 @@
+// CSV files: a header line of names, then one record a line; comma,
+// semicolon or tab between fields (the one the header uses most); RFC 4180
+// quoting; UTF-8, or Latin-1 when the file is not valid UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interchange/dataset.h"
+#include "interchange/progress.h"
+
+namespace interchange {
+
+// The fields of every record of text (header first); false with the line
+// number and the fault in error.
+bool splitCsv(std::string_view text, std::vector<std::vector<std::string>>& records, char& separator,
+              std::string& error);
+
+// A column is numeric when every field is a number, empty or NA (the last
+// two are missing); any other column holds texts.
+bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::string& error);
+bool readCsvFile(const std::string& path, DataSet& out, Progress& progress, std::string& error);
+
+// The field as CSV writes it, quoted when it must be.
+std::string csvField(std::string_view text);
+// Latin-1 bytes as UTF-8.
+std::string latin1ToUtf8(std::string_view bytes);
+bool validUtf8(std::string_view bytes);
+
+}  // namespace interchange

@@ -1,0 +1,142 @@
+#include "interchange/export.h"
+
+#include <sys/stat.h>
+
+#include "interchange/cli.h"
+#include "interchange/csv.h"
+#include "interchange/formats.h"
+#include "interchange/mapping.h"
+#include "interchange/readstat_io.h"
+#include "interchange/survey_pair.h"
+#include "platform/dosname.h"
+#include "platform/fdio.h"
+#include "platform/replacement.h"
+#include "platform/textfile.h"
+
+namespace interchange {
+
+namespace {
+
+// Names that SPSS and Stata take: a letter first, not a reserved word.
+std::string exportName(const std::string& name) {
+    static const char* reserved[] = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE", "LT", "NE", "NOT", "OR", "TO", "WITH"};
+    bool clash = name.empty() || (name[0] >= '0' && name[0] <= '9') || name[0] == '_';
+    for (const char* r : reserved) clash = clash || name == r;
+    return clash ? "V" + name : name;
+}
+
+void writeCsv(const DataSet& data, platform::ReplacingFile& f) {
+    std::string line;
+    for (std::size_t k = 0; k < data.vars.size(); ++k) line += (k ? "," : "") + csvField(data.vars[k].name);
+    f.writeLine(line);
+    for (std::size_t row = 0; row < data.cases; ++row) {
+        line.clear();
+        for (std::size_t k = 0; k < data.vars.size(); ++k) {
+            if (k) line += ',';
+            double x = data.vars[k].values[row];
+            if (!data.vars[k].isMissing(x)) line += numberText(x);
+        }
+        f.writeLine(line);
+    }
+}
+
+}  // namespace
+
+int runExport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    static const std::vector<OptionHelp> help = {
+        {"--data FILE", "the raw data file to read (default SURVEY.TXT)"},
+        {"--labels FILE", "the labels file to read (default LABELS.TXT)"},
+        {"--missing NAME=CODE,...", "codes that stand for missing values"},
+        {"--force", "replace an existing output file"},
+    };
+    CommandLine cl;
+    const platform::ProgramAbout* about = platform::programAbout();
+    static const platform::ProgramAbout fallback{"px-export", "", "px-export [OPTION]... OUTPUT", "",
+                                                 "--data --labels --missing --force"};
+    int rc = parseCommandLine(about ? *about : fallback, args, {"--data", "--labels", "--missing"}, {"--force"}, help,
+                              cl, out, err);
+    if (rc >= 0) return rc;
+    const std::string me = "px-export: ";
+    const std::string usage = "Try 'px-export --help' for more information.\n";
+    if (cl.operands.size() != 1) {
+        err = me + (cl.operands.empty() ? "no output file named" : "one output file at a time") + "\n" + usage;
+        return 2;
+    }
+    const std::string target = cl.operands[0];
+    Format format = formatByExtension(target);
+    if (format != Format::Sav && format != Format::Dta && format != Format::Csv) {
+        err = me + target + ": the output's name must end in .sav, .dta or .csv\n" + usage;
+        return 2;
+    }
+    std::map<std::string, std::vector<double>> missing;
+    std::string why;
+    if (cl.has("--missing") && !parseMissing(cl.value("--missing", ""), missing, why)) {
+        err = me + "--missing: " + why + "\n" + usage;
+        return 2;
+    }
+    const std::string dataPath = cl.value("--data", "SURVEY.TXT"), labelsPath = cl.value("--labels", "LABELS.TXT");
+    struct stat st {};
+    for (const std::string& in : {dataPath, labelsPath})
+        if (::stat(in.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            err = me + in + ": no such file\n";
+            return 1;
+        }
+    if (::lstat(target.c_str(), &st) == 0 && !cl.has("--force")) {
+        err = me + target + ": exists (--force replaces it); nothing written\n";
+        return 1;
+    }
+    if (platform::sameFile(target, dataPath) || platform::sameFile(target, labelsPath)) {
+        err = me + target + ": is a file being read; nothing written\n";
+        return 1;
+    }
+    DataSet data;
+    std::size_t shortRecords = 0;
+    Progress reading("reading " + dataPath);
+    if (!readSurveyPair(dataPath, labelsPath, missing, data, shortRecords, reading, why)) {
+        err = me + why + "; nothing written\n";
+        return 1;
+    }
+    if (shortRecords > 0)
+        err += me + dataPath + ": " + std::to_string(shortRecords) +
+               " record(s) lack fields; their values are written as missing\n";
+    Progress progress("writing " + target);
+    if (format == Format::Csv) {
+        platform::ReplacingFile f;
+        if (!f.create(target)) {
+            err += me + target + ": " + writeFailure(f.error()) + "; nothing written\n";
+            return 1;
+        }
+        writeCsv(data, f);
+        if (!f.commit()) {
+            err += me + target + ": " + writeFailure(f.error()) + "; nothing written\n";
+            return 1;
+        }
+    } else {
+        for (SourceVariable& v : data.vars) {
+            std::string n = exportName(v.name);
+            if (n != v.name) err += me + v.name + " is written as " + n + "\n";
+            v.name = n;
+        }
+        platform::Replacement f;
+        int code = f.begin(target);
+        if (code != 0) {
+            err += me + target + ": " + writeFailure(code) + "; nothing written\n";
+            return 1;
+        }
+        if (!writeStatFile(data, format, f.fd(), progress, why)) {
+            f.abandon();
+            err += me + target + ": " + why + "; nothing written\n";
+            return 1;
+        }
+        code = f.commit();
+        if (code != 0) {
+            err += me + target + ": " + writeFailure(code) + "; nothing written\n";
+            return 1;
+        }
+    }
+    out = target + ": " + std::to_string(data.cases) + " cases, " + std::to_string(data.vars.size()) +
+          " variables\n";
+    return 0;
+}
+
+}  // namespace interchange

@@ -1,0 +1,20 @@
+// The calls into ReadStat, and nothing else: a SPSS, Stata or SAS file read
+// into a data set, and a data set written as .sav or .dta.
+#pragma once
+
+#include <string>
+
+#include "interchange/dataset.h"
+#include "interchange/formats.h"
+#include "interchange/progress.h"
+
+namespace interchange {
+
+// Reads the whole file; false with a message saying what was wrong.
+bool readStatFile(const std::string& path, Format format, DataSet& out, Progress& progress, std::string& error);
+
+// Writes the data set to fd as a .sav (user-missing values declared) or a
+// .dta (user-missing values written as missing); false with a message.
+bool writeStatFile(const DataSet& data, Format format, int fd, Progress& progress, std::string& error);
+
+}  // namespace interchange

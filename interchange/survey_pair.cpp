@@ -1,0 +1,184 @@
+#include "interchange/survey_pair.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/dosname.h"
+#include "platform/screen.h"
+#include "platform/textfile.h"
+#include "survey/labels.h"
+#include "survey/labelsfile.h"
+#include "survey/records.h"
+
+namespace interchange {
+
+void pairRecords(const DataSet& data, const std::vector<VariablePlan>& plans, int pair,
+                 const std::function<void(std::string_view)>& sink) {
+    std::vector<const VariablePlan*> in;
+    for (const VariablePlan& p : plans)
+        if (p.pair == pair) in.push_back(&p);
+    std::string line;
+    for (std::size_t row = 0; row < data.cases; ++row) {
+        line.clear();
+        for (std::size_t k = 0; k < in.size(); ++k) {
+            if (k > 0) line += ',';
+            appendField(line, *in[k], data.vars[in[k]->source], row);
+        }
+        sink(line);
+    }
+}
+
+std::vector<std::string> pairLabels(const std::vector<VariablePlan>& plans, int pair) {
+    std::vector<std::string> lines;
+    for (const VariablePlan& p : plans) {
+        if (p.pair != pair) continue;
+        lines.push_back(survey::labelsLine(p.name, p.label));
+        for (const std::string& l : p.valueLabels) lines.push_back(survey::labelsLine(p.name, l));
+    }
+    // Such lines are written in UTF-8, which the readers turn back into
+    // the same code page 437 text.
+    if (readAsUtf8(lines))
+        for (std::string& l : lines) l = platform::cp437ToUtf8(l);
+    return lines;
+}
+
+void measureWidths(const DataSet& data, std::vector<VariablePlan>& plans) {
+    std::string scratch;
+    for (VariablePlan& p : plans) {
+        p.width = 0;
+        if (p.kind == Kind::LeftOut) continue;
+        const SourceVariable& v = data.vars[p.source];
+        if (p.kind == Kind::Coded || p.kind == Kind::Recoded || p.kind == Kind::RecodedString) {
+            // The widest code, or the missing code when a case takes it.
+            p.width = std::to_string(p.valueLabels.size()).size();
+            if (p.anyMissing) p.width = std::max(p.width, p.missingCode.size());
+            continue;
+        }
+        for (std::size_t row = 0; row < data.cases; ++row) {
+            scratch.clear();
+            appendField(scratch, p, v, row);
+            p.width = std::max(p.width, scratch.size());
+        }
+    }
+}
+
+bool parseMissing(const std::string& spec, std::map<std::string, std::vector<double>>& out, std::string& error) {
+    std::size_t start = 0;
+    while (start <= spec.size()) {
+        std::size_t comma = spec.find(',', start);
+        std::string item = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::size_t eq = item.find('=');
+        std::string name = eq == std::string::npos ? "" : platform::upperAscii(item.substr(0, eq));
+        std::string code = eq == std::string::npos ? "" : item.substr(eq + 1);
+        double v = survey::fieldAsReal(code);
+        bool number = !code.empty() && code.find_first_not_of("+-.0123456789eE") == std::string::npos &&
+                      (v != 0 || code.find_first_of("123456789") == std::string::npos);
+        if (name.empty() || !number) {
+            error = "'" + item + "' is not NAME=CODE";
+            return false;
+        }
+        out[name].push_back(v);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
+                    const std::map<std::string, std::vector<double>>& missing, DataSet& out,
+                    std::size_t& shortRecords, Progress& progress, std::string& error) {
+    out = DataSet{};
+    out.kind = SourceKind::Survey;
+    shortRecords = 0;
+    survey::LabelsList list;
+    switch (survey::readLabelsFile(labelsPath, list)) {
+        case survey::LabelsFileProblem::None: break;
+        case survey::LabelsFileProblem::Unreadable: error = labelsPath + ": cannot be read"; return false;
+        case survey::LabelsFileProblem::TooManyEntries:
+            error = labelsPath + ": more than 300 labels entries, more than the modules read";
+            return false;
+    }
+    // The runs of the labels list, as the modules number the variables.
+    struct Run {
+        int first = 0, count = 0;
+    };
+    std::vector<Run> runs;
+    for (int e = 1; e <= list.count(); ++e) {
+        if (e == 1 || list.entry(e).name != list.entry(e - 1).name) runs.push_back({e, 0});
+        ++runs.back().count;
+    }
+    if (runs.empty()) {
+        error = labelsPath + ": no variables";
+        return false;
+    }
+    out.vars.resize(runs.size());
+    std::vector<std::vector<double>> codes(runs.size());
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        SourceVariable& v = out.vars[k];
+        v.name = list.entry(runs[k].first).name;
+        v.label = platform::cp437ToUtf8(list.entry(runs[k].first).text);
+        auto it = missing.find(v.name);
+        if (it != missing.end())
+            for (double c : it->second) v.missing.push_back({c, c});
+    }
+    for (const auto& given : missing)
+        if (std::none_of(out.vars.begin(), out.vars.end(),
+                         [&](const SourceVariable& v) { return v.name == given.first; })) {
+            error = "--missing: no variable " + shownText(given.first) + " in " + labelsPath;
+            return false;
+        }
+    platform::LineReader in;
+    if (!in.open(dataPath)) {
+        error = dataPath + ": cannot be read";
+        return false;
+    }
+    const int n = static_cast<int>(runs.size());
+    std::vector<std::optional<int>> minValue(runs.size());
+    std::vector<int> decimals(runs.size(), 0);
+    std::string_view line;
+    std::size_t bytes = 0;
+    const double size = static_cast<double>(std::max<std::size_t>(in.fileSize(), 1));
+    while (in.next(line)) {
+        bytes += line.size() + 2;
+        if ((out.cases & 0xFFFF) == 0) progress.show(static_cast<double>(bytes) / size);
+        if (out.cases == kMaxCases) {
+            error = dataPath + ": more than 10,000,000 records";
+            return false;
+        }
+        for (SourceVariable& v : out.vars) v.values.push_back(kSystemMissing);
+        const std::size_t row = out.cases++;
+        int fields = survey::splitRecord(line, [&](int number, std::string_view text) {
+            if (number > n) return false;
+            auto k = static_cast<std::size_t>(number - 1);
+            SourceVariable& v = out.vars[k];
+            double x = survey::fieldAsReal(text);
+            v.values[row] = x;
+            auto dot = text.find('.');
+            if (dot != std::string_view::npos)
+                decimals[k] = std::max(decimals[k], static_cast<int>(text.size() - dot - 1));
+            // The modules that show value labels read the field as a 16-bit integer.
+            int code = survey::fieldAsInt(text);
+            // Without codes of its own the variable is resolved as at the
+            // modules' default answer, which takes 0 as the missing code.
+            bool isMissing = v.missing.empty() ? code == 0 : v.isUserMissing(code);
+            if (!isMissing && (!minValue[k] || code < *minValue[k])) minValue[k] = code;
+            return true;
+        });
+        if (fields < n) ++shortRecords;
+    }
+    progress.done();
+    if (in.failed()) {
+        error = dataPath + ": cannot be read";
+        return false;
+    }
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        SourceVariable& v = out.vars[k];
+        for (int i = 1; i < runs[k].count; ++i)
+            v.valueLabels[labelledCode(i, minValue[k])] =
+                platform::cp437ToUtf8(list.entry(runs[k].first + i).text);
+        v.format = "F8." + std::to_string(std::min(decimals[k], 16));
+    }
+    return true;
+}
+
+}  // namespace interchange

@@ -1,0 +1,351 @@
+// Against clients no one here wrote: PSPP writes a .sav that px-import turns
+// into survey pairs, and PX-FREQ1 shows the counts and labels PSPP's
+// FREQUENCIES shows; R's foreign package reads what px-export writes; and a
+// survey written as PX-ENTRY writes it comes back byte for byte through a .sav.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+
+#include <map>
+#include <sstream>
+
+#include "interchange/csv.h"
+#include "interchange/mapping.h"
+#include "interchange/tests/run.h"
+#include "platform/screen.h"
+#include "survey/labelsfile.h"
+#include "survey/records.h"
+#include "tests/support/batch_run.h"
+#include "tests/support/rscript.h"
+
+namespace {
+
+using interchange_tests::crlf;
+using interchange_tests::run;
+using testing_support::TempDir;
+
+bool onPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && ::access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// Runs a tool found on the PATH with its chatter dropped; true when it exits 0.
+bool runTool(std::vector<std::string> argv) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = ::posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    int status = -1;
+    if (rc != 0) return false;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Row {
+    std::string label;
+    long count;
+    bool operator==(const Row& o) const { return label == o.label && count == o.count; }
+};
+std::ostream& operator<<(std::ostream& os, const Row& r) { return os << "[" << r.label << "] " << r.count; }
+
+struct Frequencies {
+    std::vector<Row> valid;
+    long missing = 0;
+};
+
+std::string collapsed(const std::string& s) {
+    std::istringstream in(s);
+    std::string w, out;
+    while (in >> w) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+// The frequency tables of PSPP's CSV output, in variable order.
+std::vector<Frequencies> psppTables(const std::string& csv) {
+    std::vector<std::vector<std::string>> records;
+    char sep;
+    std::string error;
+    EXPECT_TRUE(interchange::splitCsv(csv, records, sep, error)) << error;
+    std::vector<Frequencies> tables;
+    bool in = false, missing = false;
+    for (const auto& r : records) {
+        if (r.size() >= 3 && r[2] == "Frequency") {
+            tables.emplace_back();
+            in = true;
+            missing = false;
+            continue;
+        }
+        if (!in || r.size() < 3) {
+            in = false;
+            continue;
+        }
+        if (r[0] == "Total") {
+            in = false;
+            continue;
+        }
+        if (r[0] == "Missing") missing = true;
+        long n = std::stol(r[2]);
+        if (missing)
+            tables.back().missing += n;
+        else
+            tables.back().valid.push_back({collapsed(r[1]), n});
+    }
+    return tables;
+}
+
+// The frequency tables of a PX-FREQ1 transcript, rows with a count only.
+std::vector<Frequencies> freqTables(const std::string& transcript) {
+    std::vector<Frequencies> tables;
+    std::istringstream in(transcript);
+    std::string line;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        if (line.find("Value Label      Value   Frequency") != std::string::npos) {
+            tables.emplace_back();
+            inTable = true;
+            continue;
+        }
+        if (!inTable) continue;
+        if (line.find("-------") != std::string::npos) {
+            inTable = false;
+            continue;
+        }
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        std::string s;
+        while (words >> s) w.push_back(s);
+        if (w.size() < 4) continue;
+        bool isMissing = w.back() == "MISSING";
+        std::size_t value = w.size() - (isMissing ? 4 : 5);
+        long count = std::stol(w[value + 1]);
+        std::string label;
+        for (std::size_t k = 0; k < value; ++k) label += (k ? " " : "") + w[k];
+        if (isMissing)
+            tables.back().missing += count;
+        else if (count > 0)
+            tables.back().valid.push_back({label, count});
+    }
+    return tables;
+}
+
+struct Reported {
+    int pair;
+    std::string name, kind, missing;
+};
+
+std::vector<Reported> reportLines(const std::string& report) {
+    std::vector<Reported> out;
+    std::istringstream in(report);
+    std::string line;
+    bool body = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("PAIR ", 0) == 0) {
+            body = true;
+            continue;
+        }
+        if (!body) continue;
+        std::istringstream w(line);
+        std::string pair, field;
+        Reported r;
+        w >> pair >> field >> r.name >> r.kind >> r.missing;
+        if (pair != "-") r.pair = std::stoi(pair);
+        out.push_back(r);
+    }
+    return out;
+}
+
+// A survey in PSPP syntax: labels with gaps, 97-99 codes, user-missing
+// values, a string, a measurement and sixty more coded variables than one
+// labels file holds.
+std::string psppSyntax() {
+    std::string s = "DATA LIST LIST /sex q1 q2 income (F8.2) town (A8) x1 TO x60 (F8.0).\nBEGIN DATA\n";
+    const char* towns[] = {"North", "South", "East", "South", "North", "West"};
+    for (int i = 0; i < 40; ++i) {
+        s += std::to_string(1 + i % 2) + " ";
+        const char* q1[] = {"1", "2", "5", "9", "2", ".", "1"};
+        s += std::string(q1[i % 7]) + " ";
+        const char* q2[] = {"1", "97", "2", "99", "98", "1", "2", "98"};
+        s += std::string(q2[i % 8]) + " ";
+        s += (i % 9 == 4 ? std::string(".") : std::to_string(1000 + 37.5 * i)) + " ";
+        s += std::string(towns[i % 6]);
+        for (int k = 1; k <= 60; ++k) s += " " + ((i + k) % 11 == 0 ? std::string(".") : std::to_string(1 + (i * k) % 4));
+        s += "\n";
+    }
+    s += "END DATA.\n"
+         "VARIABLE LABELS sex 'Sex of respondent' q1 'Satisfaction with the local council' q2 'Trust in others'"
+         " income 'Income' town 'Town'.\n"
+         "VALUE LABELS sex 1 'Male' 2 'Female'"
+         " /q1 1 'Very good' 2 'Good' 5 'Very bad indeed, worse than anything' 9 'No answer'"
+         " /q2 1 'Yes' 2 'No' 97 'Refused' 98 'Don''t know' 99 'Not asked'"
+         " /town 'North' 'Nord' 'South' 'Süd'"
+         " /x1 TO x60 1 'one' 2 'two' 3 'three' 4 'four'.\n"
+         "MISSING VALUES q1 (9) q2 (99) x7 (3).\n"
+         "SAVE OUTFILE='survey.sav'.\n"
+         "FREQUENCIES sex q1 q2 town x1 TO x60.\n";
+    return s;
+}
+
+TEST(AgainstPspp, FrequenciesOfTheImportedPairsMatchThoseOfTheOriginal) {
+    if (!onPath("pspp")) GTEST_SKIP() << "pspp is not installed";
+    TempDir d;
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    d.write("make.sps", psppSyntax());
+    ASSERT_TRUE(runTool({"pspp", "-o", "freq.csv", "make.sps"}));
+    std::vector<Frequencies> expected = psppTables(d.read("freq.csv"));
+    ASSERT_EQ(expected.size(), 64u);
+    auto r = run(d, PX_IMPORT, {"survey.sav"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("SURVEY2.TXT"), std::string::npos) << "more variables than one pair holds";
+    std::vector<Reported> vars = reportLines(r.out);
+    ASSERT_EQ(vars.size(), 65u);
+    // One scripted run of PX-FREQ1 a pair, every coded variable in turn.
+    std::map<int, std::string> answers;
+    std::map<int, std::vector<std::size_t>> order;
+    std::size_t table = 0;
+    for (const Reported& v : vars) {
+        if (v.kind == "measurement") continue;
+        std::string& a = answers[v.pair];
+        if (a.empty()) a = "survey" + std::to_string(v.pair) + "\nlabels" + std::to_string(v.pair) + "\n";
+        a += "n" + v.name + "\n" + v.missing + "\n\nn";
+        order[v.pair].push_back(table++);
+    }
+    ASSERT_EQ(table, expected.size());
+    for (auto& [pair, a] : answers) {
+        auto out = testing_support::runBatch(d, PX_FREQ1, a + "x");
+        ASSERT_EQ(out.status, 0) << out.err;
+        std::vector<Frequencies> got = freqTables(out.out);
+        ASSERT_EQ(got.size(), order[pair].size());
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            Frequencies want = expected[order[pair][k]];
+            // The labels as the labels file holds them: code page 437, 16 characters.
+            for (Row& row : want.valid)
+                row.label = collapsed(platform::cp437ToUtf8(interchange::labelText(row.label, 16).cp437));
+            EXPECT_FALSE(want.valid.empty()) << "table " << order[pair][k];
+            EXPECT_EQ(got[k].valid, want.valid) << "table " << order[pair][k];
+            EXPECT_EQ(got[k].missing, want.missing) << "table " << order[pair][k];
+        }
+    }
+}
+
+// A survey pair with a UTF-8 variable label that code page 437 holds.
+void writeRSurvey(const TempDir& d) {
+    d.write("LABELS.TXT", crlf({"\"SEX\",\"Sex\"", "\"SEX\",\"Male\"", "\"SEX\",\"Female\"",
+                                "\"REGION\",\"R\x82gion\"", "\"REGION\",\"North\"", "\"REGION\",\"South\"",
+                                "\"REGION\",\"East\"", "\"AGE\",\"Age in years\""}));
+    d.write("SURVEY.TXT", crlf({"1,2,34", "2,1,51", "1,3,99", "2,2,20.5", "1,1,99"}));
+}
+
+TEST(AgainstR, ForeignReadsTheSavAndDtaThatPxExportWrites) {
+    if (!testing_support::rscriptAvailable()) GTEST_SKIP() << "Rscript is not installed";
+    auto foreign = testing_support::runR("cat(requireNamespace('foreign', quietly=TRUE) + 0, '\\n')\n");
+    if (!foreign || foreign->empty() || foreign->front() != 1) GTEST_SKIP() << "R's foreign package is not installed";
+    TempDir d;
+    writeRSurvey(d);
+    for (const char* out : {"out.sav", "out.dta", "out.csv"}) {
+        auto r = run(d, PX_EXPORT, {"--missing", "AGE=99", out});
+        ASSERT_EQ(r.status, 0) << out << ": " << r.err;
+    }
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    std::string script = "suppressMessages(library(foreign))\n"
+                         "setwd('" + d.path() + "')\n"
+                         "labs <- function(t) { t <- t[order(as.numeric(t))]; paste(names(t), as.numeric(t), collapse=',') }\n"
+                         "x <- read.spss('out.sav', to.data.frame=FALSE, use.value.labels=FALSE, use.missings=FALSE)\n"
+                         "stopifnot(identical(names(x), c('SEX','REGION','AGE')))\n"
+                         "stopifnot(all(x$SEX == c(1,2,1,2,1)), all(x$REGION == c(2,1,3,2,1)))\n"
+                         "stopifnot(all(x$AGE == c(34,51,99,20.5,99)))\n"
+                         "vl <- attr(x, 'variable.labels')\n"
+                         "stopifnot(vl[['SEX']] == 'Sex', vl[['REGION']] == 'R\\u00e9gion', vl[['AGE']] == 'Age in years')\n"
+                         "lt <- attr(x, 'label.table')\n"
+                         "stopifnot(labs(lt$SEX) == 'Male 1,Female 2', labs(lt$REGION) == 'North 1,South 2,East 3')\n"
+                         "stopifnot(is.null(lt$AGE))\n"
+                         "m <- attr(x, 'missings')\n"
+                         "stopifnot(m$AGE$type == 'one', m$AGE$value == 99, m$SEX$type == 'none')\n"
+                         "s <- read.spss('out.sav', to.data.frame=TRUE, use.value.labels=FALSE)\n"
+                         "stopifnot(identical(is.na(s$AGE), c(FALSE,FALSE,TRUE,FALSE,TRUE)))\n"
+                         "y <- read.dta('out.dta', convert.factors=FALSE)\n"
+                         "stopifnot(identical(names(y), c('SEX','REGION','AGE')))\n"
+                         "stopifnot(all(y$SEX == c(1,2,1,2,1)), all(y$REGION == c(2,1,3,2,1)))\n"
+                         "stopifnot(identical(is.na(y$AGE), c(FALSE,FALSE,TRUE,FALSE,TRUE)), all(y$AGE[c(1,2,4)] == c(34,51,20.5)))\n"
+                         "stopifnot(identical(attr(y, 'var.labels'), c('Sex','R\\u00e9gion','Age in years')))\n"
+                         "t <- attr(y, 'label.table'); v <- attr(y, 'val.labels')\n"
+                         "stopifnot(labs(t[[v[1]]]) == 'Male 1,Female 2', labs(t[[v[2]]]) == 'North 1,South 2,East 3', v[3] == '')\n"
+                         "z <- read.csv('out.csv')\n"
+                         "stopifnot(identical(names(z), c('SEX','REGION','AGE')), all(z$REGION == c(2,1,3,2,1)))\n"
+                         "stopifnot(identical(is.na(z$AGE), c(FALSE,FALSE,TRUE,FALSE,TRUE)))\n"
+                         "cat(1, '\\n')\n";
+    auto result = testing_support::runR(script);
+    ASSERT_TRUE(result.has_value()) << "R refused what px-export wrote";
+    EXPECT_EQ(*result, std::vector<double>{1});
+}
+
+TEST(RoundTrip, AnEntrySurveyComesBackByteForByteThroughASav) {
+    TempDir d;
+    // Written by the entry module's own writers.
+    survey::LabelsLines labels;
+    for (auto [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"ID", "Case number"}, {"LIKED", "Caf\x82 visit liked"}, {"LIKED", "Yes"}, {"LIKED", "No"},
+             {"LIKED", "Can't say"}, {"SCORE", "Score out of 20"}, {"GROUP", "Group"}, {"GROUP", "A"},
+             {"GROUP", ""}, {"GROUP", "C"}})
+        labels.add(name, text);
+    ASSERT_EQ(labels.write("LABELS.TXT"), 0);
+    survey::RecordLines records;
+    for (const auto& r : std::vector<std::vector<std::string>>{
+             {"1", "1", "12", "1"}, {"2", "3", "7.5", "3"}, {"3", "2", "-4", "1"}, {"4", "1", "0", "3"}})
+        records.add(r);
+    ASSERT_EQ(records.write("SURVEY.TXT"), 0);
+    auto r = run(d, PX_EXPORT, {"rt.sav"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run(d, PX_IMPORT, {"rt.sav", "--data", "BACK.TXT", "--labels", "BACKL.TXT"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(d.read("BACK.TXT"), d.read("SURVEY.TXT"));
+    EXPECT_EQ(d.read("BACKL.TXT"), d.read("LABELS.TXT"));
+}
+
+TEST(Export, ErrorsAndExistingFiles) {
+    TempDir d;
+    writeRSurvey(d);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* why;
+    } cases[] = {
+        {{"out.xls"}, 2, "must end in .sav, .dta or .csv"},
+        {{}, 2, "no output file"},
+        {{"--missing", "AGE", "out.sav"}, 2, "'AGE' is not NAME=CODE"},
+        {{"--missing", "NOSUCH=1", "out.sav"}, 1, "no variable NOSUCH"},
+        {{"--data", "NONE.TXT", "out.sav"}, 1, "NONE.TXT: no such file"},
+        {{"SURVEY.csv", "--data", "SURVEY.csv"}, 1, "exists"},
+    };
+    d.write("SURVEY.csv", "x\n");
+    for (const Case& c : cases) {
+        auto r = run(d, PX_EXPORT, c.args);
+        EXPECT_EQ(r.status, c.status) << c.why;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(d.exists("out.sav"));
+    d.write("old.dta", "old");
+    EXPECT_EQ(run(d, PX_EXPORT, {"old.dta"}).status, 1);
+    EXPECT_EQ(d.read("old.dta"), "old");
+    EXPECT_EQ(run(d, PX_EXPORT, {"--force", "old.dta"}).status, 0);
+    EXPECT_EQ(d.read("old.dta")[0], 115) << "a Stata 11/12 file starts with its version";
+    // A record without all its fields: missing values, and said so.
+    d.write("SHORT.TXT", crlf({"1,2", "2,1,51"}));
+    auto r = run(d, PX_EXPORT, {"--data", "SHORT.TXT", "short.csv"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("1 record(s) lack fields"), std::string::npos) << r.err;
+    EXPECT_EQ(d.read("short.csv"), crlf({"SEX,REGION,AGE", "1,2,", "2,1,51"}));
+}
+
+}  // namespace

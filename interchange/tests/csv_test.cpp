@@ -1,0 +1,72 @@
+// CSV reading: separators, RFC 4180 quoting, encodings and column kinds.
+
+#include <gtest/gtest.h>
+
+#include "interchange/csv.h"
+
+namespace {
+
+using namespace interchange;
+
+TEST(SplitCsv, QuotingAndSeparators) {
+    struct Case {
+        std::string text;
+        char sep;
+        std::vector<std::vector<std::string>> records;
+    } cases[] = {
+        {"a,b\r\n1,2\r\n", ',', {{"a", "b"}, {"1", "2"}}},
+        {"a;b\n\"x;y\";\"say \"\"hi\"\"\"\n", ';', {{"a", "b"}, {"x;y", "say \"hi\""}}},
+        {"a\tb\n\"two\nlines\"\t\n", '\t', {{"a", "b"}, {"two\nlines", ""}}},
+        {"a,b\n\n1,2", ',', {{"a", "b"}, {"1", "2"}}},  // a blank line is no record
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::string>> records;
+        char sep = 0;
+        std::string error;
+        ASSERT_TRUE(splitCsv(c.text, records, sep, error)) << error;
+        EXPECT_EQ(sep, c.sep);
+        EXPECT_EQ(records, c.records);
+    }
+}
+
+TEST(ReadCsv, KindsEncodingsAndFaults) {
+    Progress quiet("", -1);
+    DataSet d;
+    std::string error;
+    ASSERT_TRUE(readCsvText("\xEF\xBB\xBFid,score,town\n1,2.5,Z\xC3\xBCrich\n2,NA,Bern\n3,,\n", d, quiet, error));
+    ASSERT_EQ(d.vars.size(), 3u);
+    EXPECT_EQ(d.cases, 3u);
+    EXPECT_EQ(d.vars[0].name, "id");
+    EXPECT_FALSE(d.vars[1].isString);
+    EXPECT_EQ(d.vars[1].values[0], 2.5);
+    EXPECT_TRUE(isSystemMissing(d.vars[1].values[1]));
+    EXPECT_TRUE(isSystemMissing(d.vars[1].values[2]));
+    EXPECT_TRUE(d.vars[2].isString);
+    EXPECT_EQ(d.vars[2].texts[d.vars[2].textIndex[0]], "Z\xC3\xBCrich");
+    // Not UTF-8: read as Latin-1.
+    ASSERT_TRUE(readCsvText("t\nZ\xFCrich\n", d, quiet, error));
+    EXPECT_EQ(d.vars[0].texts[0], "Z\xC3\xBCrich");
+    struct Bad {
+        std::string text, why;
+    } bad[] = {
+        {"", "empty"},
+        {"\r\n\r\n", "empty"},
+        {"a,b\n1,2\n3\n", "line 3 has 1 fields where the header has 2"},
+        {"a,b\n1,\"2\n", "not closed"},
+        {"a,b\n\"1\"x,2\n", "after a closing quote"},
+    };
+    for (const Bad& b : bad) {
+        error.clear();
+        EXPECT_FALSE(readCsvText(b.text, d, quiet, error)) << b.text;
+        EXPECT_NE(error.find(b.why), std::string::npos) << error;
+    }
+}
+
+TEST(CsvField, QuotedOnlyWhenItMustBe) {
+    EXPECT_EQ(csvField("plain"), "plain");
+    EXPECT_EQ(csvField("a,b"), "\"a,b\"");
+    EXPECT_EQ(csvField("say \"x\""), "\"say \"\"x\"\"\"");
+    EXPECT_EQ(csvField(" padded"), "\" padded\"");
+}
+
+}  // namespace

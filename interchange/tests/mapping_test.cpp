@@ -1,0 +1,254 @@
+// The mapping rules as tables: names, labels, kinds and codes, missing
+// codes, dates, and the split into pairs.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "interchange/formats.h"
+#include "interchange/mapping.h"
+
+namespace {
+
+using namespace interchange;
+
+TEST(SurveyNames, ValidUpperCaseAndUniqueOnceCut) {
+    struct Case {
+        std::vector<std::string> in, out;
+    } cases[] = {
+        {{"income_2019", "INCOME_2020"}, {"INCOME_201", "INCOME_202"}},
+        {{"q1", "Q12", "q1"}, {"Q1", "Q12", "Q13"}},  // a clash skips names already taken
+        {{"a b-c", "été", "", "x.y"}, {"A_B_C", "_T_", "V3", "X_Y"}},
+        {{"abcdefghijk", "abcdefghijl", "abcdefghij"}, {"ABCDEFGHIJ", "ABCDEFGHI2", "ABCDEFGHI3"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(surveyNames(c.in), c.out);
+}
+
+TEST(LabelText, CodePage437CutAndSafe) {
+    struct Case {
+        std::string in;
+        std::size_t limit;
+        std::string out;
+        bool cut;
+    } cases[] = {
+        {"Süd", 16, "S\x81" "d", false},
+        {"Zürich “quoted”", 16, "Z\x81rich ?quoted?", false},
+        {"say \"no\"", 16, "say 'no'", false},
+        {"tab\there\nnew", 25, "tab here new", false},
+        {"Very bad and worse than anything", 16, "Very bad and wor", true},
+        {"Satisfaction with the local council", 25, "Satisfaction with the loc", true},
+    };
+    for (const Case& c : cases) {
+        LabelText t = labelText(c.in, c.limit);
+        EXPECT_EQ(t.cp437, c.out) << c.in;
+        EXPECT_EQ(t.cut, c.cut) << c.in;
+    }
+}
+
+SourceVariable numeric(std::vector<double> values, std::map<double, std::string> labels = {},
+                       std::vector<MissingRange> missing = {}) {
+    SourceVariable v;
+    v.name = "V";
+    v.values = std::move(values);
+    v.valueLabels = std::move(labels);
+    v.missing = std::move(missing);
+    return v;
+}
+
+const double NA = kSystemMissing;
+
+TEST(PlanVariable, KindsCodesAndMissingCodes) {
+    struct Case {
+        const char* what;
+        SourceVariable v;
+        Kind kind;
+        std::vector<std::string> valueLabels;
+        std::string missing;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"codes 1..20 are kept; a gap gets an empty label; missing cases take 0",
+         numeric({1, 3, NA, 3}, {{1, "one"}, {3, "three"}}), Kind::Coded, {"one", "", "three"}, "0",
+         {"1", "3", "0", "3"}},
+        {"an unlabelled code present gets its place too", numeric({1, 4}, {{1, "one"}}), Kind::Coded,
+         {"one", "", "", ""}, "0", {"1", "4"}},
+        {"97-99 above the kept codes: recoded in order", numeric({1, 97, 2, 99}, {{1, "a"}, {2, "b"}, {97, "ref"}, {98, "dk"}, {99, "na"}}),
+         Kind::Recoded, {"a", "b", "ref", "dk", "na"}, "0", {"1", "3", "2", "5"}},
+        {"codes below 1 beside labels are recoded", numeric({0, 1, -1}, {{0, "no"}, {1, "yes"}}), Kind::Recoded,
+         {"", "no", "yes"}, "0", {"2", "3", "1"}},
+        {"user-missing codes leave the codes and their labels",
+         numeric({1, 2, 9, 9}, {{1, "a"}, {2, "b"}, {9, "no answer"}}, {{9, 9}}), Kind::Coded, {"a", "b"}, "0",
+         {"1", "2", "0", "0"}},
+        {"a missing range", numeric({1, 2, 97, 99}, {{1, "a"}, {2, "b"}}, {{97, 99}}), Kind::Coded, {"a", "b"}, "0",
+         {"1", "2", "0", "0"}},
+        {"non-integer codes are recoded", numeric({1.5, 2}, {{1.5, "half"}}), Kind::Recoded, {"half", ""}, "0",
+         {"1", "2"}},
+        {"no value labels: a measurement kept as reals, missing 0 when no case holds 0",
+         numeric({2.5, NA, 1e-7, 30000000}), Kind::Measurement, {}, "0", {"2.5", "0", "1e-07", "30000000"}},
+        {"a measurement holding 0 and -9 takes -99", numeric({0, -9, NA}), Kind::Measurement, {}, "-99",
+         {"0", "-9", "-99"}},
+        {"labels only on missing values: still a measurement", numeric({34, 99}, {{99, "refused"}}, {{99, 99}}),
+         Kind::Measurement, {}, "0", {"34", "0"}},
+    };
+    for (Case& c : cases) {
+        VariablePlan p = planVariable(c.v, SourceKind::Spss);
+        EXPECT_EQ(p.kind, c.kind) << c.what;
+        EXPECT_EQ(p.valueLabels, c.valueLabels) << c.what;
+        EXPECT_EQ(p.missingCode, c.missing) << c.what;
+        std::vector<std::string> fields;
+        for (std::size_t r = 0; r < c.v.values.size(); ++r) {
+            std::string f;
+            appendField(f, p, c.v, r);
+            fields.push_back(f);
+        }
+        EXPECT_EQ(fields, c.fields) << c.what;
+    }
+}
+
+TEST(PlanVariable, StringsRecodedInByteOrderWithTheirLabels) {
+    SourceVariable v;
+    v.isString = true;
+    v.texts = {"South", "North", "", "West", "n/a"};
+    v.textIndex = {0, 1, 2, 0, 3, 4};
+    v.stringLabels = {{"South", "Süd"}, {"East", "Ost"}};
+    v.missingStrings = {"n/a"};
+    VariablePlan p = planVariable(v, SourceKind::Spss);
+    EXPECT_EQ(p.kind, Kind::RecodedString);
+    // East is labelled though no case holds it; blank and n/a are missing.
+    EXPECT_EQ(p.valueLabels, (std::vector<std::string>{"Ost", "North", "S\x81" "d", "West"}));
+    std::string fields;
+    for (std::size_t r = 0; r < v.textIndex.size(); ++r) {
+        appendField(fields, p, v, r);
+        fields += ' ';
+    }
+    EXPECT_EQ(fields, "3 2 0 3 4 0 ");
+    EXPECT_EQ(p.changes.back(), "codes \"East\"=1 \"North\"=2 \"South\"=3 \"West\"=4");
+}
+
+TEST(PlanVariable, WhatNeedsMoreThanAPairOfEntriesIsLeftOutOrKeptAsMeasurement) {
+    SourceVariable text;
+    text.isString = true;
+    for (int i = 0; i < 300; ++i) {
+        text.texts.push_back("t" + std::to_string(i));
+        text.textIndex.push_back(static_cast<std::uint32_t>(i));
+    }
+    EXPECT_EQ(planVariable(text, SourceKind::Csv).kind, Kind::LeftOut);
+    SourceVariable many = numeric({}, {{1, "one"}});
+    for (int i = 0; i < 300; ++i) many.values.push_back(i + 1);
+    VariablePlan p = planVariable(many, SourceKind::Spss);
+    EXPECT_EQ(p.kind, Kind::Measurement);
+    EXPECT_TRUE(p.valueLabels.empty());
+}
+
+TEST(Dates, BecomeNumbersTheReportNames) {
+    struct Case {
+        SourceKind source;
+        const char* format;
+        double value;
+        TimeKind kind;
+        double out;
+    } cases[] = {
+        {SourceKind::Stata, "%td", 21915, TimeKind::Date, 20200101},
+        {SourceKind::Stata, "%tdDD/NN/CCYY", -1, TimeKind::Date, 19591231},
+        {SourceKind::Stata, "%tc", 1930453567000.0, TimeKind::DateTime, 20210304050607.0},
+        {SourceKind::Sas, "DATE9", 14609, TimeKind::Date, 19991231},
+        {SourceKind::Sas, "DATETIME20", 1930453567, TimeKind::DateTime, 20210304050607.0},
+        {SourceKind::Spss, "DATE11", 13797216000.0, TimeKind::Date, 20200101},
+        {SourceKind::Spss, "ADATE10", 0, TimeKind::Date, 15821014},
+        {SourceKind::Spss, "DATETIME20", 13834213567.0, TimeKind::DateTime, 20210304050607.0},
+        {SourceKind::Spss, "TIME8", 3723, TimeKind::Time, 3723},
+        {SourceKind::Spss, "F8.2", 5, TimeKind::None, 5},
+        {SourceKind::Csv, "DATE11", 5, TimeKind::None, 5},
+    };
+    for (const Case& c : cases) {
+        TimeKind k = timeKind(c.format, c.source);
+        EXPECT_EQ(k, c.kind) << c.format;
+        EXPECT_EQ(timeValue(c.value, k, c.format, c.source), c.out) << c.format;
+    }
+    EXPECT_TRUE(std::isnan(timeValue(NA, TimeKind::Date, "%td", SourceKind::Stata)));
+    // The fields written, by the source's epoch.
+    SourceVariable v = numeric({21915, NA});
+    v.format = "%td";
+    VariablePlan p = planVariable(v, SourceKind::Stata);
+    EXPECT_EQ(p.kind, Kind::Date);
+    std::string f;
+    appendField(f, p, v, 0);
+    f += ' ';
+    appendField(f, p, v, 1);
+    EXPECT_EQ(f, "20200101 0");
+    EXPECT_EQ(p.changes.front(), "date as YYYYMMDD (format %td)");
+    SourceVariable spss = numeric({13834213567.0});
+    spss.format = "DATETIME20";
+    p = planVariable(spss, SourceKind::Spss);
+    f.clear();
+    appendField(f, p, spss, 0);
+    EXPECT_EQ(f, "20210304050607");
+}
+
+VariablePlan sized(std::size_t width, std::size_t valueLabels) {
+    VariablePlan p;
+    p.kind = Kind::Coded;
+    p.width = width;
+    p.valueLabels.assign(valueLabels, "x");
+    return p;
+}
+
+TEST(PlaceVariables, PairsKeepTo300EntriesAnd255Characters) {
+    // 60 variables of 5 entries: 300 entries fill the first pair exactly.
+    std::vector<VariablePlan> plans(61, sized(1, 4));
+    EXPECT_EQ(placeVariables(plans), 2);
+    EXPECT_EQ(plans[59].pair, 1);
+    EXPECT_EQ(plans[59].field, 60);
+    EXPECT_EQ(plans[60].pair, 2);
+    EXPECT_EQ(plans[60].field, 1);
+    // Fields of 24 characters: ten make 249 characters with their commas, an
+    // eleventh would make 274.
+    std::vector<VariablePlan> wide(11, sized(24, 0));
+    wide[5].kind = Kind::LeftOut;
+    EXPECT_EQ(placeVariables(wide), 1);
+    EXPECT_EQ(wide[10].field, 10);
+    wide.push_back(sized(24, 0));
+    EXPECT_EQ(placeVariables(wide), 2);
+    EXPECT_EQ(wide[11].pair, 2);
+}
+
+TEST(PairFileName, NumberBeforeTheExtension) {
+    EXPECT_EQ(pairFileName("SURVEY.TXT", 2), "SURVEY2.TXT");
+    EXPECT_EQ(pairFileName("out/data", 1), "out/data1");
+    EXPECT_EQ(pairFileName("a.b/data", 3), "a.b/data3");
+}
+
+TEST(LabelledCode, ThePositionalRule) {
+    EXPECT_EQ(labelledCode(1, std::nullopt), 1);
+    EXPECT_EQ(labelledCode(3, 2), 3);
+    EXPECT_EQ(labelledCode(1, 0), 0);
+    EXPECT_EQ(labelledCode(2, -1), 0);
+}
+
+TEST(Formats, ByExtensionAndContent) {
+    std::string why;
+    struct Case {
+        const char* path;
+        std::string head;
+        Format out;
+    } cases[] = {
+        {"a.sav", "$FL2@(#)", Format::Sav},
+        {"a.SAV", "$FL3@(#)", Format::Zsav},
+        {"a.zsav", "$FL2", Format::Sav},
+        {"a.dta", "<stata_dta><header>", Format::Dta},
+        {"a.dta", std::string("\x72\x02\x01\x00", 4), Format::Dta},
+        {"a.xpt", "HEADER RECORD*******LIBRARY", Format::Xpt},
+        {"a.csv", "x,y\n1,2\n", Format::Csv},
+        {"noext", "$FL2", Format::Sav},
+        {"a.sav", "x,y\n", Format::Unknown},
+        {"a.dta", "$FL2", Format::Unknown},
+        {"a.csv", "$FL2", Format::Unknown},
+        {"a.sav", "", Format::Unknown},
+        {"a.doc", "hello", Format::Unknown},
+        {"a.sav", std::string("\x1c\0\0\0\0\0\0\0ENCRYPTEDSAV", 20), Format::Unknown},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sourceFormat(c.path, c.head, why), c.out) << c.path << " " << c.head;
+    sourceFormat("a.sav", std::string("\x1c\0\0\0\0\0\0\0ENCRYPTEDSAV", 20), why);
+    EXPECT_NE(why.find("encrypted"), std::string::npos);
+}
+
+}  // namespace

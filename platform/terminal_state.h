@@ -1,0 +1,41 @@
+// What the parts of the terminal back end share: the state its signal
+// handlers read, and the steps that give up and take back the terminal.
+#pragma once
+
+#include <termios.h>
+
+#include <csignal>
+
+namespace platform::term_detail {
+
+// Kept in plain globals because the signal handlers read them.
+struct TermState {
+    int inFd = -1;
+    termios saved{};
+    termios rawModes{};
+    // The terminal is in raw mode now / the program wants it so.
+    volatile std::sig_atomic_t raw = 0;
+    volatile std::sig_atomic_t rawWanted = 0;
+    // A child program has the terminal: stop and continue leave it alone.
+    volatile std::sig_atomic_t childRunning = 0;
+    // Descriptor of the live ANSI display, or -1.
+    volatile std::sig_atomic_t outFd = -1;
+    // -1: nothing to undo on the output; 0: reset colours only; n > 0: also
+    // put the cursor on the line after row n.
+    volatile std::sig_atomic_t exitRow = -1;
+    // The program set a cursor shape, so the terminal's own is put back.
+    volatile std::sig_atomic_t shapeSet = 0;
+    // Bumped by a resize or a continue: what the terminal shows must be redrawn.
+    volatile std::sig_atomic_t generation = 0;
+};
+extern TermState g;
+
+// Installs the handlers that restore the terminal on exit, on ending signals
+// and on a stop, and that retake it on continuing. Idempotent.
+void installHandlers();
+// The terminal in the modes the program found it in (async-signal-safe).
+void cookedNow();
+// Raw mode again, if the program wants it and it is not on.
+void rawAgain();
+
+}  // namespace platform::term_detail
