@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/virtual_console.h"
 #include "tests/support/testdir.h"
 #include "worksheet/commands.h"
 #include "worksheet/handlers.h"
@@ -138,6 +139,32 @@ TEST(Numbers, RegressionANumberBeyondARealWasTakenAsInfinity) {
                              "    C5              n=  1"})
         EXPECT_EQ(count(r, line), 1) << line;
     EXPECT_EQ(count(r, "    C2              n=  3"), 0);
+}
+
+// On a terminal: the command line keeps the session's commands, and F1 there
+// names its keys and HELP.
+TEST(CommandLine, UpRecallsACommandAndF1NamesTheKeysAndHelp) {
+    using platform::kExtendedKey;
+    std::vector<int> keys = platform::typedText("\nset c1\n1 2 3\nend\nsum c1\n");
+    keys.insert(keys.end(), {kExtendedKey | platform::scan::Up, platform::kEnter, platform::kHelpKey, 'z'});
+    const auto rest = platform::typedText("stop\nnx");
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    platform::VirtualConsole con(keys);
+    std::string help;
+    int waits = 0;
+    const int helpUp = static_cast<int>(keys.size() - rest.size());  // the wait for the key closing it
+    con.onKeyWait([&] {
+        if (++waits == helpUp)
+            for (const std::string& l : con.helpLines()) help += l + " ";
+    });
+    EXPECT_EQ(worksheet::runGridlore(con), 0);
+    const std::string t = con.transcript();
+    std::size_t sums = 0;
+    for (std::size_t at = 0; (at = t.find("Sum of     C1   =     6.000", at)) != std::string::npos; ++at) ++sums;
+    EXPECT_EQ(sums, 2u) << t;
+    for (const char* part : {"GRIDLORE:", "Up and Down recall", "F3", "HELP lists the commands", "STOP ends GRIDLORE",
+                             "Ctrl-C"})
+        EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
 }
 
 TEST(SetCommand, AppendsToTheColumn) {
