@@ -193,8 +193,8 @@ public:
     std::string readLine(std::size_t maxLen = kTypedLineMax);
     // The same with the line editor on a terminal: Left, Right, Home, End,
     // Del and BACKSPACE edit, Up and Down recall the lines of history, F3
-    // copies the last one from the cursor on. Scripted lines are read as
-    // above. The line read is added to history.
+    // copies the last one from the cursor on; the line read is added to
+    // history. Scripted lines are read as above and kept nowhere.
     std::string readLine(std::size_t maxLen, LineHistory& history);
     bool keyPressed();
     // What the capture key does: hands the 2000 characters of the screen to
