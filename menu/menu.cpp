@@ -116,7 +116,7 @@ void titleScreen(Console& con, bool silenced) {
 
     say(con, colour::White, "      Press ENTER to proceed    ");
     if (!silenced) survey::playOpeningTune(con);
-    con.readLine();
+    survey::waitForEnter(con);
 }
 
 namespace {
