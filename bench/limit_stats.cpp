@@ -1,13 +1,17 @@
 // Practical single-core speed limit for the measures of two real variables:
 // the plain program a careful C programmer writes in an afternoon, used as
 // the yardstick. Usage: limit_stats FILE FIELD_X FIELD_Y MISSING_X MISSING_Y
-//   Fields are 1-based and split on ',', ';' or blanks; values read by strtod.
+//   One pass over the file; fields are 1-based and split on ',', ';' or
+//   blanks; values read in place by std::from_chars. Median and quartiles by
+//   nth_element, the mode by a hash count.
 // Prints n, mean, median, quartiles, mode, variance, sd, skewness, kurtosis of
 // each variable, then r, t and p, the regression line and Welch's t, df, p.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "limit_lines.h"
@@ -16,7 +20,7 @@ namespace {
 
 bool is_sep(char c) { return c == ',' || c == ';' || c == ' ' || c == '\t'; }
 
-// Field `want` of [p, e) by strtod, 0 when absent or not a number.
+// Field `want` of [p, e) by from_chars, 0 when absent or not a number.
 double field(const char* p, const char* e, int want) {
     while (p < e && *p == ' ') ++p;
     for (int f = 1; f < want; ++f) {
@@ -25,9 +29,11 @@ double field(const char* p, const char* e, int want) {
         ++p;
         while (p < e && *p == ' ') ++p;
     }
-    char* end = nullptr;
-    double v = std::strtod(p, &end);
-    return end == p || end > e ? 0 : v;
+    const char* f = p;
+    while (f < e && !is_sep(*f)) ++f;
+    double v = 0;
+    const auto r = std::from_chars(p + (p < f && *p == '+'), f, v);
+    return r.ec == std::errc() && r.ptr == f ? v : 0;
 }
 
 struct One {
@@ -36,50 +42,63 @@ struct One {
     bool hasMode = false;
 };
 
-double at(const std::vector<double>& v, double p) {
-    const std::size_t n = v.size();
-    if (p <= 1) return v[0];
-    if (p >= static_cast<double>(n)) return v[n - 1];
+// The k-th smallest (0-based) of work[from..], leaving the smaller ones
+// before it: successive ranks in ascending order each cost one partial pass.
+double rank(std::vector<double>& work, std::size_t& from, std::size_t k) {
+    std::nth_element(work.begin() + static_cast<std::ptrdiff_t>(from), work.begin() + static_cast<std::ptrdiff_t>(k),
+                     work.end());
+    from = k;
+    return work[k];
+}
+
+// The value at 1-based position p of the sorted values, interpolated; the
+// positions asked for must not decrease.
+double at(std::vector<double>& work, std::size_t& from, double p) {
+    const std::size_t n = work.size();
+    if (p <= 1) return rank(work, from, 0);
+    if (p >= static_cast<double>(n)) return rank(work, from, n - 1);
     const std::size_t k = static_cast<std::size_t>(p);
-    return v[k - 1] + (v[k] - v[k - 1]) * (p - static_cast<double>(k));
+    const double lo = rank(work, from, k - 1);
+    const double frac = p - static_cast<double>(k);
+    if (frac == 0) return lo;
+    // The next value up is the smallest of those after it.
+    const double hi = *std::min_element(work.begin() + static_cast<std::ptrdiff_t>(k), work.end());
+    return lo + (hi - lo) * frac;
 }
 
 One describe(const std::vector<double>& all, double missing, std::vector<double>& work) {
     One o;
     double sum = 0;
+    work.clear();
     for (double v : all)
-        if (v != missing) ++o.n, sum += v;
+        if (v != missing) ++o.n, sum += v, work.push_back(v);
     if (o.n < 2) return o;
     const double n = static_cast<double>(o.n);
     o.mean = sum / n;
     double s2 = 0, s3 = 0, s4 = 0;
-    for (double v : all)
-        if (v != missing) {
-            const double d = v - o.mean, d2 = d * d;
-            s2 += d2, s3 += d2 * d, s4 += d2 * d2;
-        }
+    for (double v : work) {
+        const double d = v - o.mean, d2 = d * d;
+        s2 += d2, s3 += d2 * d, s4 += d2 * d2;
+    }
     o.var = s2 / n;
     const double ss = s2 / (n - 1);
     o.sd = std::sqrt(ss);
     o.skew = s3 / n / (ss * o.sd);
     o.kurt = s4 / n / (ss * ss) - 3;
-    work.clear();
-    for (double v : all)
-        if (v != missing) work.push_back(v);
-    std::sort(work.begin(), work.end());
+    // The mode: the smallest of the most frequent values.
+    std::unordered_map<double, long long> counts;
+    counts.reserve(work.size() / 8);
+    for (double v : work) ++counts[v == 0 ? 0.0 : v];
+    long long best = 1;
+    for (const auto& [v, c] : counts)
+        if (c > best || (c == best && best > 1 && v < o.mode)) best = c, o.mode = v;
+    o.hasMode = best > 1;
+    // Positions in ascending order: q1, median, q3.
+    std::size_t from = 0;
     const std::size_t h = work.size() / 2;
-    o.median = work.size() % 2 ? work[h] : (work[h - 1] + work[h]) / 2;
-    o.q1 = at(work, (n + 1) / 4);
-    o.q3 = at(work, (n + 1) / 4 * 3);
-    long long run = 1, best = 0;
-    for (std::size_t i = 1; i < work.size(); ++i) {
-        if (work[i] == work[i - 1]) {
-            if (++run > best) best = run, o.mode = work[i];
-        } else {
-            run = 1;
-        }
-    }
-    o.hasMode = best > 0;
+    o.q1 = at(work, from, (n + 1) / 4);
+    o.median = work.size() % 2 ? rank(work, from, h) : (rank(work, from, h - 1) + *std::min_element(work.begin() + static_cast<std::ptrdiff_t>(h), work.end())) / 2;
+    o.q3 = at(work, from, (n + 1) / 4 * 3);
     return o;
 }
 

@@ -1,5 +1,6 @@
 #include "common/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -66,17 +67,42 @@ std::string plainDecimal(double v) {
     return mant.substr(0, static_cast<std::size_t>(point)) + "." + mant.substr(static_cast<std::size_t>(point));
 }
 
+
+// The exact decimal expansion of |v| (a double has a finite one) cut to d
+// decimals, rounded up when the next digit is 5 or more: halves away from zero.
+std::string roundExact(double v, int d) {
+    int exp2 = 0;
+    std::frexp(v, &exp2);
+    // v is a 53-bit integer times 2^(exp2 - 53): at most 53 - exp2 decimals,
+    // so printing that many (and one past d) involves no rounding at all.
+    const int exactDecimals = std::max(0, 53 - exp2);
+    const int shown = std::max(d + 1, exactDecimals);
+    std::string buf(static_cast<std::size_t>(std::max(exp2, 1)) / 3 + static_cast<std::size_t>(shown) + 8, '\0');
+    const int len = std::snprintf(buf.data(), buf.size(), "%.*f", shown, v);
+    buf.resize(static_cast<std::size_t>(len));
+    return roundDecimal(buf, d);
+}
+
 }  // namespace
 
 std::string fixed(double value, int width, int decimals) {
     if (decimals < 0) decimals = 0;
     if (std::isnan(value)) return padLeft("NAN", width);
     if (std::isinf(value)) return padLeft(value < 0 ? "-INF" : "INF", width);
+    const double magnitude = std::fabs(value);
     // The shortest digits that read back as the same double, as a plain
-    // decimal string: the number's decimal value. Round that, not the binary
-    // fraction.
-    std::string digits = plainDecimal(std::fabs(value));
-    std::string body = roundDecimal(digits, decimals);
+    // decimal string: the number's decimal value, whose halves are rounded
+    // (2.675 is 2.68, though the double is 2.67499...).
+    std::string digits = plainDecimal(magnitude);
+    std::string body;
+    const std::size_t point = digits.find('.');
+    const int shortDecimals = point == std::string::npos ? 0 : static_cast<int>(digits.size() - point - 1);
+    // Where those digits end before the last place shown, what follows is the
+    // double's own digits, not zeros; they only differ from zeros when a unit
+    // in the last place of the double reaches the last place shown.
+    const double ulp = std::nextafter(magnitude, HUGE_VAL) - magnitude;
+    if (decimals >= shortDecimals && !(ulp * std::pow(10.0, decimals) < 0.5)) body = roundExact(magnitude, decimals);
+    else body = roundDecimal(digits, decimals);
     bool zero = body.find_first_not_of("0.") == std::string::npos;
     if (value < 0 && !zero) body.insert(0, "-");
     return padLeft(body, width);

@@ -1,5 +1,6 @@
 #include "common/typed.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -25,8 +26,13 @@ std::optional<double> parseReal(std::string_view t) {
         if (exp == 0) return std::nullopt;
     }
     if (i != t.size()) return std::nullopt;
-    const std::string s(t);
-    const double v = std::strtod(s.c_str(), nullptr);
+    // In place: from_chars takes no plus sign, and reads what strtod reads.
+    const char* first = t.data() + (t.front() == '+');
+    double v = 0;
+    const auto r = std::from_chars(first, t.data() + t.size(), v);
+    // Beyond the range of a real (refused below) or under it (0 or a
+    // subnormal): strtod decides, on a copy ended by a NUL.
+    if (r.ec == std::errc::result_out_of_range) v = std::strtod(std::string(t).c_str(), nullptr);
     if (!std::isfinite(v)) return std::nullopt;
     return v;
 }

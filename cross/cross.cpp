@@ -27,7 +27,7 @@ bool rejectAxis(platform::Console& con, const Axis& axis, const std::string& nam
 
 // One analysis on the values the frame has read; returns once the user has
 // seen the table, or the reason there is none, and pressed ENTER.
-void analyse(survey::ModuleFrame& frame, const survey::Analysis& a) {
+void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvTables* csv) {
     platform::Console& con = frame.console();
     const survey::ChosenVariable& row = a.vars[0];
     const survey::ChosenVariable& col = a.vars[1];
@@ -57,15 +57,16 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a) {
 
     const TableHeading heading{frame.labels(), {row.name, row.ref.firstEntry}, {col.name, col.ref.firstEntry},
                                frame.dataFileName()};
+    if (csv) csv->write(frame, crosstabRecords(t, heading));
     printTable(con, t, options, heading);
     survey::waitForEnter(con, survey::Question::ResultWait);
 }
 
 }  // namespace
 
-int runCross(platform::Console& con) {
+int runCross(platform::Console& con, survey::CsvTables* csv) {
     survey::ModuleFrame frame(con, survey::Module::Cross);
-    return frame.run([&frame](survey::Analysis& a) { analyse(frame, a); });
+    return frame.run([&frame, csv](survey::Analysis& a) { analyse(frame, a, csv); });
 }
 
 }  // namespace cross

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "platform/console.h"
+#include "survey/csv_tables.h"
 
 namespace cross {
 
-// The whole program; returns its exit status.
-int runCross(platform::Console& con);
+// The whole program; returns its exit status. csv, when given, receives
+// every table shown.
+int runCross(platform::Console& con, survey::CsvTables* csv = nullptr);
 
 }  // namespace cross

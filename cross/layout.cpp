@@ -1,5 +1,7 @@
 #include "cross/layout.h"
 
+#include "survey/csv_tables.h"
+
 #include <algorithm>
 
 #include "common/format.h"
@@ -218,6 +220,45 @@ void showTableError(Console& con, std::string_view message) {
 
 void ShowSpanError(Console& con, std::string_view name) {
     showTableError(con, " ERROR !   More than nine consecutive values in " + std::string(name) + " ");
+}
+
+std::vector<common::CsvRecord> crosstabRecords(const Crosstab& t, const TableHeading& h) {
+    const std::string vars = h.row.name + " by " + h.col.name;
+    const std::string table = "crosstab of " + vars;
+    const Axis& rows = t.rows();
+    const Axis& cols = t.cols();
+    auto rowLabel = [&](int r) { return std::string(h.labels.valueLabel(h.row.firstEntry, rows.min, r)); };
+    auto colLabel = [&](int c) { return std::string(h.labels.valueLabel(h.col.firstEntry, cols.min, c)); };
+    std::vector<common::CsvRecord> out;
+    for (int r = rows.min; r <= rows.max; ++r) {
+        for (int c = cols.min; c <= cols.max; ++c) {
+            const survey::TableCell cell{std::to_string(r), rowLabel(r), std::to_string(c), colLabel(c)};
+            out.push_back(survey::tableRecord(table, cell, "count", static_cast<double>(t.count(r, c))));
+            out.push_back(survey::tableRecord(table, cell, "row percent", t.rowPercent(r, c).value()));
+            out.push_back(survey::tableRecord(table, cell, "column percent", t.colPercent(r, c).value()));
+            out.push_back(survey::tableRecord(table, cell, "total percent", t.totalPercent(r, c).value()));
+            out.push_back(survey::tableRecord(table, cell, "expected", t.expected(r, c).value()));
+            out.push_back(survey::tableRecord(table, cell, "chi-square contribution", t.contribution(r, c)));
+        }
+        const survey::TableCell total{std::to_string(r), rowLabel(r), "TOTAL", ""};
+        out.push_back(survey::tableRecord(table, total, "count", static_cast<double>(t.rowTotal(r))));
+        out.push_back(survey::tableRecord(table, total, "total percent", t.rowShare(r).value()));
+    }
+    for (int c = cols.min; c <= cols.max; ++c) {
+        const survey::TableCell total{"TOTAL", "", std::to_string(c), colLabel(c)};
+        out.push_back(survey::tableRecord(table, total, "count", static_cast<double>(t.colTotal(c))));
+        out.push_back(survey::tableRecord(table, total, "total percent", t.colShare(c).value()));
+    }
+    out.push_back(survey::tableRecord(table, {"TOTAL", "", "TOTAL", ""}, "count", static_cast<double>(t.valid())));
+    out.push_back(survey::tableRecord(table, {}, "missing cases", static_cast<double>(t.missing())));
+    const std::string chi = "chi-square of " + vars;
+    const ChiSummary s = t.summary();
+    out.push_back(survey::tableRecord(chi, {}, "chi-square", s.chiSquare));
+    out.push_back(survey::tableRecord(chi, {}, "df", s.df));
+    out.push_back(survey::tableRecord(chi, {}, "significance", s.significance));
+    out.push_back(survey::tableRecord(chi, {}, "cells with expected below 5", s.smallCells));
+    out.push_back(survey::tableRecord(chi, {}, "cells", s.cells));
+    return out;
 }
 
 }  // namespace cross

@@ -5,7 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/csv.h"
 #include "cross/crosstab.h"
 #include "platform/console.h"
 #include "survey/labels.h"
@@ -47,6 +49,13 @@ void PrintTableHeader(Console& con, const Crosstab& t, const TableHeading& h);
 // valid case, paging as it goes, down to the valid and missing counts and,
 // when a '5' was chosen, the chi-square summary; the last line is not ended.
 void printTable(Console& con, const Crosstab& t, std::string_view options, const TableHeading& h);
+
+// The table as CSV records: "crosstab of ROW by COL" with every cell's
+// count, row, column and total percent, expected value and chi-square
+// contribution (whichever options the screen shows), the row and column
+// totals and the missing cases; then "chi-square of ROW by COL" with the
+// summary under the table. The labels are the ones the screen shows.
+std::vector<common::CsvRecord> crosstabRecords(const Crosstab& t, const TableHeading& h);
 
 // A cleared screen with the message in the error highlight, then
 // "Press ENTER" and the wait.

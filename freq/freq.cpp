@@ -129,7 +129,7 @@ void saveDialogue(Console& con, survey::ModuleFrame& frame, const survey::Chosen
 
 }  // namespace
 
-void analyse(survey::ModuleFrame& frame, survey::Analysis& a) {
+void analyse(survey::ModuleFrame& frame, survey::Analysis& a, survey::CsvTables* csv) {
     Console& con = frame.console();
     const survey::ChosenVariable& var = a.vars.front();
     const FreqTable t = countValues(var.values, var.missing);
@@ -139,13 +139,14 @@ void analyse(survey::ModuleFrame& frame, survey::Analysis& a) {
         survey::failAnalysis(con, " Number(s) in " + var.name + " are out of range.  Choose again .. ");
         return;
     }
+    if (csv) csv->write(frame, frequencyRecords(t, var.name, var.missing, frame.labels(), var.ref.firstEntry));
     showTable(con, frame, var, t);
     saveDialogue(con, frame, var, t);
 }
 
-int runFreq(Console& con) {
+int runFreq(Console& con, survey::CsvTables* csv) {
     survey::ModuleFrame frame(con, survey::Module::Freq);
-    return frame.run([&](survey::Analysis& a) { analyse(frame, a); });
+    return frame.run([&](survey::Analysis& a) { analyse(frame, a, csv); });
 }
 
 }  // namespace freq

@@ -3,14 +3,16 @@
 #pragma once
 
 #include "platform/console.h"
+#include "survey/csv_tables.h"
 #include "survey/frame.h"
 
 namespace freq {
 
 // The module's part of one analysis, from the range check to the save dialogue.
-void analyse(survey::ModuleFrame& frame, survey::Analysis& a);
+// The table also goes to csv when given.
+void analyse(survey::ModuleFrame& frame, survey::Analysis& a, survey::CsvTables* csv = nullptr);
 
-// The whole program.
-int runFreq(platform::Console& con);
+// The whole program; csv, when given, receives every table shown.
+int runFreq(platform::Console& con, survey::CsvTables* csv = nullptr);
 
 }  // namespace freq

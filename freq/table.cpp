@@ -1,5 +1,9 @@
 #include "freq/table.h"
 
+#include <string>
+
+#include "survey/csv_tables.h"
+
 #include <vector>
 
 namespace freq {
@@ -36,6 +40,26 @@ int barLength(std::int64_t count, std::int64_t n) {
     std::int64_t k = 0;
     while (k * n < count * 50) ++k;
     return static_cast<int>(k);
+}
+
+std::vector<common::CsvRecord> frequencyRecords(const FreqTable& t, std::string_view name, int missingCode,
+                                                const survey::LabelsList& labels, int firstEntry) {
+    const std::string table = "frequencies of " + std::string(name);
+    std::vector<common::CsvRecord> out;
+    for (int v = t.min; v <= t.max; ++v) {
+        const survey::TableCell cell{std::to_string(v), std::string(labels.valueLabel(firstEntry, t.min, v)), "", ""};
+        out.push_back(survey::tableRecord(table, cell, "count", static_cast<double>(t.countOf(v))));
+        out.push_back(survey::tableRecord(table, cell, "percent", t.percent(v).value()));
+        out.push_back(survey::tableRecord(table, cell, "valid percent", t.validPercent(v).value()));
+        out.push_back(survey::tableRecord(table, cell, "cumulative percent", t.cumulativePercent(v).value()));
+    }
+    const survey::TableCell missing{std::to_string(missingCode), "MISSING", "", ""};
+    out.push_back(survey::tableRecord(table, missing, "count", static_cast<double>(t.missing)));
+    out.push_back(survey::tableRecord(table, missing, "percent", t.missingPercent().value()));
+    const survey::TableCell total{"TOTAL", "", "", ""};
+    out.push_back(survey::tableRecord(table, total, "count", static_cast<double>(t.n)));
+    out.push_back(survey::tableRecord(table, total, "valid cases", static_cast<double>(t.valid())));
+    return out;
 }
 
 }  // namespace freq

@@ -6,8 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <vector>
 
+#include "common/csv.h"
 #include "common/format.h"
+#include "survey/labels.h"
 
 namespace freq {
 
@@ -36,6 +40,12 @@ struct FreqTable {
 
 // Counts values that lie in 0..20; values above 20 are the caller's to reject.
 FreqTable countValues(std::span<const std::int16_t> x, std::int16_t missingCode);
+
+// The table as CSV records ("frequencies of NAME"): per value its count and
+// three percentages, the missing cases, and the totals. Labels are the ones
+// the screen shows.
+std::vector<common::CsvRecord> frequencyRecords(const FreqTable& t, std::string_view name, int missingCode,
+                                                const survey::LabelsList& labels, int firstEntry);
 
 // Bar length for count of n cases: one character per started 2 percent,
 // 25 for all cases. Decided on the exact fraction, so 28 % is 14, not 15.

@@ -273,15 +273,4 @@ bool readCsvFile(const std::string& path, DataSet& out, Progress& progress, std:
     return readCsvText(bytes, out, progress, error);
 }
 
-std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\";\t\r\n") == std::string_view::npos && trimmed(text) == text) return std::string(text);
-    std::string q = "\"";
-    for (char c : text) {
-        if (c == '"') q += '"';
-        q += c;
-    }
-    q += '"';
-    return q;
-}
-
 }  // namespace interchange

@@ -22,8 +22,6 @@ bool splitCsv(std::string_view text, std::vector<std::vector<std::string>>& reco
 bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::string& error);
 bool readCsvFile(const std::string& path, DataSet& out, Progress& progress, std::string& error);
 
-// The field as CSV writes it, quoted when it must be.
-std::string csvField(std::string_view text);
 // Latin-1 bytes as UTF-8.
 std::string latin1ToUtf8(std::string_view bytes);
 bool validUtf8(std::string_view bytes);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "common/csv.h"
 #include "interchange/cli.h"
 #include "interchange/csv.h"
 #include "interchange/formats.h"
@@ -27,7 +28,7 @@ std::string exportName(const std::string& name) {
 
 void writeCsv(const DataSet& data, platform::ReplacingFile& f) {
     std::string line;
-    for (std::size_t k = 0; k < data.vars.size(); ++k) line += (k ? "," : "") + csvField(data.vars[k].name);
+    for (std::size_t k = 0; k < data.vars.size(); ++k) line += (k ? "," : "") + common::csvField(data.vars[k].name);
     f.writeLine(line);
     for (std::size_t row = 0; row < data.cases; ++row) {
         line.clear();

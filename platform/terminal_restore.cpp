@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fdio.h"
+#include "platform/replacement.h"
 #include "platform/terminal.h"
 #include "platform/terminal_state.h"
 
@@ -92,6 +93,7 @@ void retakeNow() {
 void onSignal(int sig, siginfo_t* info, void*) {
     int savedErrno = errno;
     restoreNow();
+    removePendingTemporaries();
     ::sigaction(sig, &previous[sig], nullptr);
     // A fault raised by the kernel recurs when the handler returns; any other
     // signal is raised again, blocked until the handler returns, then

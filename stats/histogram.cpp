@@ -4,7 +4,7 @@
 
 namespace stats {
 
-int clampClasses(long long typed) {
+int clampClasses(double typed) {
     if (typed < kMinClasses) return kMinClasses;
     if (typed > kMaxClasses) return kMaxClasses;
     return static_cast<int>(typed);

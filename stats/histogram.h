@@ -11,8 +11,8 @@ constexpr int kMinClasses = 2, kMaxClasses = 20;
 // The longest bar.
 constexpr int kMaxBar = 30;
 
-// A typed number of classes forced into 2..20.
-int clampClasses(long long typed);
+// A typed whole number of classes, of any size, forced into 2..20.
+int clampClasses(double typed);
 
 // The span max + 1 - min must be a positive number for classes to have a
 // width.

@@ -1,12 +1,9 @@
-#include <string>
-#include <vector>
-
-#include "platform/console.h"
 #include "stats/stats.h"
+#include "survey/csv_tables.h"
 
-// The module takes no arguments.
+// The module takes no arguments but --csv FILE.
 int main(int argc, char** argv) {
-    return platform::runProgram(argc, argv, [](platform::Console& con, const std::vector<std::string>&) {
-        return stats::runStats(con);
+    return survey::runModule(argc, argv, [](platform::Console& con, survey::CsvTables* csv) {
+        return stats::runStats(con, csv);
     });
 }

@@ -2,25 +2,10 @@
 
 #include <cmath>
 
+#include "common/sums.h"
+
 namespace stats {
-namespace {
-
-// A running sum that keeps the low-order digits a plain sum drops (Neumaier).
-class CompensatedSum {
-public:
-    void add(double v) {
-        const double t = sum_ + v;
-        if (std::fabs(sum_) >= std::fabs(v)) comp_ += (sum_ - t) + v;
-        else comp_ += (v - t) + sum_;
-        sum_ = t;
-    }
-    double value() const { return sum_ + comp_; }
-
-private:
-    double sum_ = 0, comp_ = 0;
-};
-
-}  // namespace
+using common::CompensatedSum;
 
 Measures measure(std::span<const double> values, double missing) {
     Measures m;

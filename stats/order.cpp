@@ -1,66 +1,16 @@
 #include "stats/order.h"
 
-#include <algorithm>
-#include <bit>
 #include <cmath>
+
+#include "common/radix_sort.h"
 
 namespace stats {
 
 namespace {
 
-constexpr std::uint64_t kSign = 1ULL << 63;
-
-// Negative values reversed below the positive ones; -0 is taken as 0 so that
-// equal values have equal keys.
-std::uint64_t keyOf(double v) {
-    if (v == 0) v = 0;
-    const auto b = std::bit_cast<std::uint64_t>(v);
-    return (b & kSign) ? ~b : b | kSign;
-}
-
-double valueOf(std::uint64_t k) { return std::bit_cast<double>((k & kSign) ? k & ~kSign : ~k); }
-
-// In-place most-significant-digit radix sort, a byte at a time, small runs
-// left to the comparison sort.
-void radixSort(std::uint64_t* first, std::uint64_t* last, int shift) {
-    for (;;) {
-        const std::size_t n = static_cast<std::size_t>(last - first);
-        if (n < 256 || shift < 0) {
-            std::sort(first, last);
-            return;
-        }
-        std::size_t count[256] = {};
-        for (const std::uint64_t* p = first; p != last; ++p) ++count[(*p >> shift) & 255];
-        if (count[(*first >> shift) & 255] == n) {  // one bucket: next byte
-            shift -= 8;
-            continue;
-        }
-        std::size_t next[256], end[256], pos = 0;
-        for (int b = 0; b < 256; ++b) {
-            next[b] = pos;
-            pos += count[b];
-            end[b] = pos;
-        }
-        for (int b = 0; b < 256; ++b) {
-            while (next[b] < end[b]) {
-                std::uint64_t v = first[next[b]];
-                std::size_t d = (v >> shift) & 255;
-                while (d != static_cast<std::size_t>(b)) {
-                    std::swap(v, first[next[d]++]);
-                    d = (v >> shift) & 255;
-                }
-                first[next[b]++] = v;
-            }
-        }
-        if (shift == 0) return;
-        std::size_t from = 0;
-        for (int b = 0; b < 256; ++b) {
-            if (count[b] > 1) radixSort(first + from, first + from + count[b], shift - 8);
-            from += count[b];
-        }
-        return;
-    }
-}
+// Keys in the values' order; -0 is taken as 0 so that equal values have
+// equal keys and one run counts for the mode.
+std::uint64_t keyOf(double v) { return common::orderKey(v == 0 ? 0.0 : v); }
 
 // The measures of a sorted sequence, read through get(i) (0-based).
 template <class Get>
@@ -114,8 +64,8 @@ OrderMeasures orderMeasures(std::span<const double> values, double missing, Sort
     work.reserve(values.size());
     for (double x : values)
         if (x != missing) work.push_back(keyOf(x));
-    radixSort(work.data(), work.data() + work.size(), 56);
-    return measureOrdered(work.size(), [&](std::size_t i) { return valueOf(work[i]); });
+    common::radixSort(work);
+    return measureOrdered(work.size(), [&](std::size_t i) { return common::keyValue(work[i]); });
 }
 
 }  // namespace stats

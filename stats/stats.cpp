@@ -1,5 +1,6 @@
 #include "stats/stats.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "common/format.h"
 #include "common/typed.h"
 #include "stats/report.h"
+#include "stats/report_csv.h"
 #include "stats/scatter.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
@@ -24,22 +26,40 @@ bool askYes(Console& con, std::string_view question) {
     return survey::askYesNo(con, question, survey::Repeat::AskAgain);
 }
 
-double askReal(Console& con, const std::string& prompt) {
+// Asks until parse takes the answer; message tells what was wrong, help
+// what is wanted.
+template <class Parse>
+auto askUntil(Console& con, const std::string& prompt, Parse&& parse, std::string_view message,
+              std::string_view help) {
     for (;;) {
         con.write(prompt);
-        platform::HelpScope help(con, {"A number, such as 12 or -3.5."});
-        if (auto v = common::parseReal(con.readLine(25))) return *v;
-        survey::errorLine(con, " Not a number.  Try again .. ");
+        platform::HelpScope scope(con, {std::string(help)});
+        if (auto v = parse(con.readLine(25))) return *v;
+        survey::errorLine(con, message);
     }
 }
 
+double askReal(Console& con, const std::string& prompt) {
+    return askUntil(con, prompt, common::parseReal, " Not a number.  Try again .. ", "A number, such as 12 or -3.5.");
+}
+
 long long askWhole(Console& con, const std::string& prompt) {
-    for (;;) {
-        con.write(prompt);
-        platform::HelpScope help(con, {"A whole number, such as 3 or -1."});
-        if (auto v = common::parseWhole(con.readLine(25))) return *v;
-        survey::errorLine(con, " Not a whole number.  Try again .. ");
-    }
+    return askUntil(con, prompt, common::parseWhole, " Not a whole number.  Try again .. ",
+                    "A whole number, such as 3 or -1.");
+}
+
+// The number of classes is forced into 2..20, so a whole number of any size
+// is taken, not only one a 64-bit integer holds exactly.
+int askClasses(Console& con) {
+    const double typed = askUntil(
+        con, "No of classes in the histogram [2-20] ?   ",
+        [](std::string_view text) {
+            const auto v = common::parseReal(text);
+            return v && *v == std::floor(*v) ? v : std::nullopt;
+        },
+        " Not a whole number.  Try again .. ",
+        "A whole number of classes; one outside 2 to 20 is taken as the nearest of them.");
+    return clampClasses(typed);
 }
 
 void showPage(Console& con, const Page& p) {
@@ -52,8 +72,13 @@ void showPage(Console& con, const Page& p) {
 
 class Cycle {
 public:
-    Cycle(survey::ModuleFrame& frame, const survey::Analysis& a)
-        : frame_(frame), con_(frame.console()), a_(a), x_(a.vars[0]), y_(a.vars.size() > 1 ? &a.vars[1] : nullptr) {}
+    Cycle(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvTables* csv)
+        : frame_(frame),
+          con_(frame.console()),
+          a_(a),
+          x_(a.vars[0]),
+          y_(a.vars.size() > 1 ? &a.vars[1] : nullptr),
+          csv_(csv) {}
 
     void run() {
         con_.clearScreen();
@@ -71,6 +96,7 @@ public:
         checkUsable(report_.x);
         if (report_.y) checkUsable(*report_.y);
         if (!skipped_) {
+            toCsv(reportRecords(report_));
             showPage(con_, pageOne(report_));
             survey::waitForEnter(con_, survey::Question::ResultWait);
             showPage(con_, pageTwo(report_));
@@ -83,6 +109,10 @@ public:
     }
 
 private:
+    void toCsv(const std::vector<common::CsvRecord>& records) {
+        if (csv_) csv_->write(frame_, records);
+    }
+
     // A variable with nothing to measure replaces the report by a message.
     void checkUsable(const VariableFigures& v) {
         std::string message;
@@ -128,6 +158,7 @@ private:
             if (g == 0) con_.writeLine();
         }
         const GroupTest t = stats::groupTest(x_.reals, x_.missingReal, y_->reals, y_->missingReal, range[0], range[1]);
+        toCsv(groupRecords(x_.name, y_->name, names, range, t));
         con_.clearScreen();
         con_.write(std::string(kIndent) + "Twosample test of " + x_.name + " by " + y_->name);
         con_.gotoXY(60, 1);
@@ -161,7 +192,7 @@ private:
             survey::errorLine(con_, " The maximum + 1 must lie above the minimum.  Try again .. ");
         }
         con_.writeLine();
-        const int classes = clampClasses(askWhole(con_, "No of classes in the histogram [2-20] ?   "));
+        const int classes = askClasses(con_);
         const Histogram h(var.reals, var.missingReal, min, max, classes);
         HistogramFigures f;
         f.name = var.name;
@@ -169,6 +200,7 @@ private:
         f.first = first;
         f.valid = fig.measures.n;
         f.cases = a_.n;
+        toCsv(histogramRecords(f, h));
         showPage(con_, histogramTable(f, frame_.dataFileName(), h));
         survey::waitForEnter(con_, survey::Question::ResultWait);
         con_.clearScreen();
@@ -234,17 +266,20 @@ private:
     const survey::Analysis& a_;
     const ChosenVariable& x_;
     const ChosenVariable* y_;
+    survey::CsvTables* csv_;
     Report report_;
     bool skipped_ = false;
 };
 
 }  // namespace
 
-void analyse(survey::ModuleFrame& frame, const survey::Analysis& a) { Cycle(frame, a).run(); }
+void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvTables* csv) {
+    Cycle(frame, a, csv).run();
+}
 
-int runStats(platform::Console& con) {
+int runStats(platform::Console& con, survey::CsvTables* csv) {
     survey::ModuleFrame frame(con, survey::Module::Stats);
-    return frame.run([&frame](survey::Analysis& a) { analyse(frame, a); });
+    return frame.run([&frame, csv](survey::Analysis& a) { analyse(frame, a, csv); });
 }
 
 }  // namespace stats

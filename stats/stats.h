@@ -3,13 +3,15 @@
 #pragma once
 
 #include "platform/console.h"
+#include "survey/csv_tables.h"
 #include "survey/frame.h"
 
 namespace stats {
 
-void analyse(survey::ModuleFrame& frame, const survey::Analysis& a);
+// Every table shown also goes to csv when given.
+void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvTables* csv = nullptr);
 
-// The whole program.
-int runStats(platform::Console& con);
+// The whole program; csv, when given, receives every table shown.
+int runStats(platform::Console& con, survey::CsvTables* csv = nullptr);
 
 }  // namespace stats

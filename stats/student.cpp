@@ -1,39 +1,16 @@
 #include "stats/student.h"
 
 #include <cmath>
-#include <numbers>
+
+#include "common/student.h"
 
 namespace stats {
 
+// Outside the domain PX-STATS shows a probability of 1, no evidence, where
+// GRIDLORE's routine gives NaN for its callers to refuse first.
 double StudentTTail(double t, std::int64_t df) {
     if (std::isnan(t) || df < 1) return 1.0;
-    t = std::fabs(t);
-    if (std::isinf(t)) return 0.0;
-    const double n = static_cast<double>(df);
-    const double theta = std::atan(t / std::sqrt(n));
-    const double s = std::sin(theta);
-    // cos^2 theta = df / (df + t^2), without the cancellation of 1 - sin^2.
-    const double c2 = n / (n + t * t);
-    const bool odd = df % 2 == 1;
-    double sum = 0;
-    if (df > 1) {
-        double term = odd ? std::sqrt(c2) : 1.0;
-        std::int64_t k = odd ? 3 : 2;
-        sum = term;
-        // The terms only shrink, each by at least c2, so what is left after a
-        // term is below term / (1 - c2): stop once that cannot reach the sum.
-        const double rest = c2 < 1 ? 1.0 / (1.0 - c2) : HUGE_VAL;
-        while (k < df) {
-            term *= c2 * static_cast<double>(k - 1) / static_cast<double>(k);
-            sum += term;
-            k += 2;
-            if (term == 0 || term * rest < sum * 1e-17) break;
-        }
-        sum *= s;
-    }
-    if (odd) sum = (sum + theta) * (2 / std::numbers::pi);
-    const double p = 1.0 - sum;
-    return p < 0 ? 0.0 : (p > 1 ? 1.0 : p);
+    return common::studentTwoTail(t, df);
 }
 
 }  // namespace stats

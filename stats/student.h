@@ -5,10 +5,10 @@
 
 namespace stats {
 
-// P(|T| >= t) for a whole number df >= 1 of degrees of freedom, by the exact
-// finite series (Abramowitz and Stegun 26.7.3 for odd, 26.7.4 for even df).
-// Defined for t >= 0; a negative t is taken by its absolute value, and df < 1
-// gives 1 (no evidence), since no caller may rely on a value outside the domain.
+// P(|T| >= t) for a whole number df >= 1 of degrees of freedom
+// (common::studentTwoTail). Defined for t >= 0; a negative t is taken by its
+// absolute value, and df < 1 gives 1 (no evidence), since no caller may rely
+// on a value outside the domain.
 double StudentTTail(double t, std::int64_t df);
 
 }  // namespace stats

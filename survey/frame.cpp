@@ -90,7 +90,10 @@ std::string ModuleFrame::askFile(std::string_view prompt, std::string_view notFo
             path = *p;
             return name;
         }
-        errorLine(con_, " File " + name + std::string(notFoundTail));
+        if (p && platform::hasCaseTwin(*p))
+            errorLine(con_, " File " + name + " is ambiguous: two files differ only by case.  Try again.. ");
+        else
+            errorLine(con_, " File " + name + std::string(notFoundTail));
     }
 }
 

@@ -1,6 +1,8 @@
 // The w:d output rule shared by every program. Expected strings come from
-// Python's decimal module: Decimal(repr(x)) quantized ROUND_HALF_UP, a
-// negative zero shown without its sign, then right-aligned in w.
+// Python's decimal module: Decimal(repr(x)) quantized ROUND_HALF_UP where
+// repr's digits reach past the last place shown, else the exact Decimal(x)
+// quantized ROUND_HALF_UP; a negative zero shown without its sign, then
+// right-aligned in w.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -17,6 +19,12 @@ struct FixedCase {
     int width, decimals;
     const char* expected;
 };
+
+void expectFixed(const std::vector<FixedCase>& cases) {
+    for (const auto& c : cases)
+        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
+            << c.value << ":" << c.width << ":" << c.decimals;
+}
 
 TEST(Fixed, HalvesRoundAwayFromZeroOnTheDecimalValue) {
     const std::vector<FixedCase> cases = {
@@ -38,9 +46,7 @@ TEST(Fixed, HalvesRoundAwayFromZeroOnTheDecimalValue) {
         {5e-06, 0, 5, "0.00001"},
         {4.9999999e-06, 0, 5, "0.00000"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
-            << c.value << ":" << c.width << ":" << c.decimals;
+    expectFixed(cases);
 }
 
 TEST(Fixed, CarriesAndPercentages) {
@@ -54,12 +60,10 @@ TEST(Fixed, CarriesAndPercentages) {
         {9.95, 0, 1, "10.0"},
         {99.95, 0, 1, "100.0"},
         {-999.995, 0, 2, "-1000.00"},
-        {0.1, 0, 20, "0.10000000000000000000"},
+        {0.1, 0, 20, "0.10000000000000000555"},
         {1e-05, 0, 5, "0.00001"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
-            << c.value << ":" << c.width << ":" << c.decimals;
+    expectFixed(cases);
 }
 
 TEST(Fixed, NeverMinusZero) {
@@ -72,9 +76,7 @@ TEST(Fixed, NeverMinusZero) {
         {-1e-10, 8, 4, "  0.0000"},
         {0.0, 0, 3, "0.000"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
-            << c.value << ":" << c.width << ":" << c.decimals;
+    expectFixed(cases);
 }
 
 TEST(Fixed, RightAlignedAndGrowingWhenNeeded) {
@@ -90,9 +92,7 @@ TEST(Fixed, RightAlignedAndGrowingWhenNeeded) {
         {1e10, 16, 2, "  10000000000.00"},
         {1e22, 0, 0, "10000000000000000000000"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
-            << c.value << ":" << c.width << ":" << c.decimals;
+    expectFixed(cases);
 }
 
 TEST(Fixed, VeryLargeAndVerySmallMagnitudes) {
@@ -104,16 +104,30 @@ TEST(Fixed, VeryLargeAndVerySmallMagnitudes) {
         {-1e-100, 8, 4, "  0.0000"},
         {1.234e-60, 0, 3, "0.000"},
         {5e-324, 0, 2, "0.00"},
-        {1e70, 0, 2, "10000000000000000000000000000000000000000000000000000000000000000000000.00"},
+        {1e70, 0, 2, "10000000000000000725314363815292351261583744096465219555182101554790400.00"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(common::fixed(c.value, c.width, c.decimals), c.expected)
-            << c.value << ":" << c.width << ":" << c.decimals;
-    // The largest double: 309 integer digits starting 17976931348623157.
+    expectFixed(cases);
+    // The largest double: its own 309 integer digits.
     std::string big = common::fixed(1.7976931348623157e308, 0, 1);
     EXPECT_EQ(big.size(), 311u);
-    EXPECT_EQ(big.substr(0, 17), "17976931348623157");
-    EXPECT_EQ(big.substr(17), std::string(292, '0') + ".0");
+    EXPECT_EQ(big.substr(0, 40), "1797693134862315708145274237317043567980");
+    EXPECT_EQ(big.substr(303), "858368.0");
+}
+
+// Past the shortest digits that name a double, the printed digits are the
+// double's own, not zeros: an exact sum ...120.375 printed ...120.380.
+TEST(Fixed, DigitsPastTheShortestFormAreTheDoublesOwn) {
+    const std::vector<FixedCase> cases = {
+        {100005001208120.375, 0, 3, "100005001208120.375"},
+        {-100005001208120.375, 0, 3, "-100005001208120.375"},
+        {100005001208120.375, 0, 2, "100005001208120.38"},  // exact half, away from zero
+        {1000000000000001.75, 0, 1, "1000000000000001.8"},
+        {1000000000000001.75, 22, 3, "  1000000000000001.750"},
+        {123456789012345.39, 0, 3, "123456789012345.391"},
+        {0.3, 0, 20, "0.29999999999999998890"},
+        {9007199254740993.0, 0, 0, "9007199254740992"},
+    };
+    expectFixed(cases);
 }
 
 // Expected strings from Python's fractions module: Fraction(num, den) as a

@@ -1,5 +1,8 @@
 #include "cross/crosstab.h"
 
+#include "cross/layout.h"
+#include "survey/labels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -247,6 +250,62 @@ TEST(Crosstab, MatchesRChisqTest) {
                 EXPECT_NEAR(t.expected(t.rows().min + i, t.cols().min + j).value(), next(), 1e-9);
     }
     EXPECT_EQ(at, r->size());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> csvLines(const std::vector<common::CsvRecord>& records) {
+    std::vector<std::string> lines;
+    for (const auto& r : records) lines.push_back(r.line());
+    return lines;
+}
+
+// Rows (10, 20) and (30, 40): the figures from the fractions (E 12, 18, 28,
+// 42); R: chisq.test(correct = FALSE) gives 0.7937 on 1 df, p 0.3730.
+TEST(CrosstabRecords, EveryFigureOfTheTableAndTheSummaryAsCsv) {
+    survey::LabelsList labels;
+    for (auto [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"R", "Rows"}, {"R", "a"}, {"R", "b"}, {"C", "Columns"}, {"C", "x"}, {"C", "y"}})
+        labels.add({name, text});
+    const Crosstab t = fromCounts(1, 1, {{10, 20}, {30, 40}}).build();
+    const cross::TableHeading h{labels, {"R", 1}, {"C", 4}, "DATA.TXT"};
+    const auto got = csvLines(cross::crosstabRecords(t, h));
+    const std::string T = "crosstab of R by C,";
+    auto cell = [&](const std::string& at, const std::vector<std::string>& figures) {
+        const char* names[] = {"count", "row percent", "column percent", "total percent", "expected",
+                               "chi-square contribution"};
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < figures.size(); ++i) lines.push_back(T + at + names[i] + "," + figures[i] + "\r\n");
+        return lines;
+    };
+    std::vector<std::string> want;
+    for (const auto& block : {cell("1,a,1,x,", {"10", "33.333333333333336", "25", "10", "12", "0.3333333333333333"}),
+                              cell("1,a,2,y,", {"20", "66.66666666666667", "33.333333333333336", "20", "18",
+                                                "0.2222222222222222"}),
+                              std::vector<std::string>{T + "1,a,TOTAL,,count,30\r\n", T + "1,a,TOTAL,,total percent,30\r\n"},
+                              cell("2,b,1,x,", {"30", "42.857142857142854", "75", "30", "28", "0.14285714285714285"}),
+                              cell("2,b,2,y,", {"40", "57.142857142857146", "66.66666666666667", "40", "42",
+                                                "0.09523809523809523"}),
+                              std::vector<std::string>{T + "2,b,TOTAL,,count,70\r\n", T + "2,b,TOTAL,,total percent,70\r\n",
+                                                       T + "TOTAL,,1,x,count,40\r\n", T + "TOTAL,,1,x,total percent,40\r\n",
+                                                       T + "TOTAL,,2,y,count,60\r\n", T + "TOTAL,,2,y,total percent,60\r\n",
+                                                       T + "TOTAL,,TOTAL,,count,100\r\n", T + ",,,,missing cases,0\r\n"}})
+        want.insert(want.end(), block.begin(), block.end());
+    ASSERT_EQ(got.size(), want.size() + 5);
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << i;
+    const std::string C = "chi-square of R by C,,,,,";
+    auto figure = [&](std::size_t i, const std::string& name) {
+        const std::string prefix = C + name + ",";
+        EXPECT_EQ(got[i].rfind(prefix, 0), 0u) << got[i];
+        return std::stod(got[i].substr(prefix.size()));
+    };
+    EXPECT_NEAR(figure(want.size(), "chi-square"), 0.79365079365079, 1e-12);
+    EXPECT_EQ(figure(want.size() + 1, "df"), 1);
+    EXPECT_NEAR(figure(want.size() + 2, "significance"), 0.3730, 5e-5);
+    EXPECT_EQ(figure(want.size() + 3, "cells with expected below 5"), 0);
+    EXPECT_EQ(figure(want.size() + 4, "cells"), 4);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "common/format.h"
+#include "survey/labels.h"
 
 namespace {
 
@@ -79,6 +81,35 @@ TEST(FreqBars, OneCharacterPerStartedTwoPercentOnTheExactShare) {
                           {7, 25, 14},   {14, 50, 14},  {1, 3, 17},  {1, 4, 13},    {99, 100, 50}};
     for (const Case& c : cases)
         EXPECT_EQ(freq::barLength(c.count, c.n), c.length) << c.count << " of " << c.n;
+}
+
+}  // namespace
+
+namespace {
+
+// Figures from the fractions: 2 / 3 x 100 is the double nearest 66.67, and
+// so on; a label with a comma is quoted, code page 437 becomes UTF-8.
+TEST(FrequencyRecords, EveryFigureOfTheTableAsCsv) {
+    survey::LabelsList labels;
+    labels.add({"V", "Vote"});
+    labels.add({"V", "Ja f\x81r"});
+    labels.add({"V", "No, never"});
+    const freq::FreqTable t = countValues(std::vector<std::int16_t>{1, 1, 2, 9}, 9);
+    std::string got;
+    for (const auto& r : freq::frequencyRecords(t, "V", 9, labels, 1)) got += r.line();
+    const std::string T = "frequencies of V,";
+    EXPECT_EQ(got, T + "1,Ja f\xC3\xBCr,,,count,2\r\n" +
+                       T + "1,Ja f\xC3\xBCr,,,percent,50\r\n" +
+                       T + "1,Ja f\xC3\xBCr,,,valid percent,66.66666666666667\r\n" +
+                       T + "1,Ja f\xC3\xBCr,,,cumulative percent,66.66666666666667\r\n" +
+                       T + "2,\"No, never\",,,count,1\r\n" +
+                       T + "2,\"No, never\",,,percent,25\r\n" +
+                       T + "2,\"No, never\",,,valid percent,33.333333333333336\r\n" +
+                       T + "2,\"No, never\",,,cumulative percent,100\r\n" +
+                       T + "9,MISSING,,,count,1\r\n" +
+                       T + "9,MISSING,,,percent,25\r\n" +
+                       T + "TOTAL,,,,count,4\r\n" +
+                       T + "TOTAL,,,,valid cases,3\r\n");
 }
 
 }  // namespace

@@ -62,11 +62,4 @@ TEST(ReadCsv, KindsEncodingsAndFaults) {
     }
 }
 
-TEST(CsvField, QuotedOnlyWhenItMustBe) {
-    EXPECT_EQ(csvField("plain"), "plain");
-    EXPECT_EQ(csvField("a,b"), "\"a,b\"");
-    EXPECT_EQ(csvField("say \"x\""), "\"say \"\"x\"\"\"");
-    EXPECT_EQ(csvField(" padded"), "\" padded\"");
-}
-
 }  // namespace

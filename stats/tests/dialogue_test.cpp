@@ -234,6 +234,30 @@ TEST(StatsDialogue, MalformedAnswersAreAskedAgain) {
     EXPECT_EQ(bells, 4);  // one per error message
 }
 
+// A class count too large for a 64-bit integer was refused as "Not a whole
+// number"; any whole count above 20 is 20 classes.
+TEST(StatsDialogue, LargeWholeClassCountIsForcedToTwenty) {
+    for (const std::string typed : {"1000000000000000", "1e300", "-1e20"}) {
+        SCOPED_TRACE(typed);
+        Survey s;
+        const auto pages = run(kChoose + "\n\nny1\n5\n" + typed + "\n\n1\n5\n5\n\nn");
+        const auto h = pageWith(pages, "Histogram of HEIGHT");
+        EXPECT_EQ(std::count_if(h.begin(), h.end(),
+                                [](const std::string& r) { return r.find("Not a whole number") != std::string::npos; }),
+                  0);
+        const auto table = pageWith(pages, I + "Histogram of HEIGHT");
+        // Span 5: 20 classes of width 0.25 listed from the top class down,
+        // lower bounds 5.75 to 1.0; a negative count is 2 classes of 2.5.
+        const bool negative = typed[0] == '-';
+        // Wide classes start a row lower.
+        const std::size_t first = negative ? 4 : 3, last = negative ? 5 : 22;
+        ASSERT_GT(table.size(), last + 1);
+        EXPECT_EQ(table[first].substr(0, 25), I + (negative ? "    2.5-    5.0" : "    5.8" + blanks(8)));
+        EXPECT_EQ(table[last].substr(0, 25), I + (negative ? "    0.0-    1.5" : "    1.0" + blanks(8)));
+        EXPECT_NE(table[last + 1].find("-----"), std::string::npos);
+    }
+}
+
 TEST(StatsDialogue, ZeroOneScattergramOffsets) {
     Survey s({"0,0", "1,1", "0,1", "1,0"});
     const auto pages = run("nheight\nweight\n-1\n-1\n\n\nnny\n");

@@ -57,6 +57,7 @@ TEST(Histogram, ClassesAndValuesOutsideTheRange) {
     EXPECT_EQ(stats::clampClasses(-7), 2);
     EXPECT_EQ(stats::clampClasses(25), 20);
     EXPECT_EQ(stats::clampClasses(1'000'000'000'000LL), 20);
+    EXPECT_EQ(stats::clampClasses(1e300), 20);
     EXPECT_EQ(stats::clampClasses(7), 7);
     // Above the maximum: the top class; below the minimum: class 1, so the
     // rows still add up to the total.

@@ -5,16 +5,6 @@
 
 namespace worksheet::math {
 
-double compensatedSum(std::span<const double> x) {
-    double sum = 0, carry = 0;
-    for (double v : x) {
-        const double t = sum + v;
-        carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
-        sum = t;
-    }
-    return sum + carry;
-}
-
 double stableMean(std::span<const double> x) {
     if (x.empty()) return 0;
     const double n = static_cast<double>(x.size());

@@ -3,6 +3,8 @@
 
 #include <span>
 
+#include "common/sums.h"
+
 namespace worksheet::math {
 
 // The mean by a compensated sum; 0 for no values.
@@ -14,6 +16,6 @@ double stableMean(std::span<const double> x);
 double sumSquaredDeviations(std::span<const double> x, double mean);
 
 // The plain sum, compensated (Neumaier), as SUM prints it.
-double compensatedSum(std::span<const double> x);
+using common::compensatedSum;
 
 }  // namespace worksheet::math

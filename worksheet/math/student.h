@@ -5,12 +5,10 @@
 
 namespace worksheet::math {
 
-// P(T >= |t|) for Student's t with nu >= 1 whole degrees of freedom, by the
-// exact finite series (Abramowitz and Stegun 26.7.3 and 26.7.4). Beyond a
-// million degrees of freedom, where the series would need a term per two of
-// them, the normal limit with its 1/nu correction takes over; it agrees with
-// the series there to far more digits than are shown. nu < 1 and a NaN t
-// give NaN: the callers refuse them first. An infinite t gives 0.
+// P(T >= |t|) for Student's t with nu >= 1 whole degrees of freedom: half
+// of common::studentTwoTail (its series, and the normal limit beyond a
+// million degrees of freedom). nu < 1 and a NaN t give NaN: the callers
+// refuse them first. An infinite t gives 0.
 double TDistribution(double t, std::int64_t nu);
 
 // The t value whose lower-tail probability is p, as a non-negative number:

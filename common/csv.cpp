@@ -1,0 +1,94 @@
+#include "common/csv.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "platform/fdio.h"
+#include "platform/screen.h"
+
+namespace common {
+
+std::string csvField(std::string_view s) {
+    const bool padded = !s.empty() && (s.front() == ' ' || s.back() == ' ');
+    if (!padded && s.find_first_of(",\";\t\r\n") == std::string_view::npos) return std::string(s);
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string csvNumber(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v < 0 ? "-Inf" : "Inf";
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+CsvRecord& CsvRecord::text(std::string_view cp437) {
+    fields_.push_back(csvField(platform::cp437ToUtf8(cp437)));
+    return *this;
+}
+CsvRecord& CsvRecord::number(double v) {
+    fields_.push_back(csvNumber(v));
+    return *this;
+}
+CsvRecord& CsvRecord::whole(std::int64_t v) {
+    fields_.push_back(std::to_string(v));
+    return *this;
+}
+CsvRecord& CsvRecord::empty() {
+    fields_.emplace_back();
+    return *this;
+}
+
+std::string CsvRecord::line() const {
+    std::string s;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (i > 0) s += ',';
+        s += fields_[i];
+    }
+    return s + "\r\n";
+}
+
+CsvAppender::~CsvAppender() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool CsvAppender::open(const std::string& path, std::vector<std::string> header) {
+    path_ = path;
+    CsvRecord h;
+    for (const auto& name : header) h.text(name);
+    header_ = h.line();
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        error_ = std::strerror(errno);
+        return false;
+    }
+    // A pipe reports no size either: it gets the header once, too.
+    struct stat st {};
+    needHeader_ = ::fstat(fd_, &st) != 0 || st.st_size == 0;
+    return true;
+}
+
+bool CsvAppender::append(const std::vector<CsvRecord>& records) {
+    if (fd_ < 0 || failed()) return false;
+    std::string text = needHeader_ ? header_ : std::string();
+    for (const auto& r : records) text += r.line();
+    if (!platform::writeAll(fd_, text.data(), text.size())) {
+        error_ = std::strerror(errno);
+        return false;
+    }
+    needHeader_ = false;
+    return true;
+}
+
+}  // namespace common

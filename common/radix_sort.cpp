@@ -1,0 +1,79 @@
+#include "common/radix_sort.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace common {
+namespace {
+
+constexpr int kBits = 11;
+constexpr int kPasses = (64 + kBits - 1) / kBits;
+constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+// Below this the histograms would cost more than a comparison sort.
+constexpr std::size_t kShortRun = 256;
+
+void sortShort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index) {
+    if (index.empty()) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    std::pair<std::uint64_t, std::uint32_t> run[kShortRun];
+    const std::size_t n = keys.size();
+    for (std::size_t i = 0; i < n; ++i) run[i] = {keys[i], index[i]};
+    std::sort(run, run + n);
+    for (std::size_t i = 0; i < n; ++i) keys[i] = run[i].first, index[i] = run[i].second;
+}
+
+}  // namespace
+
+// Least significant digit first, 11 bits a pass, all histograms from one
+// read; a digit every key shares is skipped. Each pass moves the keys (and
+// the index) into a second buffer and back, which is faster than sorting in
+// place by far, at the cost of that buffer.
+void radixSort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index) {
+    const std::size_t n = keys.size();
+    if (n < kShortRun) {
+        sortShort(keys, index);
+        return;
+    }
+    std::vector<std::array<std::size_t, kBuckets>> counts(kPasses);
+    for (auto& c : counts) c.fill(0);
+    for (std::uint64_t k : keys)
+        for (int p = 0; p < kPasses; ++p) ++counts[static_cast<std::size_t>(p)][(k >> (p * kBits)) & (kBuckets - 1)];
+
+    std::vector<std::uint64_t> keyBuf(n);
+    std::vector<std::uint32_t> indexBuf(index.size());
+    std::span<std::uint64_t> from = keys, to = keyBuf;
+    std::span<std::uint32_t> fromIndex = index, toIndex = indexBuf;
+    for (int p = 0; p < kPasses; ++p) {
+        auto& c = counts[static_cast<std::size_t>(p)];
+        const int shift = p * kBits;
+        if (c[(from[0] >> shift) & (kBuckets - 1)] == n) continue;
+        std::size_t at = 0;
+        for (auto& slot : c) {
+            const std::size_t here = slot;
+            slot = at;
+            at += here;
+        }
+        if (index.empty()) {
+            for (std::size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & (kBuckets - 1)]++] = from[i];
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t slot = c[(from[i] >> shift) & (kBuckets - 1)]++;
+                to[slot] = from[i];
+                toIndex[slot] = fromIndex[i];
+            }
+            std::swap(fromIndex, toIndex);
+        }
+        std::swap(from, to);
+    }
+    // An odd number of passes leaves the result in the buffers.
+    if (from.data() != keys.data()) {
+        std::copy(from.begin(), from.end(), keys.begin());
+        if (!index.empty()) std::copy(fromIndex.begin(), fromIndex.end(), index.begin());
+    }
+}
+
+}  // namespace common

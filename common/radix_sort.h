@@ -1,0 +1,28 @@
+// Sorting doubles in linear time: keys whose unsigned order is the values'
+// order, and a radix sort of the keys.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <span>
+
+namespace common {
+
+// Negative values have all bits flipped, the others the sign bit set, so
+// -0 sorts just below +0 and every value comes back as it went in.
+inline std::uint64_t orderKey(double v) {
+    const auto b = std::bit_cast<std::uint64_t>(v);
+    return (b >> 63) ? ~b : b | (std::uint64_t{1} << 63);
+}
+inline double keyValue(std::uint64_t k) {
+    return std::bit_cast<double>((k >> 63) ? k & ~(std::uint64_t{1} << 63) : ~k);
+}
+
+// Sorts keys ascending: a radix sort, O(n) passes whatever the order or the
+// ties, with a buffer as large as keys (and index); short runs by a
+// comparison sort. When index is given (as long as keys) it is permuted with
+// them, giving the sorting permutation; the order among equal keys is
+// unspecified.
+void radixSort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index = {});
+
+}  // namespace common

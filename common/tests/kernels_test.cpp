@@ -1,0 +1,113 @@
+// The numeric kernels both statistics programs share: the compensated sum,
+// the Student t tails and the radix sort of doubles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "common/radix_sort.h"
+#include "common/student.h"
+#include "common/sums.h"
+
+namespace {
+
+TEST(CompensatedSum, KeepsTheDigitsAPlainSumDrops) {
+    struct Case {
+        std::vector<double> values;
+        double sum;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0},
+        {{1e16, 1, -1e16}, 1},
+        {{1, 1e100, 1, -1e100}, 2},
+        {std::vector<double>(10, 0.1), 1},  // a plain sum gives 0.9999999999999999
+        {{1e8 + 0.1, 1e8 + 0.2, 1e8 + 0.3, -3e8}, 0.5999999940395355},  // the doubles' exact sum (Python fractions)
+    };
+    for (const auto& c : cases) EXPECT_EQ(common::compensatedSum(c.values), c.sum) << c.values.size();
+}
+
+TEST(StudentTwoTail, ClosedFormsSymmetryAndDomain) {
+    // df 1 is the Cauchy distribution; df 2 has 1 - t / sqrt(2 + t^2).
+    for (double t : {0.0, 0.1, 0.7, 3.0, 40.0}) {
+        EXPECT_NEAR(common::studentTwoTail(t, 1), 1 - 2 * std::atan(t) / std::numbers::pi, 1e-15) << t;
+        EXPECT_NEAR(common::studentTwoTail(t, 2), 1 - t / std::sqrt(2 + t * t), 1e-15) << t;
+        EXPECT_EQ(common::studentTwoTail(-t, 7), common::studentTwoTail(t, 7)) << t;
+    }
+    EXPECT_EQ(common::studentTwoTail(0, 9), 1.0);
+    EXPECT_EQ(common::studentTwoTail(HUGE_VAL, 5), 0.0);
+    EXPECT_TRUE(std::isnan(common::studentTwoTail(1, 0)));
+    EXPECT_TRUE(std::isnan(common::studentTwoTail(1, -3)));
+    EXPECT_TRUE(std::isnan(common::studentTwoTail(NAN, 3)));
+}
+
+TEST(StudentTwoTail, SeriesAndNormalLimitMeetAtAMillion) {
+    for (double t : {0.05, 1.0, 1.96, 4.0}) {
+        EXPECT_NEAR(common::studentTwoTail(t, 1'000'000), common::studentTwoTail(t, 1'000'001), 1e-10) << t;
+    }
+    EXPECT_NEAR(common::studentTwoTail(1.96, 1'000'001), std::erfc(1.96 / std::sqrt(2.0)), 2e-6);
+    // A huge df answers at once rather than summing for ever.
+    EXPECT_NEAR(common::studentTwoTail(1e-9, 1'000'000'000'000), 1.0, 1e-9);
+}
+
+// Values of every kind: both zeros, subnormals, infinities, many ties.
+std::vector<double> awkwardValues(std::size_t n, unsigned seed) {
+    std::mt19937_64 rng(seed);
+    const double special[] = {0.0, -0.0, 5e-324, -5e-324, HUGE_VAL, -HUGE_VAL, 1e308, -1e-300, 3.0, 3.0};
+    std::vector<double> v(n);
+    for (auto& x : v) {
+        switch (rng() % 4) {
+            case 0: x = special[rng() % 10]; break;
+            case 1: x = static_cast<double>(static_cast<int>(rng() % 21) - 10); break;
+            default: x = std::bit_cast<double>(rng()); if (std::isnan(x)) x = 1.5;
+        }
+    }
+    return v;
+}
+
+TEST(RadixSort, OrdersLikeAComparisonSortAndCarriesTheIndex) {
+    for (std::size_t n : {0, 1, 2, 255, 256, 257, 5000, 200000}) {
+        SCOPED_TRACE(n);
+        const auto values = awkwardValues(n, static_cast<unsigned>(n));
+        std::vector<std::uint64_t> keys(n), alone(n);
+        std::vector<std::uint32_t> index(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            keys[i] = alone[i] = common::orderKey(values[i]);
+            index[i] = static_cast<std::uint32_t>(i);
+        }
+        common::radixSort(alone);
+        common::radixSort(keys, index);
+        std::vector<double> want = values;
+        // -0 before +0: the comparison that tells them apart.
+        std::sort(want.begin(), want.end(), [](double a, double b) {
+            return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+        });
+        std::vector<std::uint32_t> seen(index);
+        std::sort(seen.begin(), seen.end());
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(common::keyValue(alone[i])), std::bit_cast<std::uint64_t>(want[i])) << i;
+            ASSERT_EQ(keys[i], alone[i]) << i;
+            ASSERT_EQ(common::orderKey(values[index[i]]), keys[i]) << i;
+            ASSERT_EQ(seen[i], i);  // a permutation
+        }
+    }
+}
+
+// Long runs of equal keys: digits every key shares take no pass, and the
+// one key that differs still finds its place with its index.
+TEST(RadixSort, LongRunsOfEqualKeys) {
+    std::vector<std::uint64_t> keys(900'000, common::orderKey(1.0));
+    keys.push_back(common::orderKey(-2.0));
+    std::vector<std::uint32_t> index(keys.size());
+    for (std::size_t i = 0; i < index.size(); ++i) index[i] = static_cast<std::uint32_t>(i);
+    common::radixSort(keys, index);
+    EXPECT_EQ(common::keyValue(keys.front()), -2.0);
+    EXPECT_EQ(index.front(), 900'000u);
+    EXPECT_EQ(common::keyValue(keys.back()), 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "survey/csv_tables.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/about.h"
+#include "platform/dosname.h"
+#include "survey/frame.h"
+
+namespace survey {
+
+const std::vector<std::string>& tableColumns() {
+    static const std::vector<std::string> columns = {"table",        "row",       "row_label", "column",
+                                                     "column_label", "statistic", "value"};
+    return columns;
+}
+
+common::CsvRecord tableRecord(std::string_view table, const TableCell& cell, std::string_view statistic,
+                              double value) {
+    common::CsvRecord r;
+    r.text(table).text(cell.row).text(cell.rowLabel).text(cell.column).text(cell.columnLabel).text(statistic);
+    r.number(value);
+    return r;
+}
+
+void CsvTables::write(const ModuleFrame& frame, const std::vector<common::CsvRecord>& records) {
+    if (platform::sameFile(out_.path(), frame.dataPath()) || platform::sameFile(out_.path(), frame.labelsPath())) {
+        // Appending would change the survey being read.
+        refused_ = true;
+        return;
+    }
+    out_.append(records);
+}
+
+int runModule(int argc, char** argv, const std::function<int(platform::Console&, CsvTables*)>& body) {
+    const char* name = platform::programAbout() ? platform::programAbout()->name : "px";
+    std::string csvPath;
+    bool wantCsv = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        // --help, --version and unknown options are runProgram's to answer.
+        if (a == "--") break;
+        if (a.rfind("--", 0) == 0 && a != "--csv")
+            return platform::runProgram(argc, argv,
+                                        [](platform::Console&, const std::vector<std::string>&) { return 0; });
+        if (a == "--csv") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s: option '--csv' needs a file name\nTry '%s --help' for more information.\n",
+                             name, name);
+                return 2;
+            }
+            csvPath = argv[++i];
+            wantCsv = true;
+        }
+    }
+    CsvTables csv;
+    if (wantCsv && !csv.open(csvPath)) {
+        std::fprintf(stderr, "%s: %s: %s\n", name, csvPath.c_str(), csv.error().c_str());
+        return 1;
+    }
+    // runProgram takes a plain function: the body and the file reach it here.
+    static const std::function<int(platform::Console&, CsvTables*)>* runBody;
+    static CsvTables* runCsv;
+    runBody = &body;
+    runCsv = wantCsv ? &csv : nullptr;
+    int status = platform::runProgram(argc, argv, [](platform::Console& con, const std::vector<std::string>&) {
+        return (*runBody)(con, runCsv);
+    });
+    if (wantCsv && (csv.failed() || csv.refused())) {
+        std::fprintf(stderr, "%s: %s: %s\n", name, csvPath.c_str(),
+                     csv.refused() ? "is a file the module reads; no table was written to it" : csv.error().c_str());
+        if (status == 0) status = 1;
+    }
+    return status;
+}
+
+}  // namespace survey

@@ -1,0 +1,55 @@
+// The analysis modules' --csv FILE: every table a run shows is appended to
+// FILE as CSV records of one shape, for R, a spreadsheet or a notebook.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/csv.h"
+#include "platform/console.h"
+
+namespace survey {
+
+class ModuleFrame;
+
+// Where a figure stands in its table. Codes and labels are code page 437
+// text; an empty field leaves the column empty.
+struct TableCell {
+    std::string row, rowLabel, column, columnLabel;
+};
+
+// The record of one figure: the table with its variables (such as
+// "crosstab of V1 by V2"), the cell, what the figure is, and its value.
+common::CsvRecord tableRecord(std::string_view table, const TableCell& cell, std::string_view statistic, double value);
+
+// The header line, written first to a file that was empty.
+const std::vector<std::string>& tableColumns();
+
+class CsvTables {
+public:
+    bool open(const std::string& path) { return out_.open(path, tableColumns()); }
+    // Appends the records of one table; never to the data or labels file
+    // the frame reads. A failure is kept for the end of the run.
+    void write(const ModuleFrame& frame, const std::vector<common::CsvRecord>& records);
+    bool failed() const { return out_.failed(); }
+    // A table was not written because FILE is the data or labels file.
+    bool refused() const { return refused_; }
+    const std::string& error() const { return out_.error(); }
+    const std::string& path() const { return out_.path(); }
+
+private:
+    common::CsvAppender out_;
+    bool refused_ = false;
+};
+
+// Runs a module's body under platform::runProgram, taking "--csv FILE" from
+// the arguments. The file is opened before the terminal is touched: a
+// missing FILE is a usage error (status 2), a file that cannot be opened
+// status 1, both told on standard error. The body gets nullptr without the
+// option. A table that could not be written is told on standard error when
+// the module ends, with status 1; the screen never shows it.
+int runModule(int argc, char** argv, const std::function<int(platform::Console&, CsvTables*)>& body);
+
+}  // namespace survey
