@@ -66,6 +66,8 @@ int runProgram(int argc, char** argv, ProgramBody body, std::string_view helpDet
     }
     auto con = makeProcessConsole();
     if (!con) return 1;
+    // The help key names the program even where it says nothing more of itself.
+    if (const ProgramAbout* about = programAbout()) con->setProgramHelp({std::string(about->name) + ": " + about->summary});
     int status = 0;
     try {
         status = body(*con, args);

@@ -93,7 +93,9 @@ TEST(PtyEcho, KeysAsTerminalsSendThem) {
         {"F11", "\x1b[23~", "0x185"},
         // F12 is the console's capture key: the program gets the key after it.
         {"F12 is never the program's", "\x1b[24~a", "0x61"},
-        {"linux console F1", "\x1b[[A", "0x13B"},
+        {"linux console F2", "\x1b[[B", "0x13C"},
+        // F1 is the console's help key: the key after it closes the help, the next is the program's.
+        {"F1 is never the program's", "\x1b[[Axb", "0x62"},
         {"Escape alone", "\x1b", "0x1B"},
         {"UTF-8 letter", "\xc3\xbc", "0x81"},
         {"Enter", "\r", "0xD"},
