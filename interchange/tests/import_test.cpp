@@ -28,8 +28,8 @@ enum class Fixture { Sav, Zsav, Por, Dta, Sas7bdat, Xpt };
 
 // Q1 (labelled 1 Yes, 2 No where the format keeps value labels), AGE (a
 // measurement) and TOWN (a string); the third case misses Q1 and AGE, the
-// fourth has no town.
-void writeFixture(const std::string& path, Fixture kind) {
+// fourth has no town. A townLabel labels Bern, with its key as given.
+void writeFixture(const std::string& path, Fixture kind, const char* townLabel = nullptr) {
     std::ofstream file(path, std::ios::binary);
     readstat_writer_t* w = readstat_writer_init();
     readstat_set_data_writer(w, toFile);
@@ -54,6 +54,11 @@ void writeFixture(const std::string& path, Fixture kind) {
     readstat_variable_set_label(age, "Age in years");
     readstat_variable_t* town = readstat_add_variable(w, "TOWN", READSTAT_TYPE_STRING, 8);
     readstat_variable_set_label(town, "Town");
+    if (townLabel) {
+        readstat_label_set_t* set = readstat_add_label_set(w, READSTAT_TYPE_STRING, "towns");
+        readstat_label_string_value(set, townLabel, "Berne");
+        readstat_variable_set_label_set(town, set);
+    }
     const int rows = 4;
     switch (kind) {
         case Fixture::Sav:
@@ -101,6 +106,29 @@ TEST(Import, OneFixturePerSourceFormat) {
         EXPECT_NE(r.out.find(c.valueLabels ? "coded" : "measurement"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("recoded-string 0"), std::string::npos) << r.out;
     }
+}
+
+TEST(Import, RegressionPortableFileAsPsppWritesIt) {
+    // PSPP's character table gives the digits, '-', '(' and ')' a second
+    // place further on, and its string value labels keep the blanks that pad
+    // a string to its width: the digits must still read as digits, and the
+    // label must still find its value.
+    TempDir d;
+    writeFixture("f.por", Fixture::Por, "Bern    ");
+    std::string por = d.read("f.por");
+    std::vector<std::size_t> at;  // the file offsets of the characters, line ends left out
+    for (std::size_t i = 0; i < por.size(); ++i)
+        if (por[i] != '\r' && por[i] != '\n') at.push_back(i);
+    const std::pair<int, const char*> second[] = {{163, "-"}, {168, "123456789"}, {180, "-()"}};
+    for (auto [position, chars] : second)
+        for (std::size_t k = 0; chars[k]; ++k) por[at[200 + static_cast<std::size_t>(position) + k]] = chars[k];
+    d.write("f.por", por);
+    auto r = run(d, PX_IMPORT, {"f.por"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(d.read("SURVEY.TXT"), kFixtureData);
+    EXPECT_EQ(d.read("LABELS.TXT"), crlf({"\"Q1\",\"Answer\"", "\"Q1\",\"Yes\"", "\"Q1\",\"No\"",
+                                          "\"AGE\",\"Age in years\"", "\"TOWN\",\"Town\"", "\"TOWN\",\"Berne\"",
+                                          "\"TOWN\",\"Zug\""}));
 }
 
 TEST(Import, CsvWrittenByHand) {
