@@ -139,8 +139,20 @@ std::string_view trimmed(std::string_view s) {
 
 bool missingField(std::string_view s) { return s.empty() || s == "NA"; }
 
-bool numberField(std::string_view s, double& v) {
+// decimalComma: a spreadsheet that separates fields by semicolons or tabs
+// writes "3500,50" for 3500.5, so one comma there stands for the point.
+bool numberField(std::string_view s, double& v, bool decimalComma) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    std::string pointed;
+    if (decimalComma) {
+        std::size_t comma = s.find(',');
+        if (comma != std::string_view::npos && s.find_first_of(",.", comma + 1) == std::string_view::npos &&
+            s.find('.') == std::string_view::npos) {
+            pointed.assign(s);
+            pointed[comma] = '.';
+            s = pointed;
+        }
+    }
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
@@ -200,7 +212,7 @@ bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::
             for (std::size_t k = 0; k < width; ++k)
                 if (numeric[k]) {
                     std::string_view t = trimmed(f[k]);
-                    if (!missingField(t) && !numberField(t, v)) numeric[k] = false;
+                    if (!missingField(t) && !numberField(t, v, sep != ',')) numeric[k] = false;
                 }
             return true;
         },
@@ -232,7 +244,7 @@ bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::
                 if (numeric[k]) {
                     std::string_view t = trimmed(f[k]);
                     double x = kSystemMissing;
-                    if (!missingField(t)) numberField(t, x);
+                    if (!missingField(t)) numberField(t, x, sep != ',');
                     v.values.push_back(x);
                 } else {
                     auto [it, fresh] = interned[k].try_emplace(f[k], static_cast<std::uint32_t>(v.texts.size()));

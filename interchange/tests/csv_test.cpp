@@ -62,4 +62,35 @@ TEST(ReadCsv, KindsEncodingsAndFaults) {
     }
 }
 
+TEST(ReadCsv, RegressionDecimalCommasOfASemicolonSpreadsheetAreNumbers) {
+    // A spreadsheet that separates by semicolons or tabs writes 3500,5 for
+    // 3500.5; with commas between fields a comma is never a decimal sign.
+    Progress quiet("", -1);
+    DataSet d;
+    std::string error;
+    struct Case {
+        std::string text;
+        bool numeric;
+        double first;
+    } cases[] = {
+        {"nr;income\r\n1;3500,50\r\n2;-0,25\r\n3;\r\n", true, 3500.5},
+        {"nr\tincome\n1\t3500,5\n2\t4200\n", true, 3500.5},
+        {"nr;income\n1;3500.5\n2;4200\n", true, 3500.5},
+        {"nr;income\n1;1.234,5\n", false, 0},  // neither form alone
+        {"nr;income\n1;1,2,3\n", false, 0},
+        {"nr,income\n1,\"3500,5\"\n", false, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(readCsvText(c.text, d, quiet, error)) << c.text << error;
+        ASSERT_EQ(d.vars.size(), 2u) << c.text;
+        EXPECT_EQ(!d.vars[1].isString, c.numeric) << c.text;
+        if (c.numeric) {
+            EXPECT_EQ(d.vars[1].values[0], c.first) << c.text;
+        }
+    }
+    ASSERT_TRUE(readCsvText(cases[0].text, d, quiet, error));
+    EXPECT_EQ(d.vars[1].values[1], -0.25);
+    EXPECT_TRUE(isSystemMissing(d.vars[1].values[2]));
+}
+
 }  // namespace
