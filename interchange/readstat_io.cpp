@@ -3,6 +3,7 @@
 #include <readstat.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -227,6 +228,15 @@ bool readStatFile(const std::string& path, Format format, DataSet& out, Progress
     out.kind = format == Format::Dta ? SourceKind::Stata
                : (format == Format::Sas7bdat || format == Format::Xpt) ? SourceKind::Sas
                                                                         : SourceKind::Spss;
+    // A transport file holds no count of its cases: its parser takes a file
+    // cut inside a record as a shorter whole one. Every such file is a
+    // whole number of 80-byte records.
+    struct stat st {};
+    if (format == Format::Xpt && ::stat(path.c_str(), &st) == 0 && st.st_size % 80 != 0) {
+        error = "truncated SAS transport file (" + std::to_string(st.st_size) +
+                " bytes, not a whole number of 80-byte records)";
+        return false;
+    }
     readstat_parser_t* parser = readstat_parser_init();
     readstat_set_metadata_handler(parser, onMetadata);
     readstat_set_variable_handler(parser, onVariable);
@@ -257,6 +267,9 @@ bool readStatFile(const std::string& path, Format format, DataSet& out, Progress
     progress.done();
     if (rc != READSTAT_OK || !r.error.empty()) {
         std::string what = readstat_error_message(rc);
+        // The parser's own report of a failed read repeats it with a stale errno.
+        if (r.error.rfind("ReadStat: ", 0) == 0 && (rc == READSTAT_ERROR_READ || rc == READSTAT_ERROR_SEEK))
+            r.error.clear();
         error = r.error.empty() ? what : (rc == READSTAT_OK || rc == READSTAT_ERROR_USER_ABORT ? r.error
                                                                                                  : what + ": " + r.error);
         if (rc == READSTAT_ERROR_PARSE || rc == READSTAT_ERROR_READ || rc == READSTAT_ERROR_SEEK ||

@@ -190,6 +190,11 @@ TEST(Import, DamagedFilesWriteNothing) {
     d.write("what.xyz", "just some text");
     d.write("encrypted.sav", std::string("\x1c\0\0\0\0\0\0\0ENCRYPTEDSAV", 20) + std::string(200, 'x'));
     d.write("ragged.csv", "a,b\n1,2\n3\n");
+    // A transport file cut inside a record, and a data set cut short.
+    writeFixture("good.xpt", Fixture::Xpt);
+    d.write("truncated.xpt", d.read("good.xpt").substr(0, d.read("good.xpt").size() - 30));
+    writeFixture("good.sas7bdat", Fixture::Sas7bdat);
+    d.write("truncated.sas7bdat", d.read("good.sas7bdat").substr(0, d.read("good.sas7bdat").size() / 2));
     d.write("SURVEY.TXT", "old data\r\n");
     struct Case {
         const char* file;
@@ -198,13 +203,14 @@ TEST(Import, DamagedFilesWriteNothing) {
         {"truncated.sav", "truncated"}, {"header.sav", "truncated"},  {"magic.sav", "wrong magic"},
         {"empty.sav", "empty"},         {"spss.dta", "wrong magic"},  {"stata.csv", "contents are a Stata file"},
         {"what.xyz", "unknown file format"}, {"encrypted.sav", "encrypted"}, {"ragged.csv", "line 3"},
-        {"absent.sav", "no such file"},
+        {"absent.sav", "no such file"}, {"truncated.xpt", "truncated"}, {"truncated.sas7bdat", "truncated"},
     };
     for (const Case& c : cases) {
         auto r = run(d, PX_IMPORT, {c.file, "--force"});
         EXPECT_EQ(r.status, 1) << c.file;
         EXPECT_NE(r.err.find(std::string("px-import: ") + c.file + ": "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.why), std::string::npos) << c.file << ": " << r.err;
+        EXPECT_EQ(r.err.find("errno"), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << c.file;
         EXPECT_EQ(d.read("SURVEY.TXT"), "old data\r\n") << c.file;
         EXPECT_FALSE(d.exists("LABELS.TXT")) << c.file;
@@ -212,7 +218,7 @@ TEST(Import, DamagedFilesWriteNothing) {
     // No temporary is left beside the inputs, the old output and the batch run's own files.
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(d.path())) files += e.is_regular_file();
-    EXPECT_EQ(files, 11 + 3);
+    EXPECT_EQ(files, 15 + 3);
 }
 
 TEST(Import, AnExistingOutputIsReplacedOnlyWithForce) {
