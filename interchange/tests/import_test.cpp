@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "interchange/tests/run.h"
 #include "tests/support/pty_harness.h"
@@ -257,6 +258,31 @@ TEST(Import, UsageErrors) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Usage: px-import FILE", 0), 0u);
     EXPECT_NE(r.out.find("--vars NAME,..."), std::string::npos);
+}
+
+TEST(Import, RegressionHelpTextsStayInTheirColumns) {
+    // px-export's --missing NAME=CODE,... is wider than the options' column.
+    TempDir d;
+    for (const char* program : {PX_IMPORT, PX_EXPORT}) {
+        auto r = run(d, program, {"--help"});
+        ASSERT_EQ(r.status, 0) << program;
+        std::istringstream lines(r.out);
+        std::string line;
+        bool options = false;
+        while (std::getline(lines, line)) {
+            EXPECT_LE(line.size(), 80u) << line;
+            if (line == "Options:") options = true;
+            if (!options || line.rfind("  --", 0) != 0) continue;
+            // The text of an option starts in column 24; an option too long
+            // for that has the text on the next line.
+            std::size_t gap = line.find("  ", 2);
+            if (gap == std::string::npos) {
+                ASSERT_TRUE(std::getline(lines, line));
+                gap = 0;
+            }
+            EXPECT_EQ(line.find_first_not_of(' ', gap), 23u) << line;
+        }
+    }
 }
 
 // n columns of five-digit numbers: six characters a field with its comma.
