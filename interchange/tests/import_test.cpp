@@ -285,6 +285,37 @@ TEST(Import, RegressionHelpTextsStayInTheirColumns) {
     }
 }
 
+TEST(Import, RegressionReportColumnsNeverRunTogether) {
+    // A measurement whose cases hold 0, -9, ... -999999 takes -9999999, and a
+    // long source name: each column still starts where its heading does,
+    // after a blank.
+    TempDir d;
+    d.write("f.csv", "x,a_rather_long_source_name_here\n0,1\n-9,2\n-99,3\n-999,4\n-9999,5\n-99999,6\n-999999,7\n,8\n");
+    auto r = run(d, PX_IMPORT, {"f.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line, heading;
+    while (std::getline(lines, line) && line.rfind("PAIR ", 0) != 0) {
+    }
+    heading = line;
+    std::vector<std::size_t> starts;
+    for (const char* column : {"FIELD", "NAME", "KIND", "MISSING", "SOURCE", "CHANGES"})
+        starts.push_back(heading.find(column));
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        ++rows;
+        for (std::size_t at : starts) {
+            ASSERT_LT(at, line.size() + 1) << line;
+            if (at < line.size()) {
+                EXPECT_EQ(line[at - 1], ' ') << line;
+                EXPECT_NE(line[at], ' ') << line;
+            }
+        }
+    }
+    EXPECT_EQ(rows, 2);
+    EXPECT_NE(r.out.find("-9999999 "), std::string::npos) << r.out;
+}
+
 // n columns of five-digit numbers: six characters a field with its comma.
 std::string wideCsv(int n, int rows) {
     std::string s;
