@@ -4,6 +4,7 @@
 // survey written as PX-ENTRY writes it comes back byte for byte through a .sav.
 
 #include <gtest/gtest.h>
+#include <readstat.h>
 #include <spawn.h>
 
 #include <map>
@@ -311,6 +312,38 @@ TEST(RoundTrip, AnEntrySurveyComesBackByteForByteThroughASav) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(d.read("BACK.TXT"), d.read("SURVEY.TXT"));
     EXPECT_EQ(d.read("BACKL.TXT"), d.read("LABELS.TXT"));
+}
+
+// The variable names of a .sav or .dta file, as ReadStat reads them.
+std::vector<std::string> namesIn(const std::string& path) {
+    std::vector<std::string> names;
+    readstat_parser_t* p = readstat_parser_init();
+    readstat_set_variable_handler(p, [](int, readstat_variable_t* v, const char*, void* ctx) -> int {
+        static_cast<std::vector<std::string>*>(ctx)->push_back(readstat_variable_get_name(v));
+        return READSTAT_HANDLER_OK;
+    });
+    readstat_error_t rc = path.ends_with(".dta") ? readstat_parse_dta(p, path.c_str(), &names)
+                                                 : readstat_parse_sav(p, path.c_str(), &names);
+    readstat_parser_free(p);
+    EXPECT_EQ(rc, READSTAT_OK) << path;
+    return names;
+}
+
+TEST(Export, RegressionNamesNoReaderTakesOrThatRepeatAreMadeValidAndUnique) {
+    // A labels file may hold one name in two runs, an empty name, a blank,
+    // a digit first or a reserved word; SPSS and Stata take none of these.
+    TempDir d;
+    d.write("LABELS.TXT", crlf({"\"A\",\"first\"", "\"B\",\"\"", "\"A\",\"again\"", "\"AGE GRP\",\"\"", "\"\",\"\"",
+                                "\"1A\",\"\"", "\"BY\",\"\""}));
+    d.write("SURVEY.TXT", crlf({"1,2,3,4,5,6,7"}));
+    const std::vector<std::string> want = {"A", "B", "A2", "AGE_GRP", "V5", "V1A", "VBY"};
+    for (const char* out : {"n.sav", "n.dta"}) {
+        auto r = run(d, PX_EXPORT, {out});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(namesIn(d.path() + "/" + out), want) << out;
+        EXPECT_NE(r.err.find("variable 3 (A) is written as A2"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("variable 5 (no name) is written as V5"), std::string::npos) << r.err;
+    }
 }
 
 TEST(Export, ErrorsAndExistingFiles) {
