@@ -249,6 +249,10 @@ std::string quoted(std::string_view s) { return "\"" + shownText(s) + "\""; }
 void cutNote(VariablePlan& p, bool labelCut, int valueCuts) {
     if (labelCut) p.changes.push_back("label cut to 25");
     if (valueCuts > 0) p.changes.push_back(std::to_string(valueCuts) + " value label(s) cut to 16");
+    // Said here, or the user meets it only as the modules' range message.
+    if (p.valueLabels.size() > static_cast<std::size_t>(kMaxKeptCode))
+        p.changes.push_back(std::to_string(p.valueLabels.size()) + " codes: PX-FREQ1 and PX-CROSS take codes up to " +
+                            std::to_string(kMaxKeptCode) + " only");
 }
 
 void planString(VariablePlan& p, const SourceVariable& v) {
