@@ -176,6 +176,15 @@ bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::
     out = DataSet{};
     out.kind = SourceKind::Csv;
     std::string converted;
+    // As Latin-1 these would split into fields of nonsense.
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        error = "UTF-16 text (save it as CSV in UTF-8)";
+        return false;
+    }
+    if (bytes.find('\0') != std::string_view::npos) {
+        error = "not a text file (it holds NUL bytes)";
+        return false;
+    }
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     if (!validUtf8(bytes)) {
         converted = latin1ToUtf8(bytes);

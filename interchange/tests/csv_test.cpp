@@ -54,6 +54,9 @@ TEST(ReadCsv, KindsEncodingsAndFaults) {
         {"a,b\n1,2\n3\n", "line 3 has 1 fields where the header has 2"},
         {"a,b\n1,\"2\n", "not closed"},
         {"a,b\n\"1\"x,2\n", "after a closing quote"},
+        // Regression: a binary file or a spreadsheet's UTF-16 text read as Latin-1 fields.
+        {std::string("\x7F" "ELF\x02\x01\0\0,\n\0,\0\n", 14), "NUL bytes"},
+        {std::string("\xFF\xFEn\0r\0\t\0a\0\r\0\n\0", 14), "UTF-16"},
     };
     for (const Bad& b : bad) {
         error.clear();
