@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
 
 #include "common/csv.h"
@@ -87,6 +88,16 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
     if (cl.has("--missing") && !parseMissing(cl.value("--missing", ""), missing, why)) {
         err = me + "--missing: " + why + "\n" + usage;
         return 2;
+    }
+    for (auto& [name, codes] : missing) {
+        std::sort(codes.begin(), codes.end());
+        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+        // The system file's own limit, said before anything is read.
+        if (format == Format::Sav && codes.size() > 3) {
+            err = me + "--missing: " + shownText(name) + " has " + std::to_string(codes.size()) +
+                  " codes; a .sav file holds at most 3 missing values a variable\n" + usage;
+            return 2;
+        }
     }
     const std::string dataPath = cl.value("--data", "SURVEY.TXT"), labelsPath = cl.value("--labels", "LABELS.TXT");
     struct stat st {};

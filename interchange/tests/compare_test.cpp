@@ -358,6 +358,8 @@ TEST(Export, ErrorsAndExistingFiles) {
         {{}, 2, "no output file"},
         {{"--missing", "AGE", "out.sav"}, 2, "'AGE' is not NAME=CODE"},
         {{"--missing", "NOSUCH=1", "out.sav"}, 1, "no variable NOSUCH"},
+        // Regression: told by the writer only, without the variable's name.
+        {{"--missing", "AGE=96,AGE=97,AGE=98,AGE=99", "out.sav"}, 2, "AGE has 4 codes; a .sav file holds at most 3"},
         {{"--data", "NONE.TXT", "out.sav"}, 1, "NONE.TXT: no such file"},
         {{"SURVEY.csv", "--data", "SURVEY.csv"}, 1, "exists"},
     };
