@@ -239,6 +239,8 @@ bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::
         else
             out.vars[k].textIndex.reserve(rows);
         out.vars[k].format = numeric[k] ? "F8.2" : "A";
+        // R writes a missing text as NA, and its read.csv takes NA as missing in every column.
+        if (!numeric[k]) out.vars[k].missingStrings = {"NA"};
     }
     bool header = true;
     scanCsv(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "interchange/csv.h"
+#include "interchange/mapping.h"
 
 namespace {
 
@@ -43,6 +44,12 @@ TEST(ReadCsv, KindsEncodingsAndFaults) {
     EXPECT_TRUE(isSystemMissing(d.vars[1].values[2]));
     EXPECT_TRUE(d.vars[2].isString);
     EXPECT_EQ(d.vars[2].texts[d.vars[2].textIndex[0]], "Z\xC3\xBCrich");
+    // Regression: NA, as R writes a missing text, is missing in a text column too.
+    ASSERT_TRUE(readCsvText("sex,n\n\"male\",1\nNA,2\n\"female\",3\n", d, quiet, error));
+    ASSERT_TRUE(d.vars[0].isString);
+    VariablePlan sex = planVariable(d.vars[0], SourceKind::Csv);
+    EXPECT_EQ(sex.valueLabels, (std::vector<std::string>{"female", "male"}));
+    EXPECT_TRUE(sex.anyMissing);
     // Not UTF-8: read as Latin-1.
     ASSERT_TRUE(readCsvText("t\nZ\xFCrich\n", d, quiet, error));
     EXPECT_EQ(d.vars[0].texts[0], "Z\xC3\xBCrich");
