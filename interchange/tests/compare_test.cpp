@@ -1,4 +1,4 @@
-// Against clients no one here wrote: PSPP writes a .sav that px-import turns
+// Against clients no one here wrote: PSPP writes a .sav (and a .por) that px-import turns
 // into survey pairs, and PX-FREQ1 shows the counts and labels PSPP's
 // FREQUENCIES shows; R's foreign package reads what px-export writes; and a
 // survey written as PX-ENTRY writes it comes back byte for byte through a .sav.
@@ -194,6 +194,7 @@ std::string psppSyntax() {
          " /x1 TO x60 1 'one' 2 'two' 3 'three' 4 'four'.\n"
          "MISSING VALUES q1 (9) q2 (99) x7 (3).\n"
          "SAVE OUTFILE='survey.sav'.\n"
+         "EXPORT OUTFILE='survey.por'.\n"
          "FREQUENCIES sex q1 q2 town x1 TO x60.\n";
     return s;
 }
@@ -211,6 +212,11 @@ TEST(AgainstPspp, FrequenciesOfTheImportedPairsMatchThoseOfTheOriginal) {
     EXPECT_NE(r.out.find("SURVEY2.TXT"), std::string::npos) << "more variables than one pair holds";
     std::vector<Reported> vars = reportLines(r.out);
     ASSERT_EQ(vars.size(), 65u);
+    // The portable file PSPP writes of the same survey gives the same records.
+    auto por = run(d, PX_IMPORT, {"survey.por", "--data", "POR.TXT", "--labels", "PORL.TXT"});
+    ASSERT_EQ(por.status, 0) << por.err;
+    for (int pair = 1; pair <= 2; ++pair)
+        EXPECT_EQ(d.read("POR" + std::to_string(pair) + ".TXT"), d.read("SURVEY" + std::to_string(pair) + ".TXT"));
     // One scripted run of PX-FREQ1 a pair, every coded variable in turn.
     std::map<int, std::string> answers;
     std::map<int, std::vector<std::size_t>> order;
