@@ -1,7 +1,8 @@
-// Against clients no one here wrote: PSPP writes a .sav (and a .por) that px-import turns
-// into survey pairs, and PX-FREQ1 shows the counts and labels PSPP's
-// FREQUENCIES shows; R's foreign package reads what px-export writes; and a
-// survey written as PX-ENTRY writes it comes back byte for byte through a .sav.
+// Against clients no one here wrote: PSPP writes a .sav (and a .por) that
+// px-import turns into survey pairs, and PX-FREQ1 shows the counts and labels
+// PSPP's FREQUENCIES shows; R's foreign package reads what px-export writes;
+// and a survey written as PX-ENTRY writes it comes back byte for byte through
+// a .sav.
 
 #include <gtest/gtest.h>
 #include <readstat.h>
