@@ -192,9 +192,19 @@ std::string_view kindName(Kind k) {
 }
 
 std::string shownText(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        // The C1 controls in UTF-8 (C2 80 to C2 9F) start sequences too.
+        if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0 &&
+            static_cast<unsigned char>(s[i + 1]) >= 0x80) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    }
     return out;
 }
 

@@ -171,11 +171,14 @@ TEST(Import, LabelsTheReadersWouldTakeForUtf8AreWrittenAsUtf8) {
 
 TEST(Import, TheReportShowsNoControlBytesOfTheSource) {
     TempDir d;
-    d.write("esc.csv", "\"a\x1b[2Jb\"\nx\x1b]0;t\x07\n");
+    // The last text holds the one-character CSI of the C1 controls, in UTF-8.
+    d.write("esc.csv", "\"a\x1b[2Jb\"\nx\x1b]0;t\x07\ny\xC2\x9B" "2J\n");
     auto r = run(d, PX_IMPORT, {"esc.csv"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("a?[2Jb"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\xC2\x9B"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"y?2J\""), std::string::npos) << r.out;
 }
 
 TEST(Import, DamagedFilesWriteNothing) {
