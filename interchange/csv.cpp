@@ -23,14 +23,26 @@ bool validUtf8(std::string_view s) {
 }
 
 std::string latin1ToUtf8(std::string_view bytes) {
+    // 0x80-0x9F are control characters in Latin-1 that no text holds; a
+    // spreadsheet's "Latin-1" is Windows-1252, which puts letters and signs
+    // there (the five it leaves free become "?").
+    static const char16_t k1252[32] = {0x20AC, u'?',  0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, u'?',  0x017D, u'?',
+                                       u'?',  0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, u'?',  0x017E, 0x0178};
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
+        char32_t u = c >= 0x80 && c < 0xA0 ? k1252[c - 0x80] : c;
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
         } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
         }
     }
     return out;

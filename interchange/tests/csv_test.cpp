@@ -53,6 +53,10 @@ TEST(ReadCsv, KindsEncodingsAndFaults) {
     // Not UTF-8: read as Latin-1.
     ASSERT_TRUE(readCsvText("t\nZ\xFCrich\n", d, quiet, error));
     EXPECT_EQ(d.vars[0].texts[0], "Z\xC3\xBCrich");
+    // Regression: a spreadsheet's Latin-1 is Windows-1252 (the euro sign, a
+    // dash), not C1 control characters; what it leaves free is "?".
+    ASSERT_TRUE(readCsvText("t\n5\x80 \x96 \x81\n", d, quiet, error));
+    EXPECT_EQ(d.vars[0].texts[0], "5\xE2\x82\xAC \xE2\x80\x93 ?");
     struct Bad {
         std::string text, why;
     } bad[] = {
