@@ -110,7 +110,7 @@ bool select(Console& con, const survey::ModuleFrame& frame, const survey::Chosen
         const Outcome o = writeSubFile(con, frame, sel, name, result);
         if (o == Outcome::Written) break;
         if (o == Outcome::LineTooLong) {
-            survey::failAnalysis(con, " File " + frame.dataFileName() + " has a line too long to copy.  Choose again .. ");
+            survey::failAnalysis(con, " File " + frame.dataFileName() + " has a line too long.  Choose again .. ");
             return false;
         }
         if (o == Outcome::ReadFailed) {

@@ -4,6 +4,7 @@
 
 #include "cross/crosstab.h"
 #include "cross/layout.h"
+#include "survey/dialogue.h"
 #include "survey/frame.h"
 
 namespace cross {
@@ -58,7 +59,7 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvT
                                frame.dataFileName()};
     if (csv) csv->write(frame, crosstabRecords(t, heading));
     printTable(con, t, options, heading);
-    con.readLine();
+    survey::waitForEnter(con, survey::Question::ResultWait);
 }
 
 }  // namespace

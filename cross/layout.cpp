@@ -6,6 +6,7 @@
 
 #include "common/format.h"
 #include "survey/conventions.h"
+#include "survey/dialogue.h"
 
 namespace cross {
 namespace {
@@ -62,6 +63,7 @@ public:
             rowBlock(r);
             if (++counter * lines + 3 > 16) {
                 con_.write(separator());
+                platform::HelpScope help(con_, survey::questionHelp(survey::Question::Paging));
                 con_.readKey();
                 con_.clearScreen();
                 PrintTableHeader(con_, t_, h_);
@@ -153,6 +155,9 @@ OptionOrder askOptions(Console& con) {
           "Specify 0 if you do NOT want the option ..", ""})
         con.writeLine(line);
     OptionOrder order;
+    platform::HelpScope help(con, {"A digit 1 to 5 picks an option of the list above; the options are shown in the "
+                                   "order picked. 0 or any other key picks none.",
+                                   "ESC picks none, as any other key."});
     for (std::string_view prompt : kPrompts) {
         con.write(prompt);
         const int key = con.readKey();
@@ -210,7 +215,7 @@ void showTableError(Console& con, std::string_view message) {
     con.writeLine();
     survey::NormalColours(con);
     con.write("    Press ENTER to continue   ");
-    con.readLine();
+    survey::waitForEnter(con);
 }
 
 void ShowSpanError(Console& con, std::string_view name) {

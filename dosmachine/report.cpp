@@ -48,14 +48,10 @@ std::string detail(Machine& m, const ControlBlock& b, const std::vector<std::uin
         // Vectors leading into any block of this owner.
         std::string vectors;
         for (int v = 0; v < 256; ++v) {
-            FarPtr p = mem.vector(v);
-            std::uint32_t at = linear(p.segment, p.offset);
+            const std::uint32_t at = linear(mem.vector(v));
             for (std::uint16_t seg : blocks) {
                 ControlBlock o(mem, seg);
-                if (o.owner() != owner) continue;
-                std::uint32_t lo = static_cast<std::uint32_t>(o.dataSegment()) << 4;
-                std::uint32_t hi = lo + (static_cast<std::uint32_t>(o.size()) << 4);
-                if (at >= lo && at < hi) {
+                if (o.owner() == owner && o.holds(at)) {
                     vectors += " " + hex2(v);
                     break;
                 }

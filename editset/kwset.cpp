@@ -42,6 +42,11 @@ void showCursor(Console& con, const DefaultsRecord& r) {
 int readNumber(Console& con, int a, int b, int value, bool& insertMode) {
     const NumberBounds bounds = numberBounds(a, b);
     const int col = con.whereX(), row = con.whereY();
+    platform::HelpScope help(con, {"A whole number from " + std::to_string(a) + " to " + std::to_string(b) +
+                                       "; one outside them is asked again.",
+                                   "ESC puts the field back as it started.",
+                                   "Type the number into the field and end it with ENTER; Left, Right, "
+                                   "Home, End, Del, BACKSPACE and Ins edit it."});
     for (;;) {
         FieldEditor ed(fieldText(value), bounds.width, insertMode);
         const std::size_t columns = ed.columns();
@@ -155,6 +160,10 @@ bool update(Console& con, std::int64_t offset, const DefaultsRecord& r) {
 }  // namespace
 
 int runKwset(Console& con) {
+    con.setProgramHelp({"KWSET: changes the start-up defaults stored in the KW editor's KW.EXE",
+                        "Q at the main menu ends KWSET (X writes the changes to KW.EXE "
+                        "first); Ctrl-C ends it at once, and changes not yet written with X "
+                        "are lost."});
     if (!fileExists()) {
         con.write("KW.EXE not found.  Must be in same drive/directory as ");
         con.writeLine("KWSET.EXE.  Quit program.");

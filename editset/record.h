@@ -26,6 +26,15 @@ constexpr std::size_t kLength = 0, kSignature = 1, kTypingMode = 5, kCursorShape
 constexpr std::uint8_t kInsert = 1, kOverstrike = 0;
 constexpr std::uint8_t kBlockCursor = 1, kUnderlineCursor = 0;
 
+struct ColourSet {
+    std::uint8_t status, file, block;
+};
+namespace colour = platform::colour;
+// The factory colours: white on green, on blue and on red.
+constexpr ColourSet kOriginalColours{platform::attribute(colour::White, colour::Green),
+                                     platform::attribute(colour::White, colour::Blue),
+                                     platform::attribute(colour::White, colour::Red)};
+
 struct DefaultsRecord {
     std::uint8_t signatureLength = 4;  // kept as read, written back unchanged
     std::uint8_t typingMode = kInsert;
@@ -33,9 +42,9 @@ struct DefaultsRecord {
     std::uint8_t leftMargin = 1;
     std::uint8_t rightMargin = 252;
     std::uint8_t pageLength = 62;
-    std::uint8_t fileAttr = 0x1F;    // white on blue
-    std::uint8_t statusAttr = 0x2F;  // white on green
-    std::uint8_t blockAttr = 0x4F;   // white on red
+    std::uint8_t fileAttr = kOriginalColours.file;
+    std::uint8_t statusAttr = kOriginalColours.status;
+    std::uint8_t blockAttr = kOriginalColours.block;
     bool operator==(const DefaultsRecord&) const = default;
 };
 
@@ -63,13 +72,6 @@ inline std::uint8_t withTextColour(std::uint8_t attr, int colour) {
 // Setting a background clears the blink bit.
 inline std::uint8_t withBackground(std::uint8_t attr, int colour) { return platform::attribute(attr, colour); }
 
-struct ColourSet {
-    std::uint8_t status, file, block;
-};
-namespace colour = platform::colour;
-constexpr ColourSet kOriginalColours{platform::attribute(colour::White, colour::Green),
-                                     platform::attribute(colour::White, colour::Blue),
-                                     platform::attribute(colour::White, colour::Red)};
 // For screens that show colours as shades: black on light grey and back.
 constexpr ColourSet kLaptopColours{platform::attribute(colour::Black, colour::LightGray),
                                    platform::attribute(colour::LightGray, colour::Black),

@@ -52,8 +52,12 @@ void Entry::showMenu() {
 int Entry::run() {
     for (;;) {
         showMenu();
+        static const platform::QuestionHelp help{
+            "1 enters the variable names, 2 their labels, 3 the data records; "
+            "X ends PX-ENTRY.",
+            "ESC does nothing here."};
         const int choice = survey::askKey(con_, {.text = "   Choice ? ", .accepted = "123X",
-                                                 .repeat = survey::Repeat::AskAgain});
+                                                 .repeat = survey::Repeat::AskAgain, .help = &help});
         switch (choice) {
         case '1': enterNames(); break;
         case '2': enterLabels(); break;
@@ -63,6 +67,12 @@ int Entry::run() {
     }
 }
 
-int runEntry(Console& con) { return Entry(con).run(); }
+int runEntry(Console& con) {
+    con.setProgramHelp({"PX-ENTRY: a survey's variable names, labels and records typed in and saved",
+                        "X at the menu of PX-ENTRY ends it; Ctrl-C ends it at once, and what "
+                        "was not saved is lost. Either way the menu comes back (or the shell, "
+                        "when it was started from there)."});
+    return Entry(con).run();
+}
 
 }  // namespace entry

@@ -60,7 +60,7 @@ void Entry::writeFailed() {
     con_.writeLine("Error in writing to disk");
     con_.writeLine();
     con_.writeLine("Press ENTER for a further attempt");
-    con_.readLine();
+    survey::waitForEnter(con_);
     con_.clearScreen();
 }
 
@@ -90,7 +90,7 @@ void Entry::enterLabels() {
         con_.writeLine("   Variables must be defined before labels are written");
         con_.writeLine();
         con_.writeLine("   Press ENTER to continue");
-        con_.readLine();
+        survey::waitForEnter(con_);
         return;
     }
     con_.clearScreen();
@@ -151,7 +151,7 @@ void Entry::saveAs(std::string_view question, const std::function<int(std::strin
             con_.writeLine(name + " now written to disk");
             con_.writeLine();
             con_.writeLine("Press ENTER to continue");
-            con_.readLine();
+            survey::waitForEnter(con_);
             return;
         }
         writeFailed();
@@ -190,7 +190,7 @@ bool Entry::RetrieveLabelsFile() {
             con_.writeLine(name + " now retrieved");
             con_.writeLine();
             con_.writeLine("Press ENTER to continue");
-            con_.readLine();
+            survey::waitForEnter(con_);
             st_.labelsLines.assign(std::move(lines));
             std::fill(st_.names.begin(), st_.names.end(), std::string());
             std::copy(names.begin(), names.end(), st_.names.begin());
@@ -204,7 +204,7 @@ bool Entry::RetrieveLabelsFile() {
         if (!why.empty()) con_.writeLine(why);
         con_.writeLine();
         con_.writeLine("Press ENTER for a further attempt");
-        con_.readLine();
+        survey::waitForEnter(con_);
         con_.clearScreen();
     }
 }

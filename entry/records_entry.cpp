@@ -123,7 +123,7 @@ void Entry::enterRecords() {
             con_.bell();
             con_.write("Record " + std::to_string(survey::kMaxEntryRecords) +
                        " is the last of this pass.  Press ENTER to write the file ");
-            con_.readLine();
+            survey::waitForEnter(con_);
             break;
         }
         if (!survey::askYesNo(con_, "Another record    [Y]es  [N]o  ", survey::Repeat::KeyOnly)) break;

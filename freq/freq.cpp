@@ -50,7 +50,7 @@ void showTable(Console& con, survey::ModuleFrame& frame, const survey::ChosenVar
     con.writeLine();
 
     if (t.max - t.min > 6) {
-        con.readLine();
+        survey::waitForEnter(con, survey::Question::ResultWait);
         con.clearScreen();
         writeHeader(con, var, frame);
     }
@@ -62,7 +62,7 @@ void showTable(Console& con, survey::ModuleFrame& frame, const survey::ChosenVar
     con.writeLine();
     con.write(std::string(10, ' ') + "Valid Cases" + integer(t.valid(), 7) + "    Missing Cases" +
               integer(t.missing, 6) + " ");
-    con.readLine();
+    survey::waitForEnter(con, survey::Question::ResultWait);
 }
 
 // Writes the file whole or not at all; false with the reason on failure.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/dosname.h"
 #include "platform/screen.h"
 #include "survey/labels.h"
 #include "survey/labelsfile.h"
@@ -16,7 +17,7 @@ namespace {
 std::string cleanName(std::string_view source) {
     std::string n;
     for (unsigned char c : source) {
-        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        c = static_cast<unsigned char>(platform::upperKey(c));
         bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         // A UTF-8 character is one replacement, not one per byte.
         if (c >= 0x80 && (c & 0xC0) == 0x80) continue;
@@ -103,17 +104,10 @@ void civilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
     y += m <= 2;
 }
 
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
-
 }  // namespace
 
 TimeKind timeKind(std::string_view format, SourceKind source) {
-    std::string f = upper(format);
+    std::string f = platform::upperAscii(format);
     if (source == SourceKind::Stata) {
         if (startsWith(f, "%TD") || f == "%D" || startsWith(f, "%D")) return TimeKind::Date;
         if (startsWith(f, "%TC")) return TimeKind::DateTime;

@@ -27,6 +27,7 @@ namespace {
 void pause(Console& con) {
     con.gotoXY(1, 25);
     con.write("Press any key to continue . . .");
+    platform::HelpScope help(con, {"Any key shows the next screen of the directory."});
     con.readKey();
 }
 
@@ -49,6 +50,8 @@ int failure(Console& con, const std::string& message) {
 }  // namespace
 
 int runDirvu(Console& con, const std::vector<std::string>& args) {
+    con.setProgramHelp({"DIRVU: the directory of a drive, sorted by name, a screen at a time",
+                        "Ctrl-C ends DIRVU at once; the menu comes back when it started DIRVU."});
     con.textBackground(platform::colour::Black);
     con.textColor(platform::colour::LightGray);
     char drive = platform::loggedDrive();

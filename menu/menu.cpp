@@ -7,6 +7,7 @@
 #include "platform/doserror.h"
 #include "platform/screen.h"
 #include "survey/conventions.h"
+#include "survey/dialogue.h"
 
 namespace menu {
 
@@ -115,7 +116,7 @@ void titleScreen(Console& con, bool silenced) {
 
     say(con, colour::White, "      Press ENTER to proceed    ");
     if (!silenced) survey::playOpeningTune(con);
-    con.readLine();
+    survey::waitForEnter(con);
 }
 
 namespace {
@@ -177,6 +178,9 @@ int askChoice(Console& con) {
         say(con, colour::LightCyan, " to ");
         say(con, colour::White, "[7]       [X]");
         say(con, colour::LightCyan, " to exit  ");
+        platform::HelpScope help(con, {"1 to 5 start a module, 6 lists the directory of a drive, 7 starts a program "
+                                       "you name, ! starts GRIDLORE, X ends the menu; other keys are not taken.",
+                                       "ESC does nothing here."});
         const int key = platform::upperKey(con.readKey());
         if ((key >= '1' && key <= '7') || key == 'X' || key == '!') return key;
     }
@@ -222,7 +226,7 @@ private:
         con_.writeLine();
         MenuColours(con_);
         con_.write("    Press ENTER to return to the main menu ..    ");
-        con_.readLine();
+        survey::waitForEnter(con_);
     }
 
     void startModule(const Entry& e) {
@@ -267,18 +271,22 @@ private:
         con_.clearScreen();
         con_.writeLine("Now loading " + name + " .. Wait !");
         LaunchResult r;
-        if (auto path = typedProgramPath(name)) r = start(*path, parameterWords(parameter));
+        // On a terminal the prompt is written below the program's own output.
+        constexpr std::string_view prompt = "Press ENTER to return to the main menu ..    ";
+        bool asked = false;
+        if (auto path = typedProgramPath(name))
+            r = con_.runChildKeepingOutput(launcher_, *path, parameterWords(parameter), prompt, asked);
         else r.startError = platform::doserr::kInvalidDrive;
         checkStart(r, " " + name);
         con_.writeLine();
-        if (!failed_) pressEnter("Press ENTER to return to the main menu ..    ");
+        if (!failed_ && !asked) pressEnter(prompt);
     }
 
     void pressEnter(std::string_view prompt) {
         con_.gotoXY(1, 25);
         con_.clearEol();
         con_.write(prompt);
-        con_.readLine();
+        survey::waitForEnter(con_);
     }
 
     Console& con_;
@@ -316,6 +324,9 @@ int runMenu(Console& con, platform::Launcher& launcher, const std::vector<std::s
     std::vector<const char*> argv{"px-menu"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     const bool silenced = survey::tuneSilenced(static_cast<int>(argv.size()), argv.data());
+    con.setProgramHelp({"PX-MENU: the PANOPTIX menu, starting the modules, GRIDLORE and others",
+                        "X at the menu ends PX-MENU; Ctrl-C ends it at once. In a program "
+                        "the menu started, Ctrl-C ends that program and the menu comes back."});
     titleScreen(con, silenced);
     Menu(con, launcher, installDir).run();
     return 0;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "platform/fdio.h"
 #include "platform/terminal.h"
@@ -20,6 +21,10 @@ namespace {
 
 using term_detail::g;
 using term_detail::installHandlers;
+using term_detail::TerminalLock;
+
+constexpr const char* kEnterAltScreen = "\x1b[?1049h";
+constexpr const char* kLeaveAltScreen = "\x1b[?1049l";
 
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour order -> ANSI
 constexpr long kRedrawNs = 50'000'000;
@@ -90,6 +95,9 @@ public:
         linuxVt_ = ::ioctl(fd, KDGETMODE, &mode) == 0;
         const char* term = std::getenv("TERM");
         linuxTerm_ = linuxVt_ || (term && std::strcmp(term, "linux") == 0);
+        // The Linux console has no alternate screen: there the prompt goes below the last screen.
+        altScreen_ = !linuxTerm_;
+        g.keyAwaited = 0;
         installHandlers();
         g.outFd = fd;
         g.exitRow = 0;
@@ -119,17 +127,30 @@ public:
     }
 
     void handOver(const Screen&) override {
+        TerminalLock lock;
         g.childRunning = 1;
         g.exitRow = -1;
         std::string out = "\x1b[0m";
         if (g.shapeSet) out += "\x1b[0 q";
         out += "\x1b[?25h";
+        // The child finds the shell's screen, as when it is started from the shell.
+        leaveAltScreen(out);
         writeAll(fd_, out.data(), out.size());
         attr_ = -1;
         cursorShown_ = true;
     }
 
+    bool promptBelowChild(std::string_view cp437) override {
+        if (!altScreen_) return false;
+        // A line end after the child's output, then the bottom row, as the old menu left it.
+        std::string out = "\r\n\x1b[999;1H\x1b[2K";
+        for (char c : cp437) out += glyphs()[static_cast<std::uint8_t>(c)];
+        writeAll(fd_, out.data(), out.size());
+        return true;
+    }
+
     void takeBack(const Screen& s) override {
+        TerminalLock lock;
         g.childRunning = 0;
         g.exitRow = 0;
         drawn_ = false;
@@ -138,6 +159,7 @@ public:
     }
 
     void present(const Screen& s) override {
+        TerminalLock lock;
         checkSize();
         if (tooSmall_) {
             showTooSmall();
@@ -151,6 +173,10 @@ public:
         out_.clear();
         bool full = !drawn_;
         if (full) {
+            if (altScreen_ && !g.altScreen) {
+                out_ += kEnterAltScreen;
+                g.altScreen = 1;
+            }
             out_ += "\x1b[0m\x1b[2J";
             attr_ = -1;
             termCol_ = termRow_ = 0;
@@ -214,6 +240,7 @@ public:
     }
 
     void finish(const Screen& s) override {
+        TerminalLock lock;
         if (toneHz_) noTone();
         // A program that never touched the screen leaves the terminal alone.
         if (!drawn_ && s.version() == 0) {
@@ -223,15 +250,22 @@ public:
         present(s);
         out_.clear();
         out_ += "\x1b[0m";
-        int row = exitRowFor(s);
-        if (row > 0) {
-            appendGoto(out_, row, 1);
-            out_ += "\r\n";
-        } else {
-            appendGoto(out_, 1, 1);
+        if (!g.altScreen) {
+            int row = exitRowFor(s);
+            if (row > 0) {
+                appendGoto(out_, row, 1);
+                out_ += "\r\n";
+            } else {
+                appendGoto(out_, 1, 1);
+            }
         }
         out_ += "\x1b[?25h";
         if (g.shapeSet) out_ += "\x1b[0 q";
+        if (g.altScreen) {
+            leaveAltScreen(out_);
+            // A program that asked nothing leaves what it said, as any command does.
+            if (!g.keyAwaited) appendText(out_, s);
+        }
         writeAll(fd_, out_.data(), out_.size());
         attr_ = -1;
         termRow_ = termCol_ = 0;
@@ -274,6 +308,25 @@ public:
     }
 
 private:
+    // The rows up to the last one holding text, as plain lines.
+    static void appendText(std::string& out, const Screen& s) {
+        int last = Screen::kRows;
+        while (last > 0 && s.rowText(last).empty()) --last;
+        for (int r = 1; r <= last; ++r) {
+            const Cell* row = s.rowCells(r);
+            int end = Screen::kCols;
+            while (end > 0 && row[end - 1].ch == ' ') --end;
+            for (int c = 0; c < end; ++c) out += glyphs()[row[c].ch];
+            out += "\r\n";
+        }
+    }
+
+    void leaveAltScreen(std::string& out) {
+        if (!g.altScreen) return;
+        out += kLeaveAltScreen;
+        g.altScreen = 0;
+    }
+
     // A resize or a continue since the last look: measure the terminal again
     // and draw everything anew.
     void checkSize() {
@@ -292,6 +345,7 @@ private:
 
     // Told on the terminal itself, as at start-up; the screen comes back once it is large enough.
     void showTooSmall() {
+        TerminalLock lock;
         if (smallShown_) return;
         smallShown_ = true;
         std::string out = "\x1b[0m\x1b[2J\x1b[H";
@@ -333,6 +387,7 @@ private:
     long long lastPresentNs_ = 0;
     bool linuxVt_ = false;
     bool linuxTerm_ = false;
+    bool altScreen_ = false;  // draws on the terminal's alternate screen
     int toneHz_ = 0;
     bool ioctlTone_ = false;
     CursorShape shape_ = CursorShape::Default;

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/doserror.h"
+#include "platform/dosname.h"
 #include "platform/fdio.h"
 
 namespace platform {
@@ -20,6 +21,7 @@ int BinaryFile::open(const std::string& path, Access access) {
     if (created_) abandon();
     else close();
     const bool rw = access == Access::ReadWrite;
+    if (int refused = refusalToOpen(path); refused != 0) return refused;
     int fd = ::open(path.c_str(), (rw ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return dosErrorForPath(errno, path, rw);
     struct stat st;

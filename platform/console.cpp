@@ -46,7 +46,8 @@ int Console::readKey() {
     if (pending_) {
         int k = *pending_;
         pending_.reset();
-        return k;
+        if (!isHelpRequest(k)) return k;
+        showHelp();
     }
     for (;;) {
         syncVisibility();
@@ -64,6 +65,10 @@ int Console::readKey() {
         }
         if (*k == kCaptureKey) {
             printScreen();
+            continue;
+        }
+        if (isHelpRequest(*k)) {
+            showHelp();
             continue;
         }
         return *k;
@@ -122,13 +127,31 @@ void Console::setCursorShape(CursorShape shape) {
 }
 
 LaunchResult Console::runChild(Launcher& launcher, const std::string& program, const std::vector<std::string>& args) {
+    bool asked = false;
+    return runChildKeepingOutput(launcher, program, args, {}, asked);
+}
+
+LaunchResult Console::runChildKeepingOutput(Launcher& launcher, const std::string& program,
+                                            const std::vector<std::string>& args, std::string_view prompt,
+                                            bool& asked) {
     flush();
     display_->handOver(screen_);
     keys_->handOver();
     LaunchResult r = launcher.run(program, args);
     keys_->takeBack();
+    asked = r.startError == 0 && !prompt.empty() && display_->promptBelowChild(prompt);
+    for (std::optional<int> k; asked && k != kEnter && k != kEscape;)
+        if (!(k = keys_->readKey())) throw InputEnded();
     display_->takeBack(screen_);
     return r;
+}
+
+std::string Console::readLine(std::size_t maxLen, LineHistory& history) {
+    if (!keys_->interactive()) return readLine(maxLen);
+    std::string typed = editLine(std::max(kTypedLineMax, maxLen), &history);
+    history.add(typed);
+    if (typed.size() > maxLen) typed.resize(maxLen);
+    return typed;
 }
 
 std::string Console::readLine(std::size_t maxLen) {
@@ -144,32 +167,18 @@ std::string Console::readLine(std::size_t maxLen) {
         auto line = keys_->readLine(keep);
         if (!line) throw InputEnded();
         typed = utf8ToCp437(*line);
-        // As at the keyboard, control bytes are not typed into a line; ESC
+        // As at the keyboard, control bytes are not typed into a line (a TAB
+        // is a blank, so tab-separated text keeps its fields apart); ESC
         // alone is the way out of a question.
-        if (typed != "\x1b")
+        if (typed != "\x1b") {
+            std::replace(typed.begin(), typed.end(), '\t', ' ');
             std::erase_if(typed, [](char c) { return static_cast<unsigned char>(c) < 32; });
+        }
         if (typed.size() > typedMax) typed.resize(typedMax);
         screen_.write(typed);
         screen_.newLine();
     } else {
-        for (;;) {
-            int k = readKey();
-            if (k == kEnter) break;
-            if (k == kEscape) {  // a way out of a question: the caller sees ESC alone
-                typed.assign(1, '\x1b');
-                break;
-            }
-            if (k == kBackspace || k == 127) {
-                if (!typed.empty()) {
-                    typed.pop_back();
-                    screen_.write("\b \b");
-                }
-            } else if (k >= 32 && k < 256 && typed.size() < typedMax) {
-                typed.push_back(static_cast<char>(k));
-                screen_.put(static_cast<std::uint8_t>(k));
-            }
-        }
-        screen_.newLine();
+        typed = editLine(typedMax, nullptr);
     }
     if (typed.size() > maxLen) typed.resize(maxLen);
     return typed;

@@ -32,6 +32,11 @@ constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Do
 // program's buffer, in every program and at every key wait.
 constexpr int kCaptureKey = kExtendedKey | scan::F12;
 
+// The help key: on a terminal it shows what the waiting question takes,
+// over the screen, until any key puts the screen back. Never the program's.
+constexpr int kHelpKey = kExtendedKey | scan::F1;
+constexpr int kTab = 9;
+
 // What a key source returns when the terminal changed size: the console
 // redraws the whole screen and reads on.
 constexpr int kRedrawRequest = -1;
@@ -89,6 +94,10 @@ public:
     // then take it back and show the whole screen again.
     virtual void handOver(const Screen&) {}
     virtual void takeBack(const Screen&) {}
+    // Between the two, after a child that ran on the terminal's own screen:
+    // writes the prompt below its output there and returns true; false
+    // where there is no such screen (the caller then asks on its own).
+    virtual bool promptBelowChild(std::string_view /*cp437*/) { return false; }
     // False while the display cannot show the screen (a terminal made too small).
     virtual bool usable() { return true; }
 
@@ -98,6 +107,50 @@ protected:
 
 class Launcher;
 struct LaunchResult;
+class Console;
+
+// What the help key tells about the question that waits, beside what the
+// console knows itself (one key or a line, the program, how to leave it,
+// F12). Code page 437 text; the box wraps it at blanks.
+struct QuestionHelp {
+    std::string answers = {};  // the keys or answers it takes
+    std::string escape = {};   // what ESC does there; empty: it does nothing special
+    std::string waiting = {};  // for a screen with no prompt: what it waits for
+};
+
+// The program's part of the help, set once at its start.
+struct ProgramHelp {
+    std::string title = {};  // its name and purpose, one line
+    std::string leave = {};  // how to leave it
+};
+
+// Makes help the console's current question help while it lives, then puts
+// back the one before, so nested questions and early returns stay right.
+class HelpScope {
+public:
+    HelpScope(Console& con, QuestionHelp help);
+    ~HelpScope();
+    HelpScope(const HelpScope&) = delete;
+    HelpScope& operator=(const HelpScope&) = delete;
+
+private:
+    Console& con_;
+    QuestionHelp help_;
+    const QuestionHelp* previous_;
+};
+
+// The lines typed earlier at one question, for the line editor's Up, Down
+// and F3; kept in memory for the session only.
+class LineHistory {
+public:
+    // An empty line, or the same as the last one, is not kept again.
+    void add(const std::string& line);
+    std::size_t size() const { return lines_.size(); }
+    const std::string& at(std::size_t i) const { return lines_[i]; }
+
+private:
+    std::vector<std::string> lines_;
+};
 
 // The longest line the old line editor took from the keyboard.
 constexpr std::size_t kTypedLineMax = 127;
@@ -142,16 +195,35 @@ public:
     // up to kTypedLineMax characters (or maxLen, if more) can be typed and
     // are echoed; the rest of a scripted line is read past. Throws InputEnded.
     std::string readLine(std::size_t maxLen = kTypedLineMax);
+    // The same with the line editor on a terminal: Left, Right, Home, End,
+    // Del and BACKSPACE edit, Up and Down recall the lines of history, F3
+    // copies the last one from the cursor on; the line read is added to
+    // history. Scripted lines are read as above and kept nowhere.
+    std::string readLine(std::size_t maxLen, LineHistory& history);
     bool keyPressed();
     // What the capture key does: hands the 2000 characters of the screen to
     // the simulated machine's print-screen interrupt. Nothing happens
     // without a machine or a capture program; a full buffer rings the bell.
     void printScreen();
 
+    // The help key's text for the question that waits now, as the box shows
+    // it: lines of at most kHelpWidth characters.
+    static constexpr std::size_t kHelpWidth = 72;
+    std::vector<std::string> helpLines() const;
+    void setProgramHelp(ProgramHelp help) { programHelp_ = std::move(help); }
+    const ProgramHelp& programHelp() const { return programHelp_; }
+
     // Runs another program to its end with the terminal handed over to it
     // (and, in scripted use, the transcript so far written out first), then
     // takes the screen back and redraws it whole.
     LaunchResult runChild(Launcher& launcher, const std::string& program, const std::vector<std::string>& args);
+    // The same for a program that is not one of the suite's, whose output
+    // is to be read: on a terminal, once it has ended, the prompt is written
+    // below that output on the terminal's own screen and ENTER awaited there
+    // before the screen is taken back, and asked is set. Elsewhere (or with
+    // no prompt) asked is cleared and the caller asks on its own screen.
+    LaunchResult runChildKeepingOutput(Launcher& launcher, const std::string& program,
+                                       const std::vector<std::string>& args, std::string_view prompt, bool& asked);
 
     void delay(int ms);
     void sound(int hz);
@@ -172,6 +244,12 @@ private:
     // Keys typed while the display could not show the screen answer nothing:
     // they are dropped when it can again, before the screen is redrawn.
     void syncVisibility();
+    bool isHelpRequest(int key) const;
+    // Draws the help over the screen, waits for a key, and puts back every
+    // cell, the cursor and its shape.
+    void showHelp();
+    std::string editLine(std::size_t typedMax, LineHistory* history);
+    friend class HelpScope;
 
     Screen screen_;
     std::unique_ptr<KeySource> keys_;
@@ -181,6 +259,12 @@ private:
     // A key keyPressed had to read to see whether it was the capture key.
     std::optional<int> pending_;
     CursorShape cursorShape_ = CursorShape::Default;
+    // What the help key shows.
+    enum class Reading { Key, Line, EditedLine };
+    Reading reading_ = Reading::Key;
+    const QuestionHelp* questionHelp_ = nullptr;
+    ProgramHelp programHelp_;
+    bool helpOpen_ = false;
 };
 
 // Text back end for when standard output is not a terminal (and for tests):
@@ -270,6 +354,10 @@ class StringKeys : public ScriptedKeys {
 public:
     explicit StringKeys(std::string script) { buf_ = std::move(script); }
 };
+
+// Opens /dev/null on whichever of descriptors 0, 1 and 2 is closed; false
+// when that cannot be done.
+bool ensureStandardDescriptors();
 
 // Builds the console for the real program: the terminal back end where
 // standard input and output are terminals, scripted input and a transcript

@@ -11,23 +11,13 @@
 #include <cstring>
 
 #include "platform/fdio.h"
+#include "platform/launcher.h"
 
 extern char** environ;
 
 namespace platform {
 
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    if (!path) return false;
-    std::string_view rest(path);
-    while (true) {
-        std::size_t colon = rest.find(':');
-        std::string dir(rest.substr(0, colon));
-        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-        if (colon == std::string_view::npos) return false;
-        rest.remove_prefix(colon + 1);
-    }
-}
+bool onPath(const std::string& program) { return findOnPath(program).has_value(); }
 
 PrinterDevice::~PrinterDevice() { close(); }
 
@@ -45,7 +35,9 @@ std::string PrinterDevice::takeProblem() {
 bool PrinterDevice::open() {
     if (fd_ >= 0) return true;
     if (failed_) return false;
-    if (onPath("lp")) {
+    // Started by the path found, never by a search of its own, which would take
+    // an empty entry of PATH as the current directory.
+    if (auto lp = findOnPath("lp")) {
         int p[2];
         if (::pipe2(p, O_CLOEXEC) != 0) {
             fail("Printer not ready: " + std::string(std::strerror(errno)));
@@ -58,8 +50,16 @@ bool PrinterDevice::open() {
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
         char name[] = "lp";
         char* argv[] = {name, nullptr};
+        // The spooler gets no signal blocked (this program holds the stop signal back).
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
         pid_t pid = -1;
-        int rc = ::posix_spawnp(&pid, "lp", &fa, nullptr, argv, environ);
+        int rc = ::posix_spawn(&pid, lp->c_str(), &fa, &attr, argv, environ);
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&fa);
         ::close(p[0]);
         if (rc != 0) {

@@ -86,8 +86,20 @@ std::optional<std::string> mapName(std::string_view dos, bool allowEmpty) {
     return base + rest;
 }
 
+// Whether a directory entry is part spelt in another case (wanted is part
+// in upper case): as letters a to z, or as the code page 437 name listed.
+bool sameNameAnyCase(const char* entry, const std::string& part, const std::string& wanted) {
+    return ::strcasecmp(entry, part.c_str()) == 0 || listedName(entry) == wanted;
+}
+
+std::string joinPath(const std::string& dir, const std::string& part) {
+    if (dir.empty()) return part;
+    return dir.back() == '/' ? dir + part : dir + "/" + part;
+}
+
 // Finds part in dir ("" for the current directory) without regard to
-// case; an exact match wins, and an unmatched part is kept as it is.
+// case; an exact match wins (a twin in another case is refused where the
+// file is opened), and an unmatched part is kept as it is.
 std::string matchPart(const std::string& dir, const std::string& part) {
     std::string exact = dir.empty() ? part : dir == "/" ? "/" + part : dir + "/" + part;
     struct stat st;
@@ -99,7 +111,7 @@ std::string matchPart(const std::string& dir, const std::string& part) {
     while (dirent* e = ::readdir(d)) {
         // The listed form too, so that a UTF-8 name opens by the code page
         // 437 name the listing showed.
-        if (::strcasecmp(e->d_name, part.c_str()) == 0 || listedName(e->d_name) == wanted) {
+        if (sameNameAnyCase(e->d_name, part, wanted)) {
             found = e->d_name;
             break;
         }
@@ -209,7 +221,108 @@ std::optional<std::string> pathForReading(std::string_view dosName) {
 std::optional<std::string> pathForCreating(std::string_view dosName) {
     auto p = mapName(dosName, false);
     if (!p || p->empty() || p->back() == '/') return std::nullopt;
-    return resolveParts(*p, false);
+    return resolveParts(*p, true);
+}
+
+bool hasCaseTwin(const std::string& path) {
+    std::string::size_type slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return false;
+    struct stat self {};
+    const bool selfExists = ::stat(path.c_str(), &self) == 0;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    const std::string wanted = upperAscii(name);
+    bool twin = false;
+    while (dirent* e = ::readdir(d)) {
+        if (name == e->d_name || !sameNameAnyCase(e->d_name, name, wanted)) continue;
+        // Two names of one file (a link) are one file, not twins.
+        struct stat other {};
+        if (!selfExists || (::stat(joinPath(dir, e->d_name).c_str(), &other) == 0 &&
+                            (other.st_dev != self.st_dev || other.st_ino != self.st_ino))) {
+            twin = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return twin;
+}
+
+int resolveLinks(const std::string& path, std::string& resolved, bool& exists, bool& throughLink) {
+    exists = true;
+    throughLink = false;
+    // The parts still to walk, the next one last.
+    std::vector<std::string> todo;
+    auto push = [&todo](std::string_view p) {
+        std::vector<std::string> parts;
+        std::size_t i = 0;
+        while (i <= p.size()) {
+            std::size_t end = p.find('/', i);
+            if (end == std::string_view::npos) end = p.size();
+            if (end > i) parts.emplace_back(p.substr(i, end - i));
+            i = end + 1;
+        }
+        todo.insert(todo.end(), parts.rbegin(), parts.rend());
+    };
+    std::string done = !path.empty() && path[0] == '/' ? "/" : "";  // holds no link
+    push(path);
+    const uid_t me = ::geteuid();
+    int hops = 0;
+    while (!todo.empty()) {
+        std::string part = std::move(todo.back());
+        todo.pop_back();
+        const bool last = todo.empty();
+        if (part == ".") continue;
+        if (part == "..") {
+            // done holds no link, so its parent is found by cutting it.
+            std::string::size_type cut = done.rfind('/');
+            if (done.empty() || done == ".." || (done.size() > 2 && done.compare(done.size() - 3, 3, "/..") == 0))
+                done = joinPath(done, "..");
+            else if (done != "/")
+                done = cut == std::string::npos ? "" : cut == 0 ? "/" : done.substr(0, cut);
+            continue;
+        }
+        const std::string here = joinPath(done, part);
+        struct stat st {};
+        if (::lstat(here.c_str(), &st) != 0 || (!last && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))) {
+            // Nothing further to follow: the open or create that comes next
+            // reports what is missing, as for any other name.
+            exists = false;
+            resolved = here;
+            while (!todo.empty()) {
+                resolved = joinPath(resolved, todo.back());
+                todo.pop_back();
+            }
+            return doserr::kNone;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (++hops > 40) return doserr::kPathNotFound;
+            struct stat folder {};
+            if (::stat(done.empty() ? "." : done.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+                (folder.st_mode & S_IWOTH) && st.st_uid != me && st.st_uid != folder.st_uid)
+                return doserr::kAccessDenied;
+            std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+            ssize_t n = ::readlink(here.c_str(), buf.data(), buf.size());
+            if (n < 0) return dosErrorFromErrno(errno, true);
+            if (static_cast<std::size_t>(n) >= buf.size() || n == 0) return doserr::kPathNotFound;  // changed meanwhile
+            if (last) throughLink = true;
+            if (buf[0] == '/') done = "/";
+            push(std::string_view(buf.data(), static_cast<std::size_t>(n)));
+            continue;
+        }
+        done = here;
+    }
+    resolved = done.empty() ? "." : done;
+    return doserr::kNone;
+}
+
+int refusalToOpen(const std::string& path) {
+    std::string resolved;
+    bool exists = false, throughLink = false;
+    if (resolveLinks(path, resolved, exists, throughLink) == doserr::kAccessDenied) return doserr::kAccessDenied;
+    if (exists && hasCaseTwin(path)) return doserr::kAccessDenied;
+    return doserr::kNone;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

@@ -43,9 +43,29 @@ std::optional<std::string> driveDirectory(char letter);
 // backslashes as separators, each part matched without regard to case.
 // nullopt when the drive is not one of A: to E: or the name is empty.
 std::optional<std::string> pathForReading(std::string_view dosName);
-// The same for a file to be created: the directories are matched without
-// regard to case, the last part is used as given.
+// The same for a file to be written: every part is matched without regard
+// to case, so that an existing file is replaced under its own name; only a
+// name that matches nothing is created, as given.
 std::optional<std::string> pathForCreating(std::string_view dosName);
+
+// True when the folder of path holds another file whose name differs from
+// the last part of path only by case (or, when path names nothing, any file
+// of that name in another case). Such a name is ambiguous: the old file
+// system had one file for all its spellings, so neither is picked.
+bool hasCaseTwin(const std::string& path);
+
+// Resolves every symbolic link on path, following a link only where the
+// kernel's protection of shared folders would (fs.protected_symlinks): not
+// in a sticky folder anyone may write, unless the link belongs to the user
+// or to the folder's owner. resolved is the path without links; exists tells
+// whether it names an entry, throughLink whether its last part came from a
+// link (a link that leads nowhere when exists is false). 0, 5 for a link
+// the rule refuses, 3 for a loop or a part that is not a folder.
+int resolveLinks(const std::string& path, std::string& resolved, bool& exists, bool& throughLink);
+
+// Why path must not be opened although it may exist: 5 for a link the rule
+// above refuses or an ambiguous name, else 0 (the open itself tells the rest).
+int refusalToOpen(const std::string& path);
 
 // True when both paths name the same existing file.
 bool sameFile(const std::string& a, const std::string& b);

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "platform/doserror.h"
@@ -22,6 +24,17 @@ namespace {
 // ignored already (then a child inherits it ignored, as it would have).
 std::array<bool, NSIG> ignoredHere{};
 std::array<bool, NSIG> ignoredBefore{};
+
+// While a child runs, an ending signal meant for this program is passed on
+// to it: the child ends first, and does not go on reading the terminal.
+constexpr int kPassedOn[] = {SIGTERM, SIGHUP};
+volatile std::sig_atomic_t runningChild = 0;
+volatile std::sig_atomic_t passedOn = 0;
+
+void passOn(int sig) {
+    passedOn = sig;
+    if (runningChild > 0) ::kill(runningChild, sig);
+}
 
 // 0 when path is an executable regular file, else the old error code.
 int checkCandidate(const std::string& path) {
@@ -52,26 +65,26 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-std::optional<std::string> findProgram(const std::string& name, int& error) {
-    error = doserr::kFileNotFound;
-    if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
-    if (name.find('/') != std::string::npos) {
-        error = checkCandidate(name);
-        if (error == doserr::kNone) return name;
-        return std::nullopt;
-    }
+namespace {
+
+// The non-empty entries of PATH, in order.
+std::vector<std::string> pathDirectories() {
     std::vector<std::string> dirs;
-    if (std::string own = programDirectory(); !own.empty()) dirs.push_back(own);
-    if (const char* path = std::getenv("PATH")) {
-        std::string_view rest(path);
-        for (;;) {
-            auto colon = rest.find(':');
-            std::string_view dir = rest.substr(0, colon);
-            if (!dir.empty()) dirs.emplace_back(dir);
-            if (colon == std::string_view::npos) break;
-            rest.remove_prefix(colon + 1);
-        }
+    const char* path = std::getenv("PATH");
+    if (!path) return dirs;
+    std::string_view rest(path);
+    for (;;) {
+        auto colon = rest.find(':');
+        std::string_view dir = rest.substr(0, colon);
+        if (!dir.empty()) dirs.emplace_back(dir);
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
     }
+    return dirs;
+}
+
+// The first runnable name/dir of dirs; error as for findProgram.
+std::optional<std::string> findIn(const std::vector<std::string>& dirs, const std::string& name, int& error) {
     bool sawUnrunnable = false;
     for (const std::string& dir : dirs) {
         std::string candidate = joinPath(dir, name);
@@ -84,6 +97,28 @@ std::optional<std::string> findProgram(const std::string& name, int& error) {
     }
     error = sawUnrunnable ? doserr::kAccessDenied : doserr::kFileNotFound;
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> findProgram(const std::string& name, int& error) {
+    error = doserr::kFileNotFound;
+    if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+    if (name.find('/') != std::string::npos) {
+        error = checkCandidate(name);
+        if (error == doserr::kNone) return name;
+        return std::nullopt;
+    }
+    std::vector<std::string> dirs;
+    if (std::string own = programDirectory(); !own.empty()) dirs.push_back(own);
+    for (std::string& dir : pathDirectories()) dirs.push_back(std::move(dir));
+    return findIn(dirs, name, error);
+}
+
+std::optional<std::string> findOnPath(const std::string& name) {
+    int error = 0;
+    if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
+    return findIn(pathDirectories(), name, error);
 }
 
 void ignoreSignalForThisProgram(int sig) {
@@ -113,6 +148,14 @@ LaunchResult ProcessLauncher::run(const std::string& program, const std::vector<
     sigemptyset(&ign.sa_mask);
     ::sigaction(SIGINT, &ign, &oldInt);
     ::sigaction(SIGQUIT, &ign, &oldQuit);
+    struct sigaction pass{}, oldPassed[std::size(kPassedOn)]{};
+    pass.sa_handler = passOn;
+    sigemptyset(&pass.sa_mask);
+    passedOn = 0;
+    for (std::size_t i = 0; i < std::size(kPassedOn); ++i) {
+        ::sigaction(kPassedOn[i], nullptr, &oldPassed[i]);
+        if (oldPassed[i].sa_handler != SIG_IGN) ::sigaction(kPassedOn[i], &pass, nullptr);
+    }
 
     // Ignored signals survive exec: give the child the actions this program found.
     sigset_t toDefault;
@@ -136,6 +179,8 @@ LaunchResult ProcessLauncher::run(const std::string& program, const std::vector<
     if (err != 0) {
         result.startError = dosErrorFromErrno(err);
     } else {
+        runningChild = pid;
+        if (passedOn) ::kill(pid, passedOn);  // came while the child was being started
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -146,8 +191,12 @@ LaunchResult ProcessLauncher::run(const std::string& program, const std::vector<
             result.exitStatus = WEXITSTATUS(status);
         }
     }
+    runningChild = 0;
+    for (std::size_t i = 0; i < std::size(kPassedOn); ++i) ::sigaction(kPassedOn[i], &oldPassed[i], nullptr);
     ::sigaction(SIGINT, &oldInt, nullptr);
     ::sigaction(SIGQUIT, &oldQuit, nullptr);
+    // The child has ended: now this program ends by the signal as it would have.
+    if (int sig = passedOn) ::raise(sig);
     return result;
 }
 

@@ -37,6 +37,10 @@ public:
 // path does not, 5 when what was found cannot be run.
 std::optional<std::string> findProgram(const std::string& name, int& error);
 
+// An executable regular file of that bare name in the directories of PATH,
+// empty entries skipped as above; nullopt when there is none.
+std::optional<std::string> findOnPath(const std::string& name);
+
 // The directory of the running program's own executable (where the suite's
 // programs are installed side by side), or "" when it cannot be told.
 std::string programDirectory();
@@ -45,7 +49,9 @@ std::string programDirectory();
 // shell) with this program's standard input, output and error. While it
 // runs, this program ignores SIGINT and SIGQUIT, which the child gets with
 // the action this program had inherited (ignored only if it was ignored),
-// so Ctrl-C ends the child and not the parent.
+// so Ctrl-C ends the child and not the parent. SIGTERM and SIGHUP sent to
+// this program alone are passed on to the child; once it has ended, this
+// program ends by the same signal.
 class ProcessLauncher : public Launcher {
 public:
     LaunchResult run(const std::string& program, const std::vector<std::string>& args) override;

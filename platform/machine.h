@@ -27,6 +27,7 @@ struct FarPtr {
 inline std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
     return ((static_cast<std::uint32_t>(segment) << 4) + offset) & 0xFFFFF;
 }
+inline std::uint32_t linear(FarPtr p) { return linear(p.segment, p.offset); }
 
 class Memory {
 public:
@@ -79,6 +80,11 @@ public:
     std::uint16_t size() const { return mem_->readWord(seg_, 3); }
     // Where the next control block would be.
     std::uint16_t next() const { return static_cast<std::uint16_t>(seg_ + size() + 1); }
+    // Whether the linear address lies in the block itself.
+    bool holds(std::uint32_t address) const {
+        const std::uint32_t first = static_cast<std::uint32_t>(dataSegment()) << 4;
+        return address >= first && address < first + (static_cast<std::uint32_t>(size()) << 4);
+    }
     std::string name() const;
 
     void setKind(char k) { mem_->writeByte(seg_, 0, static_cast<std::uint8_t>(k)); }

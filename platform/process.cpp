@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 
@@ -11,9 +13,25 @@
 
 namespace platform {
 
+bool ensureStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one, as the lower ones are open.
+        int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null != fd) {
+            if (null >= 0) ::close(null);
+            return false;
+        }
+    }
+    return true;
+}
+
 std::unique_ptr<Console> makeProcessConsole() {
     bool inTty = ::isatty(0) != 0;
     bool outTty = ::isatty(1) != 0;
+    // A reader of the transcript that went away ends nothing: the dialogue
+    // goes on, its transcript discarded, and still does what it was told.
+    if (!outTty) ignoreSignalForThisProgram(SIGPIPE);
     if (outTty) {
         TermSize sz = terminalSize(1);
         if (tooSmall(sz)) {
@@ -28,6 +46,8 @@ std::unique_ptr<Console> makeProcessConsole() {
 }
 
 int runProgram(int argc, char** argv, ProgramBody body, std::string_view helpDetails) {
+    // Else the first file the program opens would become its transcript or its input.
+    if (!ensureStandardDescriptors()) return 1;
     // A write past the file-size limit then fails like a full disk, into the
     // program's own "could not be saved" path, instead of killing it mid-save.
     ignoreSignalForThisProgram(SIGXFSZ);
@@ -46,6 +66,8 @@ int runProgram(int argc, char** argv, ProgramBody body, std::string_view helpDet
     }
     auto con = makeProcessConsole();
     if (!con) return 1;
+    // The help key names the program even where it says nothing more of itself.
+    if (const ProgramAbout* about = programAbout()) con->setProgramHelp({std::string(about->name) + ": " + about->summary});
     int status = 0;
     try {
         status = body(*con, args);

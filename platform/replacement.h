@@ -1,9 +1,21 @@
-// Creating a file that may replace another: the new contents go to a
-// temporary file in the target's directory, renamed over the target only
-// once written whole, so a failed write never destroys the old file.
+// Creating a file that may replace another, so that a failed write never
+// destroys the old file. Two ways, chosen by what each keeps:
+//  - by rename: the new contents go to a temporary file in the target's
+//    folder, renamed over the target once written whole. Taken for a new
+//    file, and for an old one when the folder may be written, the new file
+//    can keep the old one's owner and group, and the old file has one link.
+//  - in place: otherwise (a shared file in a folder the user may not write,
+//    another user's or group's file, a file with more links). The new
+//    contents are gathered apart (in memory); at commit a copy of the old
+//    contents is kept (in memory, and beside the file when the folder may be
+//    written, for a crash), the new contents are written into the old file,
+//    and on a failure the old contents are put back and the failure reported.
+//    The file keeps its owner, group, mode and links.
 #pragma once
 
 #include <string>
+
+struct stat;
 
 namespace platform {
 
@@ -14,25 +26,36 @@ public:
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
 
-    // Prepares the temporary for path; 0 or the old error code. A symbolic
-    // link is followed, so the file it points to is the one replaced. An
+    // Prepares the replacement of path; 0 or the old error code. Symbolic
+    // links are followed to the file replaced, but only where the kernel's
+    // protection of shared folders would follow them, and never to create a
+    // file through a link that leads nowhere (both refused with 5). An
     // existing target must be a regular file the user may write and must
-    // have a write bit (a file without any is read-only, even for root);
-    // the new file gets its mode, owner and group, and when the owner or
-    // group cannot be kept the replacement is refused (5) rather than taking
-    // the file away from its owner.
+    // have a write bit (a file without any is read-only, even for root), and
+    // its name must have no twin in another case (5).
     int begin(const std::string& path);
-    // The temporary's descriptor while prepared, else -1.
+    // Where the new contents are written while prepared, else -1.
     int fd() const { return fd_; }
-    // Syncs and closes the temporary and renames it over the target; 0 or
-    // the old error code. The temporary is gone afterwards either way.
+    // Whether the old file is written in place (see above).
+    bool inPlace() const { return targetFd_ >= 0; }
+    // Puts the new contents in place; 0 or the old error code, the old file
+    // then as it was. Nothing temporary is left either way.
     int commit();
-    // Closes and removes the temporary, leaving the target as it was.
+    // Throws the new contents away, leaving the target as it was.
     void abandon();
 
 private:
+    int beginInPlace(const struct stat& old);
+    int commitInPlace();
     int fd_ = -1;
+    int targetFd_ = -1;  // in place: the old file
+    int slot_ = -1;      // the temporary's entry among the pending ones
     std::string target_, temp_;
 };
+
+// Removes the temporary files of the replacements in progress, so that a
+// program ended by a signal leaves none behind. Async-signal-safe: the
+// handlers of the signals that end a program call it.
+void removePendingTemporaries();
 
 }  // namespace platform

@@ -24,6 +24,7 @@ public:
     bool interactive() const override { return true; }
 
     std::optional<int> readKey() override {
+        g.keyAwaited = 1;
         for (;;) {
             if (!keys_.empty()) {
                 int k = keys_.front();
@@ -57,6 +58,7 @@ public:
 
     // The child gets the terminal in the modes the program found it in.
     void handOver() override {
+        term_detail::TerminalLock lock;
         g.childRunning = 1;
         term_detail::cookedNow();
     }
@@ -66,6 +68,7 @@ public:
         ::tcflush(fd_, TCIFLUSH);
     }
     void takeBack() override {
+        term_detail::TerminalLock lock;
         g.childRunning = 0;
         term_detail::rawAgain();
     }

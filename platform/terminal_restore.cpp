@@ -1,14 +1,21 @@
 // Restoring the terminal: raw mode, and the handlers that leave the terminal
 // as it was found on exit, on ending signals and on a stop.
+#include <poll.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "platform/fdio.h"
+#include "platform/replacement.h"
 #include "platform/terminal.h"
 #include "platform/terminal_state.h"
 
@@ -31,6 +38,16 @@ void rawAgain() {
 namespace {
 
 bool handlersInstalled = false;
+// Recursive: a hand-over draws the screen, which takes it again.
+pthread_mutex_t terminalMutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+pthread_t mainThread;
+
+}  // namespace
+
+TerminalLock::TerminalLock() { pthread_mutex_lock(&terminalMutex); }
+TerminalLock::~TerminalLock() { pthread_mutex_unlock(&terminalMutex); }
+
+namespace {
 
 // The signals whose default action ends the program (SIGKILL cannot be caught).
 constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
@@ -65,7 +82,11 @@ void emitReset() {
     };
     add("\x1b[0m\x1b[?25h");
     if (g.shapeSet) add("\x1b[0 q");
-    if (row > 0) {
+    if (g.altScreen) {
+        // The shell's own screen comes back, with its cursor where it was.
+        add("\x1b[?1049l");
+        g.altScreen = 0;
+    } else if (row > 0) {
         add("\x1b[");
         appendDigits(buf, n, row);
         add(";1H\r\n");
@@ -92,6 +113,7 @@ void retakeNow() {
 void onSignal(int sig, siginfo_t* info, void*) {
     int savedErrno = errno;
     restoreNow();
+    removePendingTemporaries();
     ::sigaction(sig, &previous[sig], nullptr);
     // A fault raised by the kernel recurs when the handler returns; any other
     // signal is raised again, blocked until the handler returns, then
@@ -100,30 +122,86 @@ void onSignal(int sig, siginfo_t* info, void*) {
     errno = savedErrno;
 }
 
-// Ctrl-Z from outside: leave the terminal as the shell needs it, stop, and
-// take it back on continuing.
-void onStop(int) {
-    int savedErrno = errno;
-    if (!g.childRunning) restoreNow();
-    struct sigaction dfl{}, mine{};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    ::sigaction(SIGTSTP, &dfl, &mine);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    ::raise(SIGTSTP);  // stops here (unless no shell could ever continue us)
-    ::sigprocmask(SIG_BLOCK, &tstp, nullptr);
-    ::sigaction(SIGTSTP, &mine, nullptr);
-    retakeNow();
-    errno = savedErrno;
+sigset_t stopSignal() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    return set;
+}
+
+// A stop of the whole job reaches a child program too: this program stops
+// after it, so the shell that sees this one stopped finds the terminal as
+// the child left it. A child that does not stop is not waited for long.
+void awaitChildStop() {
+    for (int tries = 0; tries < 200; ++tries) {
+        siginfo_t info{};
+        if (::waitid(P_ALL, 0, &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) != 0) return;  // no child
+        if (info.si_pid != 0) return;
+        timespec pause{0, 10'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+// Ctrl-Z or a stop from outside. The stop signal stays blocked, with its
+// default action, in every thread, so the kernel holds it pending and a
+// continue that comes first cancels it. This thread waits for it to be
+// pending, leaves the terminal as the shell needs it, and only then lets
+// the signal through: the program stops on the very signal that was sent,
+// never on one raised after a continue has already come.
+void* watchStops(void* arg) {
+    const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
+    const sigset_t tstp = stopSignal();
+    pollfd pfd{fd, POLLIN, 0};
+    for (;;) {
+        if (int r = ::poll(&pfd, 1, -1); r <= 0) {
+            if (r < 0 && errno != EINTR) return nullptr;
+            continue;
+        }
+        {
+            TerminalLock lock;
+            // A continue may have cancelled it meanwhile: then the terminal stays as it is.
+            sigset_t pending;
+            if (::sigpending(&pending) != 0 || !sigismember(&pending, SIGTSTP)) continue;
+            g.stopping = 1;
+            if (!g.childRunning) restoreNow();
+            else awaitChildStop();
+            ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here, unless continued already
+            ::pthread_sigmask(SIG_BLOCK, &tstp, nullptr);
+            g.stopping = 0;
+            retakeNow();
+        }
+        // Wakes the key wait, which then draws the screen again.
+        ::pthread_kill(mainThread, SIGWINCH);
+    }
+    return nullptr;
+}
+
+void startStopWatcher() {
+    const sigset_t tstp = stopSignal();
+    ::signal(SIGTSTP, SIG_DFL);
+    ::pthread_sigmask(SIG_BLOCK, &tstp, nullptr);
+    int fd = ::signalfd(-1, &tstp, SFD_CLOEXEC | SFD_NONBLOCK);
+    // The watcher takes no signal but the stop it lets through.
+    sigset_t all, old;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &old);
+    pthread_t watcher;
+    bool started = fd >= 0 && ::pthread_create(&watcher, nullptr, watchStops,
+                                               reinterpret_cast<void*>(static_cast<std::intptr_t>(fd))) == 0;
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (started) {
+        ::pthread_detach(watcher);
+        return;
+    }
+    // Without the watcher a stop still stops, leaving the terminal as it is.
+    if (fd >= 0) ::close(fd);
+    ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
 }
 
 // Also after SIGSTOP, which cannot be caught: the shell may have changed the modes.
 void onContinue(int) {
     int savedErrno = errno;
-    retakeNow();
+    if (!g.stopping) retakeNow();
     errno = savedErrno;
 }
 
@@ -156,14 +234,9 @@ void installHandlers() {
         for (int other : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&sa.sa_mask, other);
         ::sigaction(sig, &sa, nullptr);
     }
+    mainThread = ::pthread_self();
+    if (!inheritedIgnored(SIGTSTP)) startStopWatcher();
     // No SA_RESTART: these interrupt the key wait so the screen is redrawn at once.
-    if (!inheritedIgnored(SIGTSTP)) {
-        struct sigaction stop{};
-        stop.sa_handler = onStop;
-        sigemptyset(&stop.sa_mask);
-        sigaddset(&stop.sa_mask, SIGWINCH);
-        ::sigaction(SIGTSTP, &stop, nullptr);
-    }
     struct sigaction cont{};
     cont.sa_handler = onContinue;
     sigemptyset(&cont.sa_mask);
@@ -179,6 +252,7 @@ void installHandlers() {
 using namespace term_detail;
 
 void enterRawMode(int fd) {
+    TerminalLock lock;
     if (g.raw) return;
     termios t{};
     if (::tcgetattr(fd, &t) != 0) return;
@@ -192,8 +266,7 @@ void enterRawMode(int fd) {
     t.c_cflag |= CS8;
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
-    // The old console could not be suspended: Ctrl-Z is key 26 there.
-    t.c_cc[VSUSP] = _POSIX_VDISABLE;
+    // The suspend character stays as it was: Ctrl-Z suspends, as in any terminal program.
     g.rawModes = t;
     g.raw = 1;
     g.rawWanted = 1;
@@ -205,6 +278,7 @@ void enterRawMode(int fd) {
 }
 
 void restoreTerminal() {
+    TerminalLock lock;
     g.rawWanted = 0;
     restoreNow();
 }

@@ -27,6 +27,12 @@ struct TermState {
     volatile std::sig_atomic_t shapeSet = 0;
     // Bumped by a resize or a continue: what the terminal shows must be redrawn.
     volatile std::sig_atomic_t generation = 0;
+    // The display shows the terminal's alternate screen, to be left at the end.
+    volatile std::sig_atomic_t altScreen = 0;
+    // The program has waited for a key on the terminal.
+    volatile std::sig_atomic_t keyAwaited = 0;
+    // A stop is being handled: it takes the terminal back itself afterwards.
+    volatile std::sig_atomic_t stopping = 0;
 };
 extern TermState g;
 
@@ -37,5 +43,15 @@ void installHandlers();
 void cookedNow();
 // Raw mode again, if the program wants it and it is not on.
 void rawAgain();
+
+// Held while the terminal's modes or output change, so that a stop never
+// comes between the parts of a frame or of a hand-over.
+class TerminalLock {
+public:
+    TerminalLock();
+    ~TerminalLock();
+    TerminalLock(const TerminalLock&) = delete;
+    TerminalLock& operator=(const TerminalLock&) = delete;
+};
 
 }  // namespace platform::term_detail

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/doserror.h"
+#include "platform/dosname.h"
 #include "platform/fdio.h"
 
 namespace platform {
@@ -30,6 +31,10 @@ bool LineReader::open(const std::string& path) {
     close();  // which also forgets the buffered part of the last file
     eof_ = failed_ = false;
     size_ = 0;
+    if (int refused = refusalToOpen(path); refused != 0) {
+        error_ = refused;
+        return false;
+    }
     // Non-blocking, so that a FIFO without a writer cannot hang the open; it
     // is refused below with every other file that is not a regular one.
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -102,11 +102,10 @@ private:
     std::size_t size_ = 0;
 };
 
-// A text file written through a temporary file in the same directory and
-// renamed over the target only when it was written whole. The replaced file
-// keeps its mode, owner and group; a symbolic link keeps pointing to the new
-// contents; a file without any write bit, or one the user may not write, is
-// refused.
+// A text file that replaces its target only when it was written whole, by
+// the rules of Replacement: the replaced file keeps its mode, owner, group
+// and links; a symbolic link keeps pointing to the new contents; a file
+// without any write bit, or one the user may not write, is refused.
 class ReplacingFile {
 public:
     ReplacingFile() = default;

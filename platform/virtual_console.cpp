@@ -7,6 +7,23 @@ VirtualConsole::VirtualConsole(std::string script)
       log_(static_cast<RecordingDisplay*>(&display())),
       keys_(static_cast<StringKeys*>(&keySource())) {}
 
+VirtualConsole::VirtualConsole(std::vector<int> typed)
+    : Console(std::make_unique<KeyboardKeys>(std::move(typed)), std::make_unique<RecordingDisplay>()),
+      log_(static_cast<RecordingDisplay*>(&display())),
+      typed_(static_cast<KeyboardKeys*>(&keySource())) {}
+
+std::optional<int> KeyboardKeys::readKey() {
+    if (onWait) onWait();
+    if (next_ >= keys_.size()) return std::nullopt;
+    return keys_[next_++];
+}
+
+std::vector<int> typedText(std::string_view text) {
+    std::vector<int> keys;
+    for (char c : text) keys.push_back(c == '\n' ? kEnter : static_cast<unsigned char>(c));
+    return keys;
+}
+
 std::string VirtualConsole::transcript() { return log_->textWithScreen(); }
 
 std::vector<std::string> VirtualConsole::pages() {

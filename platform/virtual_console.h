@@ -2,7 +2,9 @@
 // tones, and the screen readable as text with its attributes.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -31,11 +33,36 @@ public:
     long long clockMs = 0;
 };
 
+// Keys as a terminal delivers them, extended keys included, so that what
+// only a terminal has (the help key, the line editor) can be tried.
+class KeyboardKeys : public KeySource {
+public:
+    explicit KeyboardKeys(std::vector<int> keys) : keys_(std::move(keys)) {}
+    std::optional<int> readKey() override;
+    bool interactive() const override { return true; }
+    bool keyWaiting() override { return next_ < keys_.size(); }
+    std::size_t remaining() const { return keys_.size() - next_; }
+    // Called as each key is asked for, before it is handed out: a test sees
+    // the screen as the program waits.
+    std::function<void()> onWait;
+
+private:
+    std::vector<int> keys_;
+    std::size_t next_ = 0;
+};
+
+// The keys of text, one each (LF is ENTER).
+std::vector<int> typedText(std::string_view text);
+
 class VirtualConsole : public Console {
 public:
     // The script follows the rules of scripted standard input: a key read
     // takes one byte ("\n" is ENTER), a line read takes the bytes up to "\n".
     explicit VirtualConsole(std::string script = {});
+    // Keys typed at a terminal.
+    explicit VirtualConsole(std::vector<int> typed);
+    // For the typed keys: run before each key is handed out.
+    void onKeyWait(std::function<void()> f) { typed_->onWait = std::move(f); }
 
     RecordingDisplay& log() { return *log_; }
     // All screens so far as UTF-8 text (rows that left the screen, each
@@ -47,11 +74,12 @@ public:
     std::vector<std::string> rows() const;
     std::string row(int r) const { return rowUtf8(screen(), r); }
     std::uint8_t attrAt(int col, int row) const { return screen().at(col, row).attr; }
-    std::size_t unreadInput() const { return keys_->remaining(); }
+    std::size_t unreadInput() const { return keys_ ? keys_->remaining() : typed_->remaining(); }
 
 private:
     RecordingDisplay* log_;
-    StringKeys* keys_;
+    StringKeys* keys_ = nullptr;
+    KeyboardKeys* typed_ = nullptr;
 };
 
 }  // namespace platform

@@ -13,15 +13,13 @@ using namespace platform::dos;
 namespace {
 
 using capture::kScreenBytes;
-constexpr int kCols = 80, kRows = 25;
-
-bool isOff(const std::string& s) { return s == "off" || s == "OFF"; }
+constexpr int kCols = platform::Screen::kCols, kRows = platform::Screen::kRows;
 
 }  // namespace
 
 Arguments parseArguments(const std::vector<std::string>& args) {
     Arguments a;
-    if (!args.empty()) a.tune = !isOff(args[0]);
+    if (!args.empty()) a.tune = !survey::silencesTune(args[0]);
     if (args.size() == 1 && a.tune) a.prefix = args[0];
     if (args.size() == 2 && !a.tune) a.prefix = args[1];
     return a;
@@ -62,18 +60,15 @@ std::string screenFile(std::string_view screen) {
 }
 
 bool countBelongsToProgram(Machine& m) {
-    FarPtr p = m.memory.vector(vec::kCaptureCount);
-    std::uint32_t first = linear(p.segment, p.offset);
-    std::uint32_t last = first + 1;  // a word
+    const std::uint32_t first = linear(m.memory.vector(vec::kCaptureCount));
     Services dos(m);
     bool broken = false;
     std::vector<std::uint16_t> blocks = dos.chain(&broken);
     if (broken) return false;
     for (std::uint16_t seg : blocks) {
         ControlBlock b(m.memory, seg);
-        std::uint32_t lo = static_cast<std::uint32_t>(b.dataSegment()) << 4;
-        std::uint32_t hi = lo + (static_cast<std::uint32_t>(b.size()) << 4);
-        if (first >= lo && last < hi) return b.owner() != kFreeOwner && b.owner() != kSystemOwner;
+        // Both bytes of the word.
+        if (b.holds(first) && b.holds(first + 1)) return b.owner() != kFreeOwner && b.owner() != kSystemOwner;
     }
     return false;
 }

@@ -112,7 +112,7 @@ std::string differenceLine(const MeanDifference& d) {
     std::string s = "T-Test (difference in means)  ";
     switch (d.undefined) {
     case Undefined::None: break;
-    case Undefined::TooFewCases: return s + "t undefined: fewer than 2 values in one of them ";
+    case Undefined::TooFewCases: return s + "t undefined: one has under 2 values ";
     default: return s + "t undefined: no variation in either ";
     }
     return s + "t = " + fixed(d.t, 7, 3) + "  D.F. =" + fixed(d.df, 7, 2) + "  p = " + fixed(d.p, 6, 4) + " ";
@@ -153,10 +153,10 @@ Page pageTwo(const Report& r) {
     std::string corr = line("Correlation                 r =");
     const Correlation& k = j.correlation;
     if (k.rUndefined != Undefined::None) {
-        corr += " undefined: no variation among the pairs";
+        corr += " undefined: no variation in the pairs";
     } else {
         corr += fixed(k.r, 9, 4);
-        if (k.tUndefined == Undefined::TooFewCases) corr += "  t, p undefined: under 3 pairs";
+        if (k.tUndefined == Undefined::TooFewCases) corr += "  t, p undefined: < 3 pairs";
         else if (k.tUndefined == Undefined::PerfectFit) corr += "  t = infinite    p = " + fixed(0, 6, 4);
         else corr += "  t = " + fixed(k.t, 8, 3) + "    p = " + fixed(k.p, 6, 4);
     }
@@ -165,7 +165,7 @@ Page pageTwo(const Report& r) {
     if (j.regression.defined)
         reg += fixed(j.regression.a, 8, 3) + " +" + fixed(j.regression.b, 7, 3) + " * x (" + padCut(r.x.name, 12) + ")";
     else
-        reg += "undefined: X is constant among the pairs";
+        reg += "undefined: X constant in the pairs";
     out.push_back(reg);
     out.push_back("");
     out.push_back(line(differenceLine(j.difference)));

@@ -26,22 +26,26 @@ bool askYes(Console& con, std::string_view question) {
     return survey::askYesNo(con, question, survey::Repeat::AskAgain);
 }
 
-// Asks until parse takes the answer; message tells what was wrong.
+// Asks until parse takes the answer; message tells what was wrong, help
+// what is wanted.
 template <class Parse>
-auto askUntil(Console& con, const std::string& prompt, Parse&& parse, std::string_view message) {
+auto askUntil(Console& con, const std::string& prompt, Parse&& parse, std::string_view message,
+              std::string_view help) {
     for (;;) {
         con.write(prompt);
+        platform::HelpScope scope(con, {std::string(help)});
         if (auto v = parse(con.readLine(25))) return *v;
         survey::errorLine(con, message);
     }
 }
 
 double askReal(Console& con, const std::string& prompt) {
-    return askUntil(con, prompt, common::parseReal, " Not a number.  Try again .. ");
+    return askUntil(con, prompt, common::parseReal, " Not a number.  Try again .. ", "A number, such as 12 or -3.5.");
 }
 
 long long askWhole(Console& con, const std::string& prompt) {
-    return askUntil(con, prompt, common::parseWhole, " Not a whole number.  Try again .. ");
+    return askUntil(con, prompt, common::parseWhole, " Not a whole number.  Try again .. ",
+                    "A whole number, such as 3 or -1.");
 }
 
 // The number of classes is forced into 2..20, so a whole number of any size
@@ -53,7 +57,8 @@ int askClasses(Console& con) {
             const auto v = common::parseReal(text);
             return v && *v == std::floor(*v) ? v : std::nullopt;
         },
-        " Not a whole number.  Try again .. ");
+        " Not a whole number.  Try again .. ",
+        "A whole number of classes; one outside 2 to 20 is taken as the nearest of them.");
     return clampClasses(typed);
 }
 
@@ -93,10 +98,10 @@ public:
         if (!skipped_) {
             toCsv(reportRecords(report_));
             showPage(con_, pageOne(report_));
-            con_.readLine();
+            survey::waitForEnter(con_, survey::Question::ResultWait);
             showPage(con_, pageTwo(report_));
         }
-        con_.readLine();
+        survey::waitForEnter(con_, skipped_ ? survey::Question::PressEnter : survey::Question::ResultWait);
         con_.clearScreen();
         if (y_) groupTest();
         histograms();
@@ -147,6 +152,7 @@ private:
             range[g].max = static_cast<double>(askWhole(con_, "Maximum of Group " + n + "   " + mark));
             con_.writeLine();
             con_.write("Name you wish to give to Group " + n + " [8 characters or less]  ");
+            platform::HelpScope help(con_, {"A name for the group, shown in the table; ENTER alone leaves it blank."});
             names[g] = con_.readLine(15);
             if (names[g].empty()) names[g] = " ";
             if (g == 0) con_.writeLine();
@@ -160,7 +166,7 @@ private:
         con_.writeLine();
         con_.writeLine();
         for (const std::string& line : groupTable(x_.name, names, t)) con_.writeLine(line);
-        con_.readLine();
+        survey::waitForEnter(con_, survey::Question::ResultWait);
         con_.clearScreen();
     }
 
@@ -196,7 +202,7 @@ private:
         f.cases = a_.n;
         toCsv(histogramRecords(f, h));
         showPage(con_, histogramTable(f, frame_.dataFileName(), h));
-        con_.readLine();
+        survey::waitForEnter(con_, survey::Question::ResultWait);
         con_.clearScreen();
     }
 
@@ -252,7 +258,7 @@ private:
         if (skipped_ || c.rUndefined != Undefined::None) con_.write("r= undefined");
         else con_.write("r= " + fixed(c.r, 6, 4));
         con_.gotoXY(1, 25);
-        con_.readLine();
+        survey::waitForEnter(con_, survey::Question::ResultWait);
     }
 
     survey::ModuleFrame& frame_;

@@ -1,7 +1,5 @@
 #include "survey/conventions.h"
 
-#include <cstring>
-
 #include "common/format.h"
 #include "platform/dosname.h"
 #include "survey/dialogue.h"
@@ -101,8 +99,8 @@ void playOpeningTune(Console& con) {
     con.noSound();
 }
 
-bool tuneSilenced(int argc, const char* const* argv) {
-    return argc > 1 && (std::strcmp(argv[1], "off") == 0 || std::strcmp(argv[1], "OFF") == 0);
-}
+bool silencesTune(std::string_view argument) { return argument == "off" || argument == "OFF"; }
+
+bool tuneSilenced(int argc, const char* const* argv) { return argc > 1 && silencesTune(argv[1]); }
 
 }  // namespace survey

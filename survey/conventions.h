@@ -44,6 +44,7 @@ std::string_view StripLeadingBlanks(std::string_view line);
 
 // Ten notes; silent when the first argument is exactly "off" or "OFF".
 void playOpeningTune(Console& con);
+bool silencesTune(std::string_view argument);
 bool tuneSilenced(int argc, const char* const* argv);
 
 }  // namespace survey

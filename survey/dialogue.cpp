@@ -8,7 +8,67 @@
 
 namespace survey {
 
+namespace {
+
+// "Y, N or X".
+std::string keyList(std::string_view keys) {
+    std::string out;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0) out += i + 1 == keys.size() ? " or " : ", ";
+        out += keys[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+platform::QuestionHelp questionHelp(Question kind, std::string_view accepted) {
+    switch (kind) {
+    case Question::Key:
+        if (accepted.empty()) return {"Any key answers it.", "ESC counts as any other key here."};
+        return {"It takes " + keyList(accepted) + "; other keys are not taken.", "ESC does nothing here."};
+    case Question::YesNo: return {"Y answers yes, N no; other keys are not taken.", "ESC does nothing here."};
+    case Question::FirstLetter:
+        return {"Only the first letter of the line counts: " + keyList(accepted) + ".",
+                "ESC does nothing here: the question is asked again."};
+    case Question::FileName:
+        return {"The name of a file, up to 25 characters, upper-cased, with .TXT added "
+                "when it holds no point; a drive A: to E: may lead it. A name not found "
+                "is asked for again.",
+                "ESC is no way back here."};
+    case Question::VariableList:
+        return {"Y lists the variables of the labels file, X leaves the module, any "
+                "other key (N) goes on without the list.",
+                "ESC goes on without the list, as any other key."};
+    case Question::VariableName:
+        return {"The name of a variable of the labels file (Y at the variable screen "
+                "lists them); a name not found brings up the list.",
+                "ESC goes back to the variable screen."};
+    case Question::MissingCode:
+        return {"The code that marks a missing value of this variable, left out of the "
+                "analysis; ENTER alone means 0. Value labels follow the smallest value "
+                "left in, so a wrong code shifts them.",
+                "ESC rings the bell and the question is asked again."};
+    case Question::Failure:
+        return {{}, "ESC does the same as ENTER.",
+                "The message on the last row ends this analysis: ENTER goes back to the "
+                "variable screen."};
+    case Question::PressEnter:
+        return {{}, "ESC does the same as ENTER.", "ENTER goes on; what is typed before it is not used."};
+    case Question::ResultWait:
+        return {{}, "ESC does the same as ENTER.",
+                "These are results: the screen waits for ENTER, though nothing on it "
+                "says so. ENTER goes on."};
+    case Question::Paging:
+        return {{}, "ESC counts as any other key here.",
+                "The table goes on: any key shows its next part, though nothing on the "
+                "screen says so."};
+    }
+    return {};
+}
+
 int askKey(Console& con, const KeyQuestion& q) {
+    platform::HelpScope scope(con, q.help ? *q.help : questionHelp(Question::Key, q.accepted));
     if (q.bell) con.bell();
     if (q.repeat == Repeat::KeyOnly) con.write(q.text);
     for (;;) {
@@ -23,10 +83,12 @@ int askKey(Console& con, const KeyQuestion& q) {
 }
 
 bool askYesNo(Console& con, std::string_view text, Repeat repeat, bool bell) {
-    return askKey(con, {.text = text, .accepted = "YN", .repeat = repeat, .bell = bell}) == 'Y';
+    const platform::QuestionHelp help = questionHelp(Question::YesNo);
+    return askKey(con, {.text = text, .accepted = "YN", .repeat = repeat, .bell = bell, .help = &help}) == 'Y';
 }
 
 int askFirstLetter(Console& con, std::string_view text, std::string_view accepted) {
+    platform::HelpScope scope(con, questionHelp(Question::FirstLetter, accepted));
     for (;;) {
         con.write(text);
         const std::string line = con.readLine();
@@ -75,8 +137,13 @@ void failAnalysis(Console& con, std::string_view message) {
     ErrorHighlight(con);
     con.write(message);
     NormalColours(con);
-    con.readLine();
+    waitForEnter(con, Question::Failure);
     con.clearScreen();
+}
+
+void waitForEnter(Console& con, Question kind) {
+    platform::HelpScope scope(con, questionHelp(kind));
+    con.readLine();
 }
 
 void showProgress(Console& con, std::int64_t number) {

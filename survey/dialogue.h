@@ -19,11 +19,35 @@ enum class Repeat {
     AskAgain,  // ends the line and writes the question again (before the first key too)
 };
 
+// The kinds of question the shared helpers and the frame ask. Each has a
+// help text, shown by the help key while such a question waits, so a new
+// question of a known kind has its help without more code.
+enum class Question {
+    Key,           // askKey: the accepted keys are listed
+    YesNo,         // askYesNo
+    FirstLetter,   // askFirstLetter: the accepted letters are listed
+    FileName,      // the frame's file questions
+    VariableList,  // the frame's variable screen
+    VariableName,  // the frame's variable questions
+    MissingCode,   // the frame's missing-value questions
+    Failure,       // failAnalysis
+    PressEnter,    // a "Press ENTER" wait
+    ResultWait,    // a result screen that waits for ENTER with nothing saying so
+    Paging,        // a result screen that waits for any key to show the rest
+};
+inline constexpr Question kQuestions[] = {Question::Key,          Question::YesNo,       Question::FirstLetter,
+                                          Question::FileName,     Question::VariableList, Question::VariableName,
+                                          Question::MissingCode,  Question::Failure,     Question::PressEnter,
+                                          Question::ResultWait,   Question::Paging};
+// The help text of a kind; accepted (upper-case keys) fills in Key and FirstLetter.
+platform::QuestionHelp questionHelp(Question kind, std::string_view accepted = {});
+
 struct KeyQuestion {
     std::string_view text = {};
     std::string_view accepted = {};  // upper-case keys; empty accepts every key
     Repeat repeat = Repeat::KeyOnly;
     bool bell = false;  // rung once, as the question is first written
+    const platform::QuestionHelp* help = nullptr;  // for the help key; none: the accepted keys listed
 };
 
 // Writes the question and reads keys without echo until an accepted one
@@ -36,6 +60,10 @@ bool askYesNo(Console& con, std::string_view text, Repeat repeat, bool bell = fa
 // line read until that character, upper-cased, is one of accepted (an empty
 // line has none). Returns it upper-cased.
 int askFirstLetter(Console& con, std::string_view text, std::string_view accepted);
+
+// Reads a line and ignores it, with the help of the kind (PressEnter,
+// ResultWait or Failure): the wait of a screen that goes on with ENTER.
+void waitForEnter(Console& con, Question kind = Question::PressEnter);
 
 // How long a timed message stays.
 constexpr int kMessageMs = 2000;

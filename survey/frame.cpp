@@ -14,6 +14,7 @@ const ModuleTraits& traitsOf(Module m) {
     static constexpr ModuleTraits kFreq{
         .name = "PX-FREQ1",
         .description = "Performs frequency counts,barcharts of raw (nominal) data..",
+        .purpose = "frequency table, bar chart and results file of one variable",
         .descriptionOnFirstScreen = false,
         .firstPrompt = "Variable ? ",
         .flagAbove20 = true,
@@ -21,6 +22,7 @@ const ModuleTraits& traitsOf(Module m) {
     static constexpr ModuleTraits kCross{
         .name = "PX-CROSS",
         .description = "Constructs contingency tables from raw (nominal) data..",
+        .purpose = "contingency table of two variables, percentages and chi-square",
         .variables = 2,
         .firstPrompt = " First variable ? ",
         .secondPrompt = "Second variable ? ",
@@ -30,6 +32,7 @@ const ModuleTraits& traitsOf(Module m) {
     static constexpr ModuleTraits kStats{
         .name = "PX-STATS",
         .description = "Performs common statistical measures on 1 or 2 variables",
+        .purpose = "measures, t-tests and plots of one or two survey variables",
         .variables = 2,
         .secondOptional = true,
         .firstPrompt = " First variable   i.e. X  ?    ",
@@ -40,6 +43,7 @@ const ModuleTraits& traitsOf(Module m) {
     static constexpr ModuleTraits kCases{
         .name = "PX-CASES",
         .description = "Creates sub-files based upon a selection of cases..",
+        .purpose = "copies the records selected by one variable into a sub-file",
         .firstPrompt = "Variable ? ",
         .missingNameWidth = 0,
         .missingNameTail = "    ",
@@ -54,7 +58,13 @@ const ModuleTraits& traitsOf(Module m) {
     return kFreq;
 }
 
-ModuleFrame::ModuleFrame(Console& con, Module module) : con_(con), traits_(traitsOf(module)) {}
+ModuleFrame::ModuleFrame(Console& con, Module module) : con_(con), traits_(traitsOf(module)) {
+    const std::string name(traits_.name);
+    con_.setProgramHelp({name + ": " + std::string(traits_.purpose),
+                         "X at the variable screen leaves " + name +
+                             "; Ctrl-C leaves it at once. Either way the menu comes back (or the shell, "
+                             "when it was started from there)."});
+}
 
 void ModuleFrame::firstScreen() {
     NormalColours(con_);
@@ -71,6 +81,7 @@ std::string ModuleFrame::askFile(std::string_view prompt, std::string_view notFo
     for (;;) {
         con_.writeLine();
         con_.write(prompt);
+        platform::HelpScope help(con_, questionHelp(Question::FileName));
         std::string name = formDataFileName(con_.readLine(25));
         con_.writeLine();
         auto p = platform::pathForReading(name);
@@ -79,7 +90,10 @@ std::string ModuleFrame::askFile(std::string_view prompt, std::string_view notFo
             path = *p;
             return name;
         }
-        errorLine(con_, " File " + name + std::string(notFoundTail));
+        if (p && platform::hasCaseTwin(*p))
+            errorLine(con_, " File " + name + " is ambiguous: two files differ only by case.  Try again.. ");
+        else
+            errorLine(con_, " File " + name + std::string(notFoundTail));
     }
 }
 
@@ -112,7 +126,8 @@ bool ModuleFrame::variableScreen() {
     con_.writeLine(traits_.description);
     con_.writeLine();
     con_.writeLine();
-    const int key = askKey(con_, {.text = "Variable List - [Y]es or [N]o .. [X] to exit  "});
+    const platform::QuestionHelp help = questionHelp(Question::VariableList);
+    const int key = askKey(con_, {.text = "Variable List - [Y]es or [N]o .. [X] to exit  ", .help = &help});
     con_.writeLine();
     con_.writeLine();
     if (key == 'X') return false;
@@ -126,6 +141,9 @@ bool ModuleFrame::chooseVariables(Analysis& a) {
         std::string_view prompt = k == 0 ? traits_.firstPrompt : traits_.secondPrompt;
         for (;;) {
             con_.write(prompt);
+            platform::QuestionHelp help = questionHelp(Question::VariableName);
+            if (traits_.secondOptional) help.answers += k == 0 ? " ENTER alone asks again." : " ENTER alone leaves it out.";
+            platform::HelpScope scope(con_, std::move(help));
             std::string name = platform::upperAscii(con_.readLine(25));
             // ESC leaves the selection, so that X on the variable screen can end
             // the module even when no listed variable exists.
@@ -162,6 +180,7 @@ void ModuleFrame::askMissingCodes(Analysis& a) {
         shown += traits_.missingNameTail;
         for (;;) {
             con_.write("Missing Values for " + shown);
+            platform::HelpScope help(con_, questionHelp(Question::MissingCode));
             std::string answer = con_.readLine(25);
             if (answer.empty()) answer = "0";
             char c = answer[0];

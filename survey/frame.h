@@ -25,6 +25,7 @@ enum class Module { Freq, Cross, Stats, Cases };
 struct ModuleTraits {
     std::string_view name = {};
     std::string_view description = {};
+    std::string_view purpose = {};  // one line for the help key
     bool descriptionOnFirstScreen = true;
     int variables = 1;            // 1 or 2
     bool secondOptional = false;  // the second variable may be left out

@@ -40,10 +40,7 @@ std::string full(long long column) {
 
 void cmdSet(Session& s, const CommandRow&) {
     Output& out = s.out;
-    if (s.cmd.columns.empty()) {
-        s.refuse("No column specified");
-        return;
-    }
+    if (s.cmd.columns.empty()) return s.refuse(Fault::noColumn);
     int c = static_cast<int>(s.cmd.column(0));
     Column& col = s.ws[c];
     const std::int64_t start = col.count();
@@ -100,7 +97,7 @@ void cmdRead(Session& s, const CommandRow&) {
         for (long long c : s.cmd.columns) targets.push_back(static_cast<int>(c));
     }
     if (targets.empty()) {
-        if (!s.cmd.columns.empty()) out.error("No column specified");
+        if (!s.cmd.columns.empty()) out.error(faultMessage(Fault::noColumn));
         s.flags.error = !s.cmd.columns.empty();
         return;
     }

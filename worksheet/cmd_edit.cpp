@@ -184,10 +184,7 @@ math::RowWord rowWord(Op op) {
 }
 
 void cmdRowCommand(Session& s, const CommandRow& row) {
-    if (listed(s) < 2 || column(s, 1) <= column(s, 0)) {
-        s.refuse("Specify two columns!");
-        return;
-    }
+    if (listed(s) < 2 || column(s, 1) <= column(s, 0)) return s.refuse(Fault::twoColumns);
     const int cx = column(s, 0);
     const int cy = column(s, 1);
     std::vector<std::unique_ptr<ColumnView>> held;

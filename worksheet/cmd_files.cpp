@@ -79,12 +79,12 @@ void saveAs(Session& s, const std::string& name) {
             return cannot(s, "save <" + name + ">",
                           "C" + std::to_string(o.problem.column) +
                               (o.problem.row ? " row " + std::to_string(o.problem.row) : std::string(" count")) +
-                              " holds a value a worksheet file cannot hold - nothing written");
+                              " holds a value no worksheet file holds - nothing written");
         case Kind::WriteFailed:
             return cannot(s, "save <" + name + ">", reason(o.dosError) + " - the old files are kept");
         case Kind::NamesPending:
             return cannot(s, "save <" + name + ">",
-                          reason(o.dosError) + " - the names file is written at the next SAVE or RETRieve");
+                          reason(o.dosError) + " - the names follow at the next SAVE or RETRieve");
         case Kind::Saved:
         case Kind::CannotBegin: break;
     }
@@ -138,7 +138,8 @@ void cmdRetrieve(Session& s, const CommandRow&) {
     s.out.screenLine("Now retrieving <" + name + ">");
     if (pair.kind == RetrievedPair::Kind::NotWhole) {
         s.out.bell();
-        s.out.screenLine("The file <" + name + ".GLR> is not a whole worksheet file (" + pair.why + ")");
+        s.out.screenLine("The file <" + name + ".GLR> is not a whole worksheet file");
+        s.out.screenLine("  (" + pair.why + ")");
         s.out.screenLine("Nothing retrieved - the worksheet is unchanged");
         return;
     }

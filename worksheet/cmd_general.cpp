@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/format.h"
+#include "platform/dosname.h"
 #include "worksheet/commands.h"
 #include "worksheet/handlers.h"
 #include "worksheet/session.h"
@@ -136,14 +137,11 @@ void showHelpPage(Session& s, int page) {
 
 }  // namespace
 
-
-
 void ShowHelp(Session& s, const CommandRow&) {
     int page = 1;
     showHelpPage(s, page);
     for (;;) {
-        int k = s.readKey();
-        if (k >= 'a' && k <= 'z') k -= 'a' - 'A';
+        const int k = platform::upperKey(s.readKey());
         if (k == 'E') break;
         if (k == 'N' && page < kHelpPages)
             showHelpPage(s, ++page);
@@ -252,6 +250,5 @@ void cmdPrinterOff(Session& s, const CommandRow&) {
 }
 
 void cmdNothing(Session&, const CommandRow&) {}
-
 
 }  // namespace worksheet

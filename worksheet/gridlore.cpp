@@ -142,7 +142,12 @@ bool exitDialogue(Session& s) {
 }  // namespace
 
 int runGridlore(platform::Console& con) {
+    con.setProgramHelp({"GRIDLORE: worksheet statistics, one command a line on columns C1 to C45",
+                        "STOP ends GRIDLORE (it offers to save the worksheet first); Ctrl-C "
+                        "ends it at once, unsaved. Then the menu comes back (or the shell, "
+                        "when it was started from there)."});
     Session s(con);
+    platform::LineHistory commands;
     titleScreen(s);
     con.textColor(colour::kResult);
     ShowInformation(s);
@@ -150,7 +155,12 @@ int runGridlore(platform::Console& con) {
     for (;;) {
         s.out.write(colour::kLabel, "Command ?  ");
         if (s.out.printerOn()) s.out.screen("Command ? ");
-        const std::string typed = s.readLine(kCommandLineMax);
+        con.textColor(colour::kResult);
+        const std::string typed = [&] {
+            platform::HelpScope help(con, {"A command word (four letters count) with its columns and numbers, such "
+                                           "as DESC C1 or SET C2. HELP lists the commands, STOP ends GRIDLORE."});
+            return con.readLine(kCommandLineMax, commands);
+        }();
         std::string line = typed;
         lowerWord(line);
         if (!line.empty() && line[0] == '?') line = commandFor(Op::help).key;

@@ -14,6 +14,7 @@ std::string faultMessage(Fault fault, long long number, std::string_view columns
     };
     switch (fault) {
         case Fault::none: return {};
+        case Fault::noColumn: return "No column specified";
         case Fault::noDestination: return "ERROR!  No destination column specified";
         case Fault::noData: return "ERROR!  No data in C" + n;
         case Fault::lengthsNotEqual: return "ERROR !  Column lengths not equal or zero";

@@ -15,6 +15,7 @@ namespace {
 using pty_harness::VtScreen;
 using term_fixtures::Pipe;
 using term_fixtures::Pty;
+using term_fixtures::TermSetting;
 
 // ---- terminal size ----
 
@@ -32,6 +33,7 @@ TEST(TerminalModes, SizeOfATerminalAndOfAPipe) {
 
 // A console drawing into a pipe, and a terminal model reading from it.
 struct AnsiFixture : ::testing::Test {
+    TermSetting term{"xterm"};
     Pipe pipe;
     std::unique_ptr<platform::Console> con =
         std::make_unique<platform::Console>(std::make_unique<platform::StringKeys>(""), platform::makeAnsiDisplay(pipe.w));
@@ -201,7 +203,9 @@ struct FinishCase {
     int promptRow;  // where the terminal's cursor ends
 };
 
+// On the Linux console, which has no alternate screen.
 TEST(AnsiFinish, PromptGoesBelowWhatWasUsed) {
+    TermSetting term("linux");
     const FinishCase cases[] = {
         {"cursor at the start of the line after the text", {1, 2, 3}, 1, 4, 4},
         {"cursor inside the last line", {1, 2, 3}, 9, 3, 4},
@@ -295,6 +299,50 @@ TEST_F(AnsiFixture, HalfDrawnFrameWasTakenForTheWholeScreen) {
         if (HasFailure()) break;
     }
     EXPECT_EQ(whole, 1);  // only the complete output
+}
+
+TEST(AnsiAlternateScreen, DrawnThereAndTheShellsScreenGivenBack) {
+    TermSetting term("xterm");
+    const struct {
+        const char* name;
+        bool keyAwaited;
+        const char* row3;  // where the shell's prompt was
+        int cursorRow, cursorCol;
+    } cases[] = {
+        {"a dialogue leaves the shell's screen as it was", true, "$", 3, 3},
+        {"a program that asked nothing leaves what it said", false, "$ the program's screen", 4, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pipe pipe, keyPipe;
+        VtScreen vt;
+        vt.feed("$ make\r\nbuild log line\r\n$ ");
+        {
+            platform::Console con(std::make_unique<platform::StringKeys>(""), platform::makeAnsiDisplay(pipe.w));
+            auto keys = platform::makeTerminalKeys(keyPipe.r);
+            con.textBackground(1);
+            con.clearScreen();
+            con.write("the program's screen");
+            con.flush();
+            vt.feed(pipe.drain());
+            EXPECT_TRUE(vt.onAlternate());
+            EXPECT_EQ(vt.row(1), "the program's screen");
+            if (c.keyAwaited) {
+                keyPipe.write("k");
+                EXPECT_EQ(keys->readKey(), 'k');
+            }
+            con.finish();
+        }
+        vt.feed(pipe.drain());
+        EXPECT_FALSE(vt.onAlternate());
+        EXPECT_EQ(vt.alternateEntered(), 1);
+        EXPECT_EQ(vt.row(1), "$ make");
+        EXPECT_EQ(vt.row(2), "build log line");
+        EXPECT_EQ(vt.row(3), c.row3);
+        EXPECT_EQ(vt.cursorRow(), c.cursorRow);
+        EXPECT_EQ(vt.cursorCol(), c.cursorCol);
+        EXPECT_EQ(vt.currentAttr(), 0x07);
+    }
 }
 
 }  // namespace

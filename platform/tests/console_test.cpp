@@ -389,3 +389,172 @@ TEST(ConsoleOutput, CursorShapeIsRecorded) {
 }
 
 }  // namespace
+
+namespace line_input {
+
+using platform::kEnter;
+using platform::kExtendedKey;
+using platform::kHelpKey;
+namespace scan = platform::scan;
+
+constexpr int kLeft = kExtendedKey | scan::Left, kRight = kExtendedKey | scan::Right;
+constexpr int kHome = kExtendedKey | scan::Home, kEnd = kExtendedKey | scan::End;
+constexpr int kDel = kExtendedKey | scan::Del, kUp = kExtendedKey | scan::Up, kDown = kExtendedKey | scan::Down;
+constexpr int kF3 = kExtendedKey | (scan::F1 + 2);
+
+std::vector<int> keys(std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+std::vector<int> text(std::string_view s) { return platform::typedText(s); }
+
+TEST(ConsoleInput, ATabInALineIsABlank) {
+    {
+        SCOPED_TRACE("scripted");
+        VirtualConsole con("sum\tc1\n1\t2 3\n");
+        EXPECT_EQ(con.readLine(), "sum c1");
+        EXPECT_EQ(con.readLine(), "1 2 3");
+    }
+    {
+        SCOPED_TRACE("typed");
+        VirtualConsole con(text("sum\tc1\n"));
+        EXPECT_EQ(con.readLine(), "sum c1");
+        EXPECT_EQ(con.row(1), "sum c1");
+    }
+}
+
+TEST(LineEditor, KeysEditTheLineAndRecallEarlierOnes) {
+    const struct {
+        const char* what;
+        std::vector<std::string> before;  // lines typed earlier
+        std::vector<int> keys;
+        std::string line;
+    } cases[] = {
+        {"typed as it stands", {}, text("desc c1\n"), "desc c1"},
+        {"left then insert", {}, keys({text("dsc"), {kLeft, kLeft}, text("e\n")}), "desc"},
+        {"home, end", {}, keys({text("esc c1"), {kHome}, text("d"), {kEnd}, text("2\n")}), "desc c12"},
+        {"delete at the cursor", {}, keys({text("deesc"), {kHome, kRight, kDel}, text("\n")}), "desc"},
+        {"backspace before the cursor", {}, keys({text("dexsc"), {kLeft, kLeft}, {platform::kBackspace}, text("\n")}), "desc"},
+        {"delete and backspace at the ends do nothing", {}, keys({text("ab"), {kDel, kHome, platform::kBackspace, kLeft}, text("\n")}), "ab"},
+        {"right stops at the end", {}, keys({text("a"), {kRight, kRight}, text("b\n")}), "ab"},
+        {"a tab is a blank", {}, keys({text("sum\tc1\n")}), "sum c1"},
+        {"up recalls the last", {"set c1", "desc c1"}, {kUp, kEnter}, "desc c1"},
+        {"up twice the one before", {"set c1", "desc c1"}, {kUp, kUp, kEnter}, "set c1"},
+        {"up stops at the first", {"set c1", "desc c1"}, {kUp, kUp, kUp, kEnter}, "set c1"},
+        {"down comes back to what was typed", {"set c1"}, keys({text("pri"), {kUp, kDown}, text("n\n")}), "prin"},
+        {"a recalled line can be edited", {"desc c1"}, keys({{kUp, platform::kBackspace}, text("2\n")}), "desc c2"},
+        {"F3 repeats the last", {"set c1", "hist c1"}, {kF3, kEnter}, "hist c1"},
+        {"F3 copies the rest from the cursor", {"desc c1"}, keys({text("dx"), {kF3}, text("\n")}), "dxsc c1"},
+        {"F3 without history does nothing", {}, keys({{kF3}, text("x\n")}), "x"},
+        {"ESC is the way out, as in every line", {"desc c1"}, keys({text("ab"), {platform::kEscape}}), "\x1b"},
+        {"other extended keys are not typed", {}, keys({text("a"), {kExtendedKey | scan::PgUp}, text("b\n")}), "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualConsole con(c.keys);
+        platform::LineHistory history;
+        for (const auto& l : c.before) history.add(l);
+        con.write("Command ?  ");
+        EXPECT_EQ(con.readLine(130, history), c.line);
+        if (c.line != "\x1b") {
+            // What is on the screen is the line read, and the cursor is on the next row.
+            EXPECT_EQ(con.row(1), "Command ?  " + c.line);
+            EXPECT_EQ(con.whereY(), 2);
+            EXPECT_EQ(history.at(history.size() - 1), c.line);
+        }
+    }
+}
+
+TEST(LineEditor, ALineLongerThanTheRowWrapsAndScrollsWithTheCursor) {
+    std::string longLine(100, 'x');
+    VirtualConsole con(keys({text(longLine), {kHome}, text("a"), {kEnd}, text("\n")}));
+    platform::LineHistory history;
+    con.gotoXY(1, 25);
+    con.write("Command ?  ");
+    EXPECT_EQ(con.readLine(130, history), "a" + longLine);
+    EXPECT_EQ(con.row(23), "Command ?  a" + std::string(68, 'x'));
+    EXPECT_EQ(con.row(24), std::string(32, 'x'));
+}
+
+TEST(LineEditor, ShorterRecalledLinesLeaveNoTrace) {
+    platform::LineHistory history;
+    history.add("a");
+    history.add("prin c1 c2 c3");
+    history.add("prin c1 c2 c3");  // the same again is kept once
+    history.add("");
+    EXPECT_EQ(history.size(), 2u);
+    VirtualConsole con(std::vector<int>{kUp, kUp, kEnter});
+    EXPECT_EQ(con.readLine(130, history), "a");
+    EXPECT_EQ(con.row(1), "a");
+}
+
+TEST(LineEditor, ScriptedLinesAreReadAsEveryLine) {
+    VirtualConsole con("desc\tc1\n");
+    platform::LineHistory history;
+    EXPECT_EQ(con.readLine(130, history), "desc c1");
+}
+
+TEST(HelpKey, DrawsTheHelpOverTheScreenAndPutsEveryCellBack) {
+    VirtualConsole con(keys({{kHelpKey, 'q'}, text("ab\n")}));
+    con.setProgramHelp({"PX-TEST: a program for this test", "Ctrl-C ends PX-TEST."});
+    con.textBackground(1);
+    con.textColor(15);
+    con.clearScreen();
+    for (int r = 1; r <= 25; ++r) con.writeAt(1, r, std::string(80, static_cast<char>('A' + r % 26)), 0x10 + r % 16);
+    con.gotoXY(7, 12);
+    con.setCursorShape(platform::CursorShape::Block);
+    platform::Screen before = con.screen();
+    std::vector<std::string> shown;
+    platform::CursorShape shapeShown{};
+    int calls = 0;
+    con.onKeyWait([&] {
+        if (++calls == 2) {  // the help is up, waiting for its key
+            shown = con.rows();
+            shapeShown = con.cursorShape();
+        }
+    });
+    platform::HelpScope help(con, {"The answer is two letters.", "ESC is the way back."});
+    EXPECT_EQ(con.readLine(), "ab");
+    ASSERT_FALSE(shown.empty());
+    const std::string all = [&] {
+        std::string s;
+        for (const auto& r : shown) s += r + "\n";
+        return s;
+    }();
+    for (const char* part : {"PX-TEST: a program for this test", "This question takes a line", "ENTER",
+                             "The answer is two letters.", "ESC is the way back.", "Ctrl-C ends PX-TEST.", "F12",
+                             "Any key closes this help"})
+        EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
+    EXPECT_EQ(shapeShown, platform::CursorShape::Hidden);
+    // After it: every cell and the cursor as before, then the typed answer.
+    for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c)
+            if (r != 12 || c < 7 || c > 8) {
+                EXPECT_EQ(con.screen().at(c, r), before.at(c, r)) << c << "," << r;
+            }
+    EXPECT_EQ(con.row(12).substr(6, 2), "ab");
+    EXPECT_EQ(con.cursorShape(), platform::CursorShape::Block);
+}
+
+TEST(HelpKey, OneKeyQuestionsSayTheyTakeOneKeyAndTheKeyAfterTheHelpIsTheQuestions) {
+    VirtualConsole con(std::vector<int>{kHelpKey, kHelpKey, 'y'});
+    std::vector<std::string> lines;
+    int calls = 0;
+    con.onKeyWait([&] {
+        if (++calls == 2) lines = con.helpLines();
+    });
+    EXPECT_EQ(con.readKey(), 'y');  // the second F1 closed the help
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "This question takes one key; no ENTER is needed.");
+    for (const auto& l : lines) EXPECT_LE(l.size(), platform::Console::kHelpWidth);
+}
+
+TEST(HelpKey, ScriptedInputNeverShowsHelp) {
+    // The bytes of F1's escape sequence are characters in a script.
+    VirtualConsole con("\x1bOP\n");
+    EXPECT_EQ(con.readLine(), "OP");
+    EXPECT_EQ(con.log().cursorShapes.size(), 0u);
+}
+
+}  // namespace line_input

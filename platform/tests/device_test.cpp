@@ -2,9 +2,11 @@
 // the PATH, with a stand-in spooler that keeps what it was sent, and with
 // one that refuses the job.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -101,6 +103,50 @@ TEST(PrinterDevice, ARefusingSpoolerIsToldOnceAndNeverEndsTheProgram) {
     lst.writeLine("after");
     lst.close();
     EXPECT_EQ(lst.takeProblem(), "");
+}
+
+// Regression: the spooler was started by a search of its own, which takes an
+// empty entry of PATH as the current directory, so a planted ./lp ran.
+TEST(PrinterDevice, EmptyPathEntryNeverRunsALpFromTheCurrentDirectory) {
+    const struct {
+        const char* name;
+        bool realSpooler;  // a real lp in a directory after the empty entry
+        const char* path;  // %s: that directory
+    } cases[] = {
+        {"empty entry before the spooler's", true, ":%s:/usr/bin:/bin"},
+        {"empty entry at the end", true, "%s:/usr/bin:/bin:"},
+        {"only empty entries", false, "::"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        writeSpooler(d, "cat > \"$PX_TEST_SPOOL\"");
+        if (!c.realSpooler) ::unlink((d.path() + "/bin/lp").c_str());
+        ::mkdir((d.path() + "/work").c_str(), 0755);
+        d.write("work/lp", "#!/bin/sh\n# a redirection, so it leaves its mark with any PATH\n: > \"$PX_TEST_SPOOL.planted\"\n");
+        ::chmod((d.path() + "/work/lp").c_str(), 0755);
+        ::setenv("PX_TEST_SPOOL", (d.path() + "/job").c_str(), 1);
+        char path[512];
+        std::snprintf(path, sizeof path, c.path, (d.path() + "/bin").c_str());
+        PathSetting setting(path);
+        char cwd[4096];
+        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+        ASSERT_EQ(::chdir((d.path() + "/work").c_str()), 0);
+        PrinterDevice lst;
+        lst.writeLine("page");
+        lst.close();
+        ASSERT_EQ(::chdir(cwd), 0);
+        ::unsetenv("PX_TEST_SPOOL");
+        EXPECT_FALSE(d.exists("job.planted"));
+        EXPECT_EQ(lst.takeProblem(), "");
+        if (c.realSpooler) {
+            EXPECT_EQ(lst.destination(), "lp");
+            EXPECT_EQ(d.read("job"), "page\r\n\f");
+        } else {
+            EXPECT_EQ(lst.destination(), PrinterDevice::kPrinterFileName);
+            EXPECT_TRUE(d.exists(std::string("work/") + PrinterDevice::kPrinterFileName));
+        }
+    }
 }
 
 }  // namespace

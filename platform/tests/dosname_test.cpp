@@ -128,27 +128,29 @@ TEST(DosNames, DriveMapSendsLettersToDirectories) {
     EXPECT_EQ(readDos("A:LOCAL.TXT"), "local");
 }
 
-TEST(DosNames, CreatingKeepsTheLastPartAsGiven) {
+TEST(DosNames, ANameTypedInAnotherCaseNoLongerMakesASecondFile) {
+    // An existing file, whatever the case it is typed in, is the one
+    // written; only a name that matches nothing is created as given.
     TempDir dir;
     dir.write("DATA.TXT", "old");
     fs::create_directories(dir.path() + "/Sub");
+    dir.write("Sub/Keep.Txt", "old");
     struct Case {
         const char* dosName;
-        const char* lands;  // where the file appears, relative to the directory
+        const char* lands;  // where the file is, relative to the directory
     };
     const std::vector<Case> cases = {
-        {"a:data.txt", "data.txt"},
+        {"a:data.txt", "DATA.TXT"},
         {"New.Txt", "New.Txt"},
         {"A:SUB\\out.txt", "Sub/out.txt"},
         {"sub/Out2.TXT", "Sub/Out2.TXT"},
+        {"SUB\\KEEP.TXT", "Sub/Keep.Txt"},
     };
     for (const Case& c : cases) {
         auto p = platform::pathForCreating(c.dosName);
         ASSERT_TRUE(p) << c.dosName;
-        std::ofstream(*p) << "x";
-        EXPECT_TRUE(dir.exists(c.lands)) << c.dosName << " -> " << *p;
+        EXPECT_EQ(fs::path(*p), fs::path(c.lands)) << c.dosName;
     }
-    EXPECT_EQ(dir.read("DATA.TXT"), "old");
     for (const char* bad : {"", "A:", "F:X.TXT", "sub\\"}) EXPECT_EQ(platform::pathForCreating(bad), std::nullopt) << bad;
 }
 

@@ -53,6 +53,16 @@ Machine twoBlocks() {
     return m;
 }
 
+// The block spans its own paragraphs only: not its control block, not the
+// next one.
+TEST(ControlBlocks, HoldsTheAddressesOfItsParagraphs) {
+    Machine m = twoBlocks();
+    ControlBlock a(m.memory, 0x1000);
+    for (auto [at, held] : {std::pair{0x1000Fu, false}, {0x10010u, true}, {0x1010Fu, true}, {0x10110u, false}})
+        EXPECT_EQ(a.holds(at), held) << std::hex << at;
+    EXPECT_TRUE(a.holds(linear(FarPtr{0x0005, 0x1001})));
+}
+
 TEST(MemoryServices, AllocateSplitsFirstFitFreeJoinsOnTheNextAllocation) {
     Machine m = twoBlocks();
     Services dos(m);

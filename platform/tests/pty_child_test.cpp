@@ -71,8 +71,12 @@ TEST(PtyChild, ChildFindsTheTerminalCookedAndTheParentRedrawsAfterwards) {
     auto st = p->waitExit();
     ASSERT_TRUE(st.exited) << p->output();
     EXPECT_EQ(st.code, 0);
-    EXPECT_TRUE(p->screen().contains("parent got: B"));
+    EXPECT_TRUE(p->screen().lastAlternate().contains("parent got: B"));
     EXPECT_TRUE(cookedModes(p->modes()));
+    // The child ran on the shell's screen; the parent's own is left at the end.
+    EXPECT_TRUE(p->screen().contains("child read: hello"));
+    EXPECT_EQ(p->screen().alternateEntered(), 2);
+    EXPECT_FALSE(p->screen().onAlternate());
 }
 
 // Regression: the parent read keys typed ahead into its own buffer, so a
@@ -87,7 +91,7 @@ TEST(PtyChild, KeysTypedAheadWentToTheParentInsteadOfTheChild) {
     p->send("B\r");
     auto st = p->waitExit();
     ASSERT_TRUE(st.exited) << p->output();
-    EXPECT_TRUE(p->screen().contains("parent got: B"));
+    EXPECT_TRUE(p->screen().lastAlternate().contains("parent got: B"));
 }
 
 TEST(PtyChild, CtrlCEndsTheChildNotTheParent) {

@@ -46,11 +46,34 @@ TEST(PtyEcho, DialogueInWhiteOnBlueAndTerminalRestored) {
     auto st = p->waitExit();
     ASSERT_TRUE(st.exited) << p->output();
     EXPECT_EQ(st.code, 0);
-    EXPECT_TRUE(vt.contains("Key code: 0x148")) << p->output();
+    EXPECT_TRUE(vt.lastAlternate().contains("Key code: 0x148")) << p->output();
     EXPECT_TRUE(cookedModes(p->modes()));
     EXPECT_EQ(vt.currentAttr(), 0x07);
     EXPECT_TRUE(vt.cursorVisible());
     EXPECT_EQ(vt.cursorStyle(), 0);
+    // Drawn on the alternate screen and left: the shell's screen is back as it was.
+    EXPECT_EQ(vt.alternateEntered(), 1);
+    EXPECT_FALSE(vt.onAlternate());
+    EXPECT_FALSE(vt.contains("PTY ECHO TITLE"));
+    EXPECT_EQ(vt.cursorRow(), 1);
+    EXPECT_EQ(vt.cursorCol(), 1);
+}
+
+// On the Linux console, which has no alternate screen, the prompt goes below
+// the last screen instead.
+TEST(PtyEcho, WithoutAnAlternateScreenThePromptGoesBelowTheLastScreen) {
+    PtyProcess::Options opt;
+    opt.env = {{"TERM", "linux"}};
+    auto p = startEcho(opt);
+    const auto& vt = p->screen();
+    ASSERT_TRUE(p->waitForText("Type a line:")) << p->output();
+    p->send("\r");
+    ASSERT_TRUE(p->waitForText("Press a key:"));
+    p->send("q");
+    auto st = p->waitExit();
+    ASSERT_TRUE(st.exited && st.code == 0) << p->output();
+    EXPECT_EQ(vt.alternateEntered(), 0);
+    EXPECT_TRUE(vt.contains("Key code: 0x71"));
     // The screen was blue to the last row, so the prompt goes below it.
     EXPECT_EQ(vt.cursorRow(), 25);
     EXPECT_EQ(vt.cursorCol(), 1);
@@ -70,9 +93,10 @@ TEST(PtyEcho, KeysAsTerminalsSendThem) {
         {"F11", "\x1b[23~", "0x185"},
         // F12 is the console's capture key: the program gets the key after it.
         {"F12 is never the program's", "\x1b[24~a", "0x61"},
-        {"linux console F1", "\x1b[[A", "0x13B"},
+        {"linux console F2", "\x1b[[B", "0x13C"},
+        // F1 is the console's help key: the key after it closes the help, the next is the program's.
+        {"F1 is never the program's", "\x1b[[Axb", "0x62"},
         {"Escape alone", "\x1b", "0x1B"},
-        {"Ctrl-Z is a key, not a suspend", "\x1a", "0x1A"},
         {"UTF-8 letter", "\xc3\xbc", "0x81"},
         {"Enter", "\r", "0xD"},
     };
@@ -85,7 +109,7 @@ TEST(PtyEcho, KeysAsTerminalsSendThem) {
         p->send(c.bytes);
         auto st = p->waitExit();
         EXPECT_TRUE(st.exited && st.code == 0) << p->output();
-        EXPECT_TRUE(p->screen().contains(std::string("Key code: ") + c.code)) << p->output();
+        EXPECT_TRUE(p->screen().lastAlternate().contains(std::string("Key code: ") + c.code)) << p->output();
     }
 }
 
@@ -133,9 +157,10 @@ TEST(PtyEcho, SignalsRestoreTheTerminal) {
         EXPECT_EQ(vt.currentAttr(), 0x07);
         EXPECT_TRUE(vt.cursorVisible());
         EXPECT_EQ(vt.cursorStyle(), 0);
-        EXPECT_EQ(vt.cursorRow(), 25);
+        // The shell's screen back, its cursor where the shell left it.
+        EXPECT_FALSE(vt.onAlternate());
+        EXPECT_EQ(vt.cursorRow(), 1);
         EXPECT_EQ(vt.cursorCol(), 1);
-        EXPECT_EQ(vt.row(25), "");
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/path_setting.h"
+
 namespace term_fixtures {
 
 struct Pipe {
@@ -59,6 +61,12 @@ struct Pty {
         ::tcgetattr(slave, &t);
         return t;
     }
+};
+
+// TERM set for one scope: the display chooses its screen by it.
+class TermSetting : public testing_support::EnvSetting {
+public:
+    explicit TermSetting(const char* value) : EnvSetting("TERM", value) {}
 };
 
 }  // namespace term_fixtures

@@ -23,7 +23,7 @@ TEST(TerminalModes, RawModeKeepsSignalsAndRestoresTheOriginal) {
     EXPECT_TRUE(raw.c_lflag & ISIG);
     EXPECT_FALSE(raw.c_iflag & ICRNL);
     EXPECT_EQ(raw.c_cc[VMIN], 1);
-    EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VSUSP], before.c_cc[VSUSP]);  // Ctrl-Z suspends
     platform::restoreTerminal();
     termios after = pty.modes();
     EXPECT_EQ(after.c_lflag, before.c_lflag);

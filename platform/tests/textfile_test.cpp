@@ -3,19 +3,29 @@
 // without losing what the old file had.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/binfile.h"
+#include "platform/dosname.h"
+#include "platform/fdio.h"
+#include "platform/terminal.h"
 #include "platform/textfile.h"
 #include "platform/doserror.h"
 #include "tests/support/fifo.h"
+#include "tests/support/second_user.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -348,30 +358,257 @@ TEST(ReplacingFile, TheOwnerOfTheOldFileNoLongerChanges) {
     EXPECT_EQ(dir.read("res.txt"), "new\r\n");
 }
 
-TEST(ReplacingFile, AnotherUsersFileIsRefusedUnlessTheUserMayWriteItAndItStaysTheirs) {
+TEST(ReplacingFile, AnotherUsersFileIsRefusedUnlessTheUserMayWriteIt) {
     // In a directory everyone may write, a plain rename would let any user
-    // take another's file: one the user may not write is refused, and so is
-    // one whose owner the new file could not keep.
-    if (::geteuid() != 0) GTEST_SKIP() << "acting as a second user needs root";
+    // take another's file: one the user may not write is refused.
+    if (!testing_support::canActAsSecondUser()) GTEST_SKIP() << "acting as a second user needs root";
     TempDir dir;
     ::chmod(dir.path().c_str(), 0777);
-    for (mode_t mode : {0644u, 0666u}) {
-        dir.write("theirs.txt", "old");
-        ::chmod("theirs.txt", mode);
+    dir.write("theirs.txt", "old");
+    ::chmod("theirs.txt", 0644);
+    int code = testing_support::asSecondUser([] {
+        int error = 0;
+        return replaceWith("theirs.txt", "new", &error) ? 100 : error;
+    });
+    EXPECT_EQ(code, platform::doserr::kAccessDenied);
+    EXPECT_EQ(dir.read("theirs.txt"), "old");
+    EXPECT_EQ(modeOf("theirs.txt"), 0644u);
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"theirs.txt"});
+}
+
+struct StatOf {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    ino_t ino;
+};
+StatOf statOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return {st.st_uid, st.st_gid, st.st_mode & 07777, st.st_ino};
+}
+
+TEST(ReplacingFile, AWritableFileIsReplacedWhateverItsOwnerAndFolder) {
+    // A second user saves over files of a shared survey. Where a rename
+    // keeps everything it is used (a new file appears in the old one's
+    // place); otherwise the new contents are written into the old file,
+    // which keeps its owner, group, mode and links.
+    if (!testing_support::canActAsSecondUser()) GTEST_SKIP() << "acting as a second user needs root";
+    using testing_support::kNobody;
+    using testing_support::kNoGroup;
+    struct Case {
+        const char* what;
+        mode_t folder;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool hardLink;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"the user's own file in a folder the user may write", 0777, kNobody, kNoGroup, 0640, false, false},
+        {"a shared file in a folder the user may not write", 0755, 0, 0, 0666, false, true},
+        {"a shared file whose owner a new file could not keep", 0777, 0, 0, 0666, false, true},
+        {"the user's own file of a group the user is not in", 0777, kNobody, 0, 0664, false, true},
+        {"the user's own file with a second link", 0777, kNobody, kNoGroup, 0644, true, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string file = dir.path() + "/shared.txt", link = dir.path() + "/other.txt";
+        dir.write("shared.txt", std::string(5000, 'o'));
+        ::chown(file.c_str(), c.owner, c.group);
+        ::chmod(file.c_str(), c.mode);
+        if (c.hardLink) fs::create_hard_link(file, link);
+        ::chmod(dir.path().c_str(), c.folder);
+        const StatOf before = statOf(file);
+        int code = testing_support::asSecondUser([&] {
+            platform::Replacement r;
+            if (int e = r.begin(file); e != 0) return e;
+            const bool inPlace = r.inPlace();
+            if (!platform::writeAll(r.fd(), "new\r\n", 5)) return 50;
+            if (int e = r.commit(); e != 0) return e;
+            return inPlace ? 101 : 100;
+        });
+        EXPECT_EQ(code, c.inPlace ? 101 : 100) << c.what;
+        EXPECT_EQ(dir.read("shared.txt"), "new\r\n") << c.what;
+        const StatOf after = statOf(file);
+        EXPECT_EQ(after.uid, before.uid) << c.what;
+        EXPECT_EQ(after.gid, before.gid) << c.what;
+        EXPECT_EQ(after.mode, before.mode) << c.what;
+        EXPECT_EQ(after.ino == before.ino, c.inPlace) << c.what;
+        if (c.hardLink) {
+            EXPECT_EQ(dir.read("other.txt"), "new\r\n") << c.what;
+        }
+        std::set<std::string> left = {"shared.txt"};
+        if (c.hardLink) left.insert("other.txt");
+        EXPECT_EQ(entries(dir.path()), left) << c.what;
+    }
+}
+
+TEST(ReplacingFile, AFailedWriteInPlacePutsTheOldContentsBack) {
+    // The write into the old file stops at a file-size limit half way; the
+    // old contents come back and the failure is reported.
+    if (!testing_support::canActAsSecondUser()) GTEST_SKIP() << "acting as a second user needs root";
+    for (mode_t folder : {0755u, 0777u}) {  // the copy in memory only, and beside the file too
+        TempDir dir;
+        const std::string old = std::string(3000, 'o') + "\r\n";
+        dir.write("shared.txt", old);
+        ::chmod("shared.txt", 0666);
+        ::chmod(dir.path().c_str(), folder);
+        int code = testing_support::asSecondUser([] {
+            platform::Replacement r;
+            if (int e = r.begin("shared.txt"); e != 0) return e;
+            const std::string fresh(20000, 'n');
+            if (!platform::writeAll(r.fd(), fresh.data(), fresh.size())) return 50;
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit small{8192, 8192};
+            if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 51;
+            return r.commit();
+        });
+        EXPECT_EQ(code, platform::doserr::kDiskFull) << std::oct << folder;
+        EXPECT_EQ(dir.read("shared.txt"), old) << std::oct << folder;
+        EXPECT_EQ(modeOf("shared.txt"), 0666u);
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"shared.txt"});
+    }
+}
+
+TEST(ReplacingFile, TwinsDifferingOnlyByCaseAreAmbiguousNeverOnePicked) {
+    // One name in any case is one file: with two files of that name nothing
+    // is read or written, whichever spelling is typed, even by a second user.
+    TempDir dir;
+    dir.write("labels.txt", "lower");
+    dir.write("LABELS.TXT", "upper");
+    dir.write("Single.txt", "one");
+    fs::create_hard_link(dir.path() + "/Single.txt", dir.path() + "/SINGLE.TXT");  // one file, two names
+    auto check = [&] {
+        int bad = 0;
+        for (const char* typed : {"labels.txt", "LABELS.TXT", "Labels.Txt"}) {
+            auto p = platform::pathForCreating(typed);
+            platform::ReplacingFile out;
+            if (!p || out.create(*p) || out.error() != platform::doserr::kAccessDenied) bad |= 1;
+            auto q = platform::pathForReading(typed);
+            platform::LineReader in;
+            if (!q || in.open(*q) || in.error() != platform::doserr::kAccessDenied) bad |= 2;
+            platform::BinaryFile bin;
+            if (!q || bin.open(*q, platform::BinaryFile::Access::Read) != platform::doserr::kAccessDenied) bad |= 4;
+        }
+        // Creating beside a file of the name in another case would make a twin.
+        platform::ReplacingFile twin;
+        if (twin.create("single.txt") || twin.error() != platform::doserr::kFileNotFound) {
+            if (twin.error() != platform::doserr::kAccessDenied) bad |= 8;
+        }
+        auto one = platform::pathForCreating("single.TXT");
+        if (!one || !replaceWith(*one, "two")) bad |= 16;
+        return bad;
+    };
+    EXPECT_EQ(check(), 0);
+    EXPECT_EQ(dir.read("labels.txt"), "lower");
+    EXPECT_EQ(dir.read("LABELS.TXT"), "upper");
+    EXPECT_EQ(dir.read("Single.txt"), "two\r\n");
+    if (!testing_support::canActAsSecondUser()) return;
+    ::chmod(dir.path().c_str(), 0777);
+    for (const char* f : {"labels.txt", "LABELS.TXT", "Single.txt", "SINGLE.TXT"}) ::chmod(f, 0666);
+    EXPECT_EQ(testing_support::asSecondUser(check), 0);
+    EXPECT_EQ(dir.read("labels.txt"), "lower");
+    EXPECT_EQ(dir.read("LABELS.TXT"), "upper");
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"labels.txt", "LABELS.TXT", "Single.txt", "SINGLE.TXT"}));
+}
+
+TEST(ReplacingFile, ANameInAnotherCaseReplacesTheSharedFileUnderItsOwnName) {
+    // A second user types the labels file's name in lower case: the shared
+    // LABELS.TXT, in a folder that user may not write, gets the new contents.
+    if (!testing_support::canActAsSecondUser()) GTEST_SKIP() << "acting as a second user needs root";
+    TempDir dir;
+    dir.write("LABELS.TXT", "old\r\n");
+    ::chmod("LABELS.TXT", 0666);
+    ::chmod(dir.path().c_str(), 0755);
+    int code = testing_support::asSecondUser([] {
+        auto p = platform::pathForCreating("labels.txt");
+        int error = 0;
+        return p && replaceWith(*p, "new", &error) ? 0 : 100 + error;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dir.read("LABELS.TXT"), "new\r\n");
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"LABELS.TXT"});
+}
+
+TEST(ReplacingFile, LinksPlantedInASharedStickyFolderAreNotFollowed) {
+    // Another user's links in a folder everyone may write (sticky, as /tmp)
+    // are followed neither to replace nor to create nor to read a file; the
+    // user's own links there still are, as the kernel's protection has it.
+    if (!testing_support::canActAsSecondUser()) GTEST_SKIP() << "planting another user's links needs root";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    fs::create_directories(dir.path() + "/victim");
+    fs::create_directories(dir.path() + "/S");
+    ::chmod((dir.path() + "/S").c_str(), 01777);
+    dir.write("victim/notes.txt", "secret\r\n");
+    const std::string v = dir.path() + "/victim/";
+    ASSERT_EQ(testing_support::asSecondUser([&] {
+                  return ::symlink((v + "notes.txt").c_str(), "S/SEX.TXT") == 0 &&
+                                 ::symlink((v + "created.txt").c_str(), "S/VOTE.TXT") == 0 &&
+                                 ::symlink("../victim", "S/DIR") == 0
+                             ? 0
+                             : 1;
+              }),
+              0);
+    for (const char* planted : {"S/SEX.TXT", "S/VOTE.TXT", "S/DIR/notes.txt"}) {
+        auto p = platform::pathForCreating(planted);
+        ASSERT_TRUE(p) << planted;
+        int error = 0;
+        EXPECT_FALSE(replaceWith(*p, "taken", &error)) << planted;
+        EXPECT_EQ(error, platform::doserr::kAccessDenied) << planted;
+        platform::LineReader in;
+        EXPECT_FALSE(in.open(*p)) << planted;
+    }
+    EXPECT_EQ(dir.read("victim/notes.txt"), "secret\r\n");
+    EXPECT_FALSE(dir.exists("victim/created.txt"));
+    fs::create_symlink(v + "notes.txt", dir.path() + "/S/MINE.TXT");
+    EXPECT_TRUE(replaceWith("S/MINE.TXT", "mine"));
+    EXPECT_EQ(dir.read("victim/notes.txt"), "mine\r\n");
+    EXPECT_EQ(entries(dir.path() + "/S"), (std::set<std::string>{"SEX.TXT", "VOTE.TXT", "DIR", "MINE.TXT"}));
+}
+
+TEST(ReplacingFile, ASignalMidSaveLeavesNoTemporaryFile) {
+    // A real SIGTERM while a save is half written ends the program with the
+    // signal, leaving the old file and no temporary: without a terminal (no
+    // other handlers) and through the terminal's own handlers.
+    for (bool terminalHandlers : {false, true}) {
+        TempDir dir;
+        dir.write("big.txt", "old\r\n");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            int error = 0;
-            bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && replaceWith("theirs.txt", "new", &error);
-            ::_exit(ok ? 100 : error);
+            ::close(ready[0]);
+            std::unique_ptr<platform::Display> display;
+            if (terminalHandlers) display = platform::makeAnsiDisplay(::open("/dev/null", O_WRONLY));
+            struct sigaction before {}, after {};
+            ::sigaction(SIGTERM, nullptr, &before);
+            platform::ReplacingFile f;
+            if (!f.create("big.txt")) ::_exit(1);
+            // The terminal's handler, once there, stays the one that runs.
+            ::sigaction(SIGTERM, nullptr, &after);
+            if (terminalHandlers && (before.sa_handler == SIG_DFL || after.sa_sigaction != before.sa_sigaction))
+                ::_exit(2);
+            for (int i = 0; i < 20000; ++i) f.writeLine("a record of a survey being saved");  // flushed in part
+            ::write(ready[1], "r", 1);
+            for (;;) ::pause();
         }
+        ::close(ready[1]);
+        pollfd pfd{ready[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&pfd, 1, 30000), 1) << "the child never got to the middle of its save";
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        EXPECT_GT(entries(dir.path()).size(), 1u);  // the temporary is there
+        ::kill(pid, SIGTERM);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), platform::doserr::kAccessDenied) << std::oct << mode;
-        EXPECT_EQ(dir.read("theirs.txt"), "old") << std::oct << mode;
-        EXPECT_EQ(modeOf("theirs.txt"), mode);
-        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"theirs.txt"});
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << terminalHandlers;
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"big.txt"}) << terminalHandlers;
+        EXPECT_EQ(dir.read("big.txt"), "old\r\n");
     }
 }
 
@@ -388,13 +625,17 @@ TEST(ReplacingFile, ALinkIsNoLongerReplacedByAPlainFile) {
         const char* lands;
     };
     for (const Case& c : {Case{"link.txt", "real/res.txt"}, Case{"chain.txt", "real/res.txt"},
-                          Case{"dangling.txt", "real/later.txt"}}) {
+                          }) {
         ASSERT_TRUE(replaceWith(c.link, c.link)) << c.link;
         EXPECT_TRUE(fs::is_symlink(dir.path() + "/" + c.link)) << c.link;
         EXPECT_EQ(dir.read(c.lands), std::string(c.link) + "\r\n") << c.link;
     }
     EXPECT_EQ(modeOf("real/res.txt"), 0600u);
-    EXPECT_EQ(entries(dir.path() + "/real"), (std::set<std::string>{"res.txt", "later.txt"}));
+    // Nothing is created through a link that leads nowhere.
+    int dangling = 0;
+    EXPECT_FALSE(replaceWith("dangling.txt", "x", &dangling));
+    EXPECT_EQ(dangling, platform::doserr::kAccessDenied);
+    EXPECT_EQ(entries(dir.path() + "/real"), (std::set<std::string>{"res.txt"}));
 
     // A loop of links names no file.
     fs::create_symlink("loop2", dir.path() + "/loop1");

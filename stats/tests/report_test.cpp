@@ -134,16 +134,30 @@ TEST(ReportPages, NegativeSlopeAndUndefinedFigures) {
     // Two pairs: r is +-1 and there are no degrees of freedom.
     const std::vector<double> x2 = {1, 2}, y2 = {3, 7};
     const auto two = stats::pageTwo(stats::computeReport("D.TXT", 2, "A", x2, -1, "B", y2, -1, work)).lines;
-    EXPECT_EQ(two[20], I + "Correlation                 r =" + col("1.0000", 9) + "  t, p undefined: under 3 pairs");
+    EXPECT_EQ(two[20], I + "Correlation                 r =" + col("1.0000", 9) + "  t, p undefined: < 3 pairs");
     // Welch: t = 3.5 / sqrt(4 + 0.25), df 1.12 to 1.
     EXPECT_EQ(two.back(), I + "T-Test (difference in means)  t = " + col("1.698", 7) + "  D.F. =" + col("1.12", 7) +
                               "  p = 0.3389 ");
     const std::vector<double> one = {1, 2, 3};
     const std::vector<double> only = {4, 0, 0};
     const auto few = stats::pageTwo(stats::computeReport("D.TXT", 3, "A", one, -1, "B", only, 0, work)).lines;
-    EXPECT_EQ(few[20], I + "Correlation                 r = undefined: no variation among the pairs");
-    EXPECT_EQ(few[21], I + "Regression    y (B         ) = undefined: X is constant among the pairs");
-    EXPECT_EQ(few.back(), I + "T-Test (difference in means)  t undefined: fewer than 2 values in one of them ");
+    EXPECT_EQ(few[20], I + "Correlation                 r = undefined: no variation in the pairs");
+    EXPECT_EQ(few[21], I + "Regression    y (B         ) = undefined: X constant in the pairs");
+    EXPECT_EQ(few.back(), I + "T-Test (difference in means)  t undefined: one has under 2 values ");
+}
+
+TEST(ReportPages, EveryLineFitsItsRowAndPageTwoItsScreen) {
+    // The widest case: every figure of page two undefined at once, and names as long as they come.
+    stats::SortBuffer work;
+    const std::vector<double> one = {1, 2, 3}, only = {4, 0, 0}, x2 = {1, 2}, y2 = {3, 7};
+    const std::string name(10, 'N');
+    for (const auto& r : {stats::computeReport("D.TXT", 3, name, one, -1, name, only, 0, work),
+                          stats::computeReport("D.TXT", 2, name, x2, -1, name, y2, -1, work)}) {
+        const stats::Page two = stats::pageTwo(r);
+        // An open last line holds the cursor: it must not reach column 80 either.
+        EXPECT_LE(two.lines.size(), 24u);
+        for (const std::string& l : two.lines) EXPECT_LE(l.size(), 79u) << l;
+    }
 }
 
 TEST(ReportMessages, TimeEstimateAndConstantVariable) {

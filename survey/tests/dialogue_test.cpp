@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/virtual_console.h"
 #include "survey/conventions.h"
+#include "survey/frame.h"
+#include "tests/support/dialogue.h"
 
 namespace {
 
@@ -152,3 +156,111 @@ TEST(ProgressCounter, NumberOfTheNextRecordOnEveryTenth) {
 }
 
 }  // namespace
+
+namespace help_key {
+
+using platform::kHelpKey;
+using survey::Question;
+
+// Every kind of question the shared helpers ask has its help, and the box can show it whole.
+TEST(QuestionHelp, EveryKindHasAHelpText) {
+    for (Question kind : survey::kQuestions) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const platform::QuestionHelp h = survey::questionHelp(kind, "YN");
+        EXPECT_FALSE(h.answers.empty() && h.waiting.empty());
+        EXPECT_FALSE(h.escape.empty());
+        VirtualConsole con;
+        con.setProgramHelp({"PX-FREQ1: frequency table, bar chart and results file of one survey variable",
+                            "X at the variable screen leaves PX-FREQ1; Ctrl-C leaves it at once. Either way the "
+                            "menu comes back (or the shell, when it was started from there)."});
+        platform::HelpScope scope(con, h);
+        EXPECT_LE(con.helpLines().size(), 23u);  // inside the box on 25 rows
+    }
+}
+
+TEST(QuestionHelp, EachModuleNamesItselfInOneLine) {
+    for (survey::Module m : {survey::Module::Freq, survey::Module::Cross, survey::Module::Stats, survey::Module::Cases}) {
+        VirtualConsole con;
+        survey::ModuleFrame frame(con, m);
+        const std::string& title = con.programHelp().title;
+        EXPECT_EQ(title.rfind(std::string(frame.traits().name) + ": ", 0), 0u) << title;
+        EXPECT_LE(title.size(), platform::Console::kHelpWidth) << title;
+        EXPECT_NE(con.programHelp().leave.find("Ctrl-C"), std::string::npos);
+    }
+}
+
+// The help text as the box shows it while the wait-th key is asked for.
+struct HelpSeen {
+    std::string text;
+    void watch(VirtualConsole& con, int wait) {
+        con.onKeyWait([this, &con, wait, n = 0]() mutable {
+            if (++n != wait) return;
+            for (const std::string& l : con.helpLines()) text += l + " ";
+        });
+    }
+};
+
+// The keys of before, F1, a key that closes the help, then after; the help
+// is up at the wait for the closing key.
+std::vector<int> helpBetween(std::string_view before, std::string_view after) {
+    auto keys = platform::typedText(before);
+    keys.insert(keys.end(), {kHelpKey, 'z'});
+    auto rest = platform::typedText(after);
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    return keys;
+}
+
+TEST(QuestionHelp, TheHelpersShowTheirKindsHelpOnF1) {
+    testing_support::TempDir d;
+    dialogue::writeLabels(d);
+    dialogue::writeValues(d, {"1", "2"});
+    const struct {
+        const char* what;
+        std::string before, after;  // keys typed before F1 and after the help
+        std::function<void(VirtualConsole&)> ask;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"a key question lists its keys", "", "x",
+         [](VirtualConsole& c) { survey::askKey(c, {.text = "? ", .accepted = "AX"}); },
+         {"takes one key", "It takes A or X", "ESC does nothing here."}},
+        {"yes or no", "", "y", [](VirtualConsole& c) { survey::askYesNo(c, "? ", Repeat::KeyOnly); },
+         {"takes one key", "Y answers yes, N no"}},
+        {"first letter", "", "yes\n", [](VirtualConsole& c) { survey::askFirstLetter(c, "? ", "YN"); },
+         {"takes a line", "Only the first letter of the line counts: Y or N."}},
+        {"the end of an analysis", "", "\n", [](VirtualConsole& c) { survey::failAnalysis(c, "bad"); },
+         {"ENTER goes back to the variable screen", "ESC does the same as ENTER."}},
+        {"a result screen", "", "\n", [](VirtualConsole& c) { survey::waitForEnter(c, Question::ResultWait); },
+         {"waits for ENTER, though nothing on it says so"}},
+        {"the file names", "", "data\n",
+         [](VirtualConsole& c) { survey::ModuleFrame(c, survey::Module::Freq).openFiles(); },
+         {"PX-FREQ1: frequency table", "takes a line", ".TXT added", "X at the variable screen leaves PX-FREQ1",
+          "Ctrl-C", "F12"}},
+        {"the variable screen", "data\nlabels\n", "x",
+         [](VirtualConsole& c) { survey::ModuleFrame(c, survey::Module::Cross).run([](survey::Analysis&) {}); },
+         {"PX-CROSS:", "takes one key", "Y lists the variables", "X leaves the module",
+          "ESC goes on without the list"}},
+        {"a variable, and ESC", "data\nlabels\nn", "\x1bx",
+         [](VirtualConsole& c) { survey::ModuleFrame(c, survey::Module::Freq).run([](survey::Analysis&) {}); },
+         {"takes a line", "The name of a variable", "ESC goes back to the variable screen."}},
+        {"the second variable of PX-STATS", "data\nlabels\nnsex\n", "\x1bx",
+         [](VirtualConsole& c) { survey::ModuleFrame(c, survey::Module::Stats).run([](survey::Analysis&) {}); },
+         {"ENTER alone leaves it out."}},
+        {"a missing-value code", "data\nlabels\nnsex\n", "",
+         [](VirtualConsole& c) { survey::ModuleFrame(c, survey::Module::Freq).run([](survey::Analysis&) {}); },
+         {"ENTER alone means 0", "Value labels follow the smallest value left in"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualConsole con(helpBetween(c.before, c.after));
+        HelpSeen seen;
+        seen.watch(con, static_cast<int>(c.before.size()) + 2);
+        try {
+            c.ask(con);
+        } catch (const platform::InputEnded&) {
+        }
+        for (const std::string& part : c.says)
+            EXPECT_NE(seen.text.find(part), std::string::npos) << part << "\n" << seen.text;
+    }
+}
+
+}  // namespace help_key

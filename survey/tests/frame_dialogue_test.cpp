@@ -71,12 +71,17 @@ TEST(FrameDialogue, FileNotFoundMessagesAndTheQuestionAgain) {
     const Case cases[] = {
         {"a:nope\n", "a:nope", 6, "Name of raw data file  ?", " File A:NOPE.TXT not found. Try again.. "},
         {"data\nnolab\n", "nolab", 9, "Name of labels file    ?", " File NOLAB.TXT not found.  Try again.. "},
+        // Two files that differ only by case: neither is picked.
+        {"twin\n", "twin", 6, "Name of raw data file  ?",
+         " File TWIN.TXT is ambiguous: two files differ only by case.  Try again.. "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         TempDir d;
         writeLabels(d);
         writeValues(d, {"1"});
+        d.write("twin.txt", "1\r\n");
+        d.write("TWIN.TXT", "2\r\n");
         VirtualConsole con(c.script);
         runUntilScriptEnds(con);
         const int r = c.firstRow;

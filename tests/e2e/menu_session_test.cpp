@@ -2,7 +2,6 @@
 // (the child gets the terminal and the menu takes it back, also when the
 // child is killed) and in scripted use (one answers file drives the menu
 // and its children, the transcripts in order).
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,6 +21,7 @@
 
 namespace {
 
+using pty_harness::childOf;
 using pty_harness::PtyProcess;
 using pty_harness::VtScreen;
 
@@ -61,29 +61,6 @@ void expectMenuBack(PtyProcess& p, std::size_t mark) {
     EXPECT_EQ(vt.attr(17, 1), 0x0F);  // white
     EXPECT_EQ(vt.attr(80, 24), 0x0E);
     EXPECT_TRUE(rawModes(p.modes()));
-}
-
-// The process the menu started (its only child).
-pid_t childOf(pid_t parent) {
-    DIR* d = ::opendir("/proc");
-    pid_t found = -1;
-    while (dirent* e = d ? ::readdir(d) : nullptr) {
-        char path[300];
-        std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
-        std::FILE* f = std::fopen(path, "r");
-        if (!f) continue;
-        char buf[512] = {};
-        std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-        std::fclose(f);
-        const char* close = n > 0 ? std::strrchr(buf, ')') : nullptr;
-        int pid = 0, ppid = 0;
-        char state = 0;
-        if (close && std::sscanf(buf, "%d", &pid) == 1 && std::sscanf(close + 1, " %c %d", &state, &ppid) == 2 &&
-            ppid == parent)
-            found = pid;
-    }
-    if (d) ::closedir(d);
-    return found;
 }
 
 TEST(MenuOnATerminal, StartsAModuleAndIsBackWhenItEnds) {
@@ -137,6 +114,64 @@ TEST(MenuOnATerminal, TakesTheTerminalBackFromAKilledChild) {
     auto st = p->waitExit();
     ASSERT_TRUE(st.exited) << p->output();
     EXPECT_EQ(st.code, 0);
+}
+
+// Regression: the menu drew its own screen again before its prompt, so the
+// output of a program named at entry 7 was wiped before it could be read.
+TEST(MenuOnATerminal, OwnProgramsOutputStaysOnTheShellsScreenAboveThePrompt) {
+    Survey s;
+    auto p = startMenu(s);
+    const VtScreen& vt = p->screen();
+    ASSERT_TRUE(p->waitForText("Press ENTER to proceed")) << p->output();
+    EXPECT_TRUE(vt.onAlternate());
+    p->send("\r");
+    ASSERT_TRUE(p->waitForText("[X] to exit")) << p->output();
+    p->send("7");
+    ASSERT_TRUE(p->waitForText("Name of program to run   ?")) << p->output();
+    p->send("/bin/echo\r");
+    ASSERT_TRUE(p->waitForText("Parameter if any         ?")) << p->output();
+    p->send("hello\r");
+    const std::string prompt = "Press ENTER to return to the main menu ..";
+    ASSERT_TRUE(p->waitUntil([&](const VtScreen& v) { return !v.onAlternate() && v.cursorVisible() && v.contains(prompt); }))
+        << p->output();
+    const int hello = vt.findRow("hello");
+    ASSERT_GT(hello, 0) << p->output();
+    EXPECT_EQ(vt.row(hello), "hello");
+    EXPECT_GT(vt.findRow(prompt), hello);
+    EXPECT_FALSE(vt.contains("PX-MENU"));
+    std::size_t mark = p->output().size();
+    p->send("\r");
+    expectMenuBack(*p, mark);
+    EXPECT_TRUE(vt.onAlternate());
+    p->send("x");
+    auto st = p->waitExit();
+    ASSERT_TRUE(st.exited && st.code == 0) << p->output();
+    EXPECT_FALSE(vt.onAlternate());
+    EXPECT_EQ(vt.alternateEntered(), vt.alternateLeft());
+}
+
+// Regression: the menu killed alone while a module ran ended at once, and the
+// module went on reading the terminal, swallowing what was typed at the shell.
+TEST(MenuOnATerminal, MenuEndedByASignalEndsItsModuleFirst) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        Survey s;
+        auto p = startMenu(s);
+        ASSERT_TRUE(p->waitForText("Press ENTER to proceed")) << p->output();
+        p->send("\r");
+        ASSERT_TRUE(p->waitForText("[X] to exit")) << p->output();
+        p->send("1");
+        ASSERT_TRUE(p->waitForText("Name of raw data file  ?")) << p->output();
+        pid_t module = childOf(p->pid());
+        ASSERT_GT(module, 0);
+        ASSERT_EQ(::kill(p->pid(), sig), 0);
+        auto st = p->waitExit();
+        EXPECT_EQ(st.signal, sig) << st.code;
+        // The menu waited for it, so the module is gone, not left running on its own.
+        EXPECT_EQ(::kill(module, 0), -1);
+        if (::kill(module, 0) == 0) ::kill(module, SIGKILL);
+        EXPECT_FALSE(rawModes(p->modes()));
+    }
 }
 
 // px-menu < answers > transcript (or the answers through a pipe), with its status.

@@ -124,3 +124,61 @@ TEST(PtyCross, TableOnATerminal) {
 }
 
 }  // namespace
+
+namespace help_key {
+
+// Every cell, the cursor and its shape, as the terminal shows them.
+bool sameScreen(const pty_harness::VtScreen& a, const pty_harness::VtScreen& b) {
+    for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c)
+            if (a.at(c, r).ch != b.at(c, r).ch || a.attr(c, r) != b.attr(c, r)) return false;
+    return a.cursorCol() == b.cursorCol() && a.cursorRow() == b.cursorRow() &&
+           a.cursorVisible() == b.cursorVisible() && a.cursorStyle() == b.cursorStyle();
+}
+
+// F1 at the waiting question: the box with what it says, then any key and
+// the screen exactly as it was; the question goes on.
+void helpAndBack(PtyProcess& p, const std::vector<std::string>& says) {
+    const pty_harness::VtScreen before = p.screen();
+    p.send("\x1bOP");
+    ASSERT_TRUE(p.waitUntil([](const pty_harness::VtScreen& s) { return s.contains("Any key closes this help"); }))
+        << p.output();
+    const auto& vt = p.screen();
+    EXPECT_FALSE(vt.cursorVisible());
+    const int top = vt.findRow(" Help ");
+    ASSERT_GT(top, 0);
+    EXPECT_EQ(vt.attr(3, top), 0x70);           // black on light grey
+    EXPECT_EQ(vt.at(3, top).ch, U'\u2554');     // a double-line box
+    EXPECT_EQ(vt.attr(5, top + 1), 0x74);       // the program's line in red, whole
+    EXPECT_NE(vt.row(top + 1).find("\u2551 PX-FREQ1: frequency table, bar chart and results file of one variable"),
+              std::string::npos);
+    for (const std::string& s : says) EXPECT_TRUE(vt.contains(s)) << s << "\n" << p.output();
+    EXPECT_TRUE(vt.contains("Ctrl-C")) << p.output();
+    EXPECT_TRUE(vt.contains("F12 captures the screen")) << p.output();
+    p.send("z");
+    EXPECT_TRUE(p.waitUntil([&](const pty_harness::VtScreen& s) { return sameScreen(s, before); })) << p.output();
+}
+
+TEST(PtyHelpKey, OnALineAOneKeyQuestionAndAResultScreenThenTheScreenComesBack) {
+    Survey s;
+    auto p = s.start("px-freq1");
+    ASSERT_TRUE(p->waitForText("Name of raw data file  ?")) << p->output();
+    p->send("da");  // typed so far stays typed
+    ASSERT_TRUE(p->waitForText("file  ? da")) << p->output();
+    helpAndBack(*p, {"PX-FREQ1: frequency table", "This question takes a line", ".TXT added"});
+    p->send("ta\rlabels\r");
+    ASSERT_TRUE(p->waitForText("[X] to exit")) << p->output();
+    helpAndBack(*p, {"This question takes one key", "Y lists the variables", "ESC goes on without the list"});
+    p->send("nsex\r9\r");
+    ASSERT_TRUE(p->waitForText("Valid Cases")) << p->output();
+    helpAndBack(*p, {"These are results: the screen waits for ENTER"});
+    p->send("\r");
+    ASSERT_TRUE(p->waitForText("Save results in output file")) << p->output();
+    p->send("n");
+    ASSERT_TRUE(p->waitForText("[X] to exit")) << p->output();
+    p->send("x");
+    auto st = p->waitExit();
+    EXPECT_TRUE(st.exited && st.code == 0) << p->output();
+}
+
+}  // namespace help_key

@@ -1,4 +1,5 @@
-// PATH set for one scope, so a test decides which programs can be found.
+// An environment variable set for one scope: PATH, so a test decides which
+// programs can be found, or TERM, which a display reads.
 #pragma once
 
 #include <cstdlib>
@@ -7,21 +8,27 @@
 
 namespace testing_support {
 
-class PathSetting {
+class EnvSetting {
 public:
-    explicit PathSetting(const std::string& value) {
-        if (const char* p = std::getenv("PATH")) old_ = p;
-        ::setenv("PATH", value.c_str(), 1);
+    EnvSetting(std::string name, const std::string& value) : name_(std::move(name)) {
+        if (const char* p = std::getenv(name_.c_str())) old_ = p;
+        ::setenv(name_.c_str(), value.c_str(), 1);
     }
-    ~PathSetting() {
-        if (old_) ::setenv("PATH", old_->c_str(), 1);
-        else ::unsetenv("PATH");
+    ~EnvSetting() {
+        if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
+        else ::unsetenv(name_.c_str());
     }
-    PathSetting(const PathSetting&) = delete;
-    PathSetting& operator=(const PathSetting&) = delete;
+    EnvSetting(const EnvSetting&) = delete;
+    EnvSetting& operator=(const EnvSetting&) = delete;
 
 private:
+    std::string name_;
     std::optional<std::string> old_;
+};
+
+class PathSetting : public EnvSetting {
+public:
+    explicit PathSetting(const std::string& value) : EnvSetting("PATH", value) {}
 };
 
 }  // namespace testing_support

@@ -33,7 +33,9 @@ namespace pty_harness {
 //
 // Enough of a VT/xterm for the renderer and for plain output: UTF-8 text with
 // deferred wrap, CR LF BS BEL, CSI H f J K A B C D m, ?25 h/l, the cursor
-// style (CSI n SP q); other sequences (including OSC) are parsed and ignored.
+// style (CSI n SP q), the alternate screen (?1049 h/l, the main screen and
+// its cursor kept meanwhile); other sequences (including OSC) are parsed and
+// ignored.
 class VtScreen {
 public:
     struct Cell {
@@ -59,6 +61,16 @@ public:
     int cursorStyle() const { return cursorStyle_; }
     std::uint8_t currentAttr() const { return attr_; }
     int bells() const { return bells_; }
+    // Whether the alternate screen is shown, and how often it was entered and left.
+    bool onAlternate() const { return onAlternate_; }
+    int alternateEntered() const { return alternateEntered_; }
+    int alternateLeft() const { return alternateLeft_; }
+    // The alternate screen as it was when last left (a program's last screen).
+    VtScreen lastAlternate() const {
+        VtScreen v(cols_, rows_);
+        if (!leftAlternate_.empty()) v.cells_ = leftAlternate_;
+        return v;
+    }
 
     // Row as UTF-8 with trailing blanks cut.
     std::string row(int r) const {
@@ -227,6 +239,22 @@ private:
     void csi(char f) {
         if (!params_.empty() && params_[0] == '?') {
             if (params_ == "?25" && (f == 'h' || f == 'l')) cursorVisible_ = f == 'h';
+            if (params_ == "?1049" && f == 'h' && !onAlternate_) {
+                onAlternate_ = true;
+                ++alternateEntered_;
+                mainCells_ = cells_;
+                mainCol_ = col_;
+                mainRow_ = row_;
+                blank(0, cols_ * rows_);
+            } else if (params_ == "?1049" && f == 'l' && onAlternate_) {
+                onAlternate_ = false;
+                ++alternateLeft_;
+                leftAlternate_ = cells_;
+                cells_ = mainCells_;
+                col_ = mainCol_;
+                row_ = mainRow_;
+                wrapPending_ = false;
+            }
             return;
         }
         if (f == 'q' && !params_.empty() && params_.back() == ' ') {
@@ -296,6 +324,10 @@ private:
     bool cursorVisible_ = true;
     int cursorStyle_ = 0;
     int bells_ = 0;
+    bool onAlternate_ = false;
+    int alternateEntered_ = 0, alternateLeft_ = 0;
+    std::vector<Cell> mainCells_, leftAlternate_;
+    int mainCol_ = 0, mainRow_ = 0;
     State state_ = State::Text;
     std::string params_;
     char32_t utfCp_ = 0;
@@ -318,6 +350,26 @@ inline std::string findBinary(const std::string& name) {
 }
 
 // ---- the process ----
+
+// A process the parent started (its only child, or one of them), or -1.
+inline pid_t childOf(pid_t parent) {
+    pid_t found = -1;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        std::FILE* f = std::fopen((e.path() / "stat").c_str(), "r");
+        if (!f) continue;
+        char buf[512] = {};
+        std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        const char* close = n > 0 ? std::strrchr(buf, ')') : nullptr;
+        int pid = 0, ppid = 0;
+        char state = 0;
+        if (close && std::sscanf(buf, "%d", &pid) == 1 && std::sscanf(close + 1, " %c %d", &state, &ppid) == 2 &&
+            ppid == parent)
+            found = pid;
+    }
+    return found;
+}
 
 struct ExitStatus {
     bool exited = false;  // false with signal 0: still running at the deadline
@@ -404,9 +456,10 @@ public:
     pid_t pid() const { return programPid_; }
 
     // The program is stopped (state T in /proc).
-    bool stopped() const {
+    bool stopped() const { return processStopped(programPid_); }
+    static bool processStopped(pid_t pid) {
         char path[64];
-        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(programPid_));
+        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
         std::FILE* f = std::fopen(path, "r");
         if (!f) return false;
         char buf[512] = {};

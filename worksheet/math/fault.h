@@ -9,6 +9,7 @@ namespace worksheet {
 enum class Fault {
     none,
     // The worksheet's own argument errors.
+    noColumn,            // SET or READ without a column
     noDestination,       // no destination column where one is needed
     noData,              // the first listed column is empty
     lengthsNotEqual,     // two columns of unequal length, or empty

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "common/format.h"
+#include "worksheet/math/describe.h"
 #include "worksheet/math/whole_part.h"
 
 namespace worksheet::math {
 
 namespace {
 
-// Everything but the median, which needs a sorted copy.
+// Everything but the median.
 RowSummary moments(std::span<const double> values) {
     RowSummary s;
     s.count = values.size();
@@ -30,19 +31,11 @@ RowSummary moments(std::span<const double> values) {
     return s;
 }
 
-double median(std::vector<double>& values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-}
-
 }  // namespace
 
 RowSummary summariseRow(std::span<const double> values) {
     RowSummary s = moments(values);
-    if (values.empty()) return s;
-    std::vector<double> sorted(values.begin(), values.end());
-    s.median = median(sorted);
+    s.median = median(values);
     return s;
 }
 

@@ -111,7 +111,7 @@ TEST(Save, AValueBeyondTheFormatWasWrittenWrong) {
     d.write("KEEP.GLR", "old");
     auto big = run("SET C1\n1 2e19\nEND\nMULT C1 C1 C1\nSAVE KEEP\n");  // 4e38 in row 2
     EXPECT_EQ(count(big, "Cannot save <KEEP>"), 1);
-    EXPECT_EQ(count(big, "  (C1 row 2 holds a value a worksheet file cannot hold - nothing written)"), 1);
+    EXPECT_EQ(count(big, "  (C1 row 2 holds a value no worksheet file holds - nothing written)"), 1);
     EXPECT_EQ(d.read("KEEP.GLR"), "old");
     EXPECT_FALSE(d.exists("KEEP.NAM"));
 }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/virtual_console.h"
 #include "tests/support/testdir.h"
 #include "worksheet/commands.h"
 #include "worksheet/handlers.h"
@@ -140,6 +141,32 @@ TEST(Numbers, RegressionANumberBeyondARealWasTakenAsInfinity) {
     EXPECT_EQ(count(r, "    C2              n=  3"), 0);
 }
 
+// On a terminal: the command line keeps the session's commands, and F1 there
+// names its keys and HELP.
+TEST(CommandLine, UpRecallsACommandAndF1NamesTheKeysAndHelp) {
+    using platform::kExtendedKey;
+    std::vector<int> keys = platform::typedText("\nset c1\n1 2 3\nend\nsum c1\n");
+    keys.insert(keys.end(), {kExtendedKey | platform::scan::Up, platform::kEnter, platform::kHelpKey, 'z'});
+    const auto rest = platform::typedText("stop\nnx");
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    platform::VirtualConsole con(keys);
+    std::string help;
+    int waits = 0;
+    const int helpUp = static_cast<int>(keys.size() - rest.size());  // the wait for the key closing it
+    con.onKeyWait([&] {
+        if (++waits == helpUp)
+            for (const std::string& l : con.helpLines()) help += l + " ";
+    });
+    EXPECT_EQ(worksheet::runGridlore(con), 0);
+    const std::string t = con.transcript();
+    std::size_t sums = 0;
+    for (std::size_t at = 0; (at = t.find("Sum of     C1   =     6.000", at)) != std::string::npos; ++at) ++sums;
+    EXPECT_EQ(sums, 2u) << t;
+    for (const char* part : {"GRIDLORE:", "Up and Down recall", "F3", "HELP lists the commands", "STOP ends GRIDLORE",
+                             "Ctrl-C"})
+        EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
+}
+
 TEST(SetCommand, AppendsToTheColumn) {
     auto r = run("SET C3\n1\n2\n3\n4\nEND\nSET C3\n1 2 3\nEND\nINFO\n");
     // The second SET lists rows 5 to 7.
@@ -168,6 +195,23 @@ TEST(SetCommand, ACommaEndsNothingAndAnEmptyLineEndsTheEntry) {
     EXPECT_EQ(rows[7], "  4.      1.200");
     auto noColumn = run("SET \n");
     EXPECT_EQ(count(noColumn, "No column specified"), 1);
+}
+
+TEST(SetCommand, ATabBetweenValuesOrWordsIsABlank) {
+    // Tab-separated text, as a spreadsheet puts it on the clipboard.
+    auto r = run("SET C1\n1\t2 3\nEND\nsum\tc1\nPRIN C1\n");
+    EXPECT_EQ(count(r, "     3 data items entered in C1"), 1);
+    auto table = after(r, "Command ?  PRIN C1");
+    ASSERT_GE(table.size(), 7u);
+    EXPECT_EQ(table[4], "  1.      1.000");
+    EXPECT_EQ(table[5], "  2.      2.000");
+    EXPECT_EQ(table[6], "  3.      3.000");
+    auto sum = after(r, "Command ?  sum c1");
+    ASSERT_FALSE(sum.empty());
+    EXPECT_EQ(count(r, "Word not found"), 0);
+    std::string all;
+    for (const auto& l : sum) all += l + "\n";
+    EXPECT_NE(all.find("6.000"), std::string::npos) << all;
 }
 
 TEST(ReadCommand, RowsOfExactlyTheRightCountOnly) {
