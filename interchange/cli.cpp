@@ -25,8 +25,10 @@ int parseCommandLine(const platform::ProgramAbout& about, std::vector<std::strin
             // The program's own options go before the common ones.
             std::string own;
             for (const OptionHelp& h : help) {
+                // An option too long for the column takes a line of its own.
                 std::string o = std::string("  ") + h.option;
-                if (o.size() < 22) o.resize(22, ' ');
+                if (o.size() > 22) o += "\n";
+                o.resize(o.back() == '\n' ? o.size() + 22 : 22, ' ');
                 own += o + " " + h.text + "\n";
             }
             auto at = out.find("\nOptions:\n");

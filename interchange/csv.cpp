@@ -23,14 +23,26 @@ bool validUtf8(std::string_view s) {
 }
 
 std::string latin1ToUtf8(std::string_view bytes) {
+    // 0x80-0x9F are control characters in Latin-1 that no text holds; a
+    // spreadsheet's "Latin-1" is Windows-1252, which puts letters and signs
+    // there (the five it leaves free become "?").
+    static const char16_t k1252[32] = {0x20AC, u'?',  0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, u'?',  0x017D, u'?',
+                                       u'?',  0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, u'?',  0x017E, 0x0178};
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
+        char32_t u = c >= 0x80 && c < 0xA0 ? k1252[c - 0x80] : c;
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
         } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
         }
     }
     return out;
@@ -139,8 +151,20 @@ std::string_view trimmed(std::string_view s) {
 
 bool missingField(std::string_view s) { return s.empty() || s == "NA"; }
 
-bool numberField(std::string_view s, double& v) {
+// decimalComma: a spreadsheet that separates fields by semicolons or tabs
+// writes "3500,50" for 3500.5, so one comma there stands for the point.
+bool numberField(std::string_view s, double& v, bool decimalComma) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    std::string pointed;
+    if (decimalComma) {
+        std::size_t comma = s.find(',');
+        if (comma != std::string_view::npos && s.find_first_of(",.", comma + 1) == std::string_view::npos &&
+            s.find('.') == std::string_view::npos) {
+            pointed.assign(s);
+            pointed[comma] = '.';
+            s = pointed;
+        }
+    }
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
@@ -164,6 +188,15 @@ bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::
     out = DataSet{};
     out.kind = SourceKind::Csv;
     std::string converted;
+    // As Latin-1 these would split into fields of nonsense.
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        error = "UTF-16 text (save it as CSV in UTF-8)";
+        return false;
+    }
+    if (bytes.find('\0') != std::string_view::npos) {
+        error = "not a text file (it holds NUL bytes)";
+        return false;
+    }
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     if (!validUtf8(bytes)) {
         converted = latin1ToUtf8(bytes);
@@ -200,7 +233,7 @@ bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::
             for (std::size_t k = 0; k < width; ++k)
                 if (numeric[k]) {
                     std::string_view t = trimmed(f[k]);
-                    if (!missingField(t) && !numberField(t, v)) numeric[k] = false;
+                    if (!missingField(t) && !numberField(t, v, sep != ',')) numeric[k] = false;
                 }
             return true;
         },
@@ -218,6 +251,8 @@ bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::
         else
             out.vars[k].textIndex.reserve(rows);
         out.vars[k].format = numeric[k] ? "F8.2" : "A";
+        // R writes a missing text as NA, and its read.csv takes NA as missing in every column.
+        if (!numeric[k]) out.vars[k].missingStrings = {"NA"};
     }
     bool header = true;
     scanCsv(
@@ -232,7 +267,7 @@ bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::
                 if (numeric[k]) {
                     std::string_view t = trimmed(f[k]);
                     double x = kSystemMissing;
-                    if (!missingField(t)) numberField(t, x);
+                    if (!missingField(t)) numberField(t, x, sep != ',');
                     v.values.push_back(x);
                 } else {
                     auto [it, fresh] = interned[k].try_emplace(f[k], static_cast<std::uint32_t>(v.texts.size()));

@@ -22,7 +22,7 @@ bool splitCsv(std::string_view text, std::vector<std::vector<std::string>>& reco
 bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::string& error);
 bool readCsvFile(const std::string& path, DataSet& out, Progress& progress, std::string& error);
 
-// Latin-1 bytes as UTF-8.
+// Latin-1 bytes as UTF-8, 0x80-0x9F read as Windows-1252 does.
 std::string latin1ToUtf8(std::string_view bytes);
 bool validUtf8(std::string_view bytes);
 

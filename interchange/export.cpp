@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <set>
+
 #include "common/csv.h"
 #include "interchange/cli.h"
 #include "interchange/csv.h"
@@ -18,12 +21,23 @@ namespace interchange {
 
 namespace {
 
-// Names that SPSS and Stata take: a letter first, not a reserved word.
-std::string exportName(const std::string& name) {
+// Names that SPSS and Stata take: A-Z 0-9 _ with a letter first, not a
+// reserved word, and no two alike (a labels file may hold one name in two
+// runs, or a name no reader takes).
+std::vector<std::string> exportNames(const std::vector<std::string>& names) {
     static const char* reserved[] = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE", "LT", "NE", "NOT", "OR", "TO", "WITH"};
-    bool clash = name.empty() || (name[0] >= '0' && name[0] <= '9') || name[0] == '_';
-    for (const char* r : reserved) clash = clash || name == r;
-    return clash ? "V" + name : name;
+    std::vector<std::string> out = surveyNames(names);
+    std::set<std::string> used;
+    for (std::string& n : out) {
+        bool clash = !(n[0] >= 'A' && n[0] <= 'Z');
+        for (const char* r : reserved) clash = clash || n == r;
+        if (clash) n = "V" + n;
+        // Only a V put in front can meet a name that was there already.
+        const std::string base = n;
+        for (int k = 2; used.count(n) > 0; ++k) n = base + std::to_string(k);
+        used.insert(n);
+    }
+    return out;
 }
 
 void writeCsv(const DataSet& data, platform::ReplacingFile& f) {
@@ -75,6 +89,16 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
         err = me + "--missing: " + why + "\n" + usage;
         return 2;
     }
+    for (auto& [name, codes] : missing) {
+        std::sort(codes.begin(), codes.end());
+        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+        // The system file's own limit, said before anything is read.
+        if (format == Format::Sav && codes.size() > 3) {
+            err = me + "--missing: " + shownText(name) + " has " + std::to_string(codes.size()) +
+                  " codes; a .sav file holds at most 3 missing values a variable\n" + usage;
+            return 2;
+        }
+    }
     const std::string dataPath = cl.value("--data", "SURVEY.TXT"), labelsPath = cl.value("--labels", "LABELS.TXT");
     struct stat st {};
     for (const std::string& in : {dataPath, labelsPath})
@@ -113,10 +137,15 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
             return 1;
         }
     } else {
-        for (SourceVariable& v : data.vars) {
-            std::string n = exportName(v.name);
-            if (n != v.name) err += me + v.name + " is written as " + n + "\n";
-            v.name = n;
+        std::vector<std::string> names;
+        for (const SourceVariable& v : data.vars) names.push_back(v.name);
+        names = exportNames(names);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            SourceVariable& v = data.vars[k];
+            if (names[k] == v.name) continue;
+            err += me + "variable " + std::to_string(k + 1) + " (" +
+                   (v.name.empty() ? std::string("no name") : shownText(v.name)) + ") is written as " + names[k] + "\n";
+            v.name = names[k];
         }
         platform::Replacement f;
         int code = f.begin(target);

@@ -119,19 +119,22 @@ std::string importReport(const std::string& source, const DataSet& data, const s
              std::to_string(vars) + " variables, " + std::to_string(entries) + " labels entries, records of up to " +
              std::to_string(chars) + " characters\n";
     }
-    // The source names stand before the changes: the column is as wide as
-    // the longest, so a long name never runs into what follows.
-    std::size_t sourceWidth = 11;
-    for (const VariablePlan& v : plans) sourceWidth = std::max(sourceWidth, shownText(data.vars[v.source].name).size() + 1);
+    // The missing codes and source names stand before the changes: each
+    // column is as wide as its longest entry, so none runs into the next.
+    std::size_t sourceWidth = 11, missingWidth = 8;
+    for (const VariablePlan& v : plans) {
+        sourceWidth = std::max(sourceWidth, shownText(data.vars[v.source].name).size() + 1);
+        missingWidth = std::max(missingWidth, v.missingCode.size() + 1);
+    }
     r += "\n" + padded("PAIR", 5) + padded("FIELD", 6) + padded("NAME", 11) + padded("KIND", 15) +
-         padded("MISSING", 8) + padded("SOURCE", sourceWidth) + "CHANGES\n";
+         padded("MISSING", missingWidth) + padded("SOURCE", sourceWidth) + "CHANGES\n";
     for (const VariablePlan& v : plans) {
         bool out = v.kind == Kind::LeftOut;
         std::string changes;
         for (const std::string& c : v.changes) changes += (changes.empty() ? "" : "; ") + c;
         r += padded(out ? "-" : std::to_string(v.pair), 5) + padded(out ? "-" : std::to_string(v.field), 6) +
              padded(v.name, 11) + padded(std::string(kindName(v.kind)), 15) +
-             padded(out ? "-" : v.missingCode, 8) + padded(shownText(data.vars[v.source].name), sourceWidth) + changes;
+             padded(out ? "-" : v.missingCode, missingWidth) + padded(shownText(data.vars[v.source].name), sourceWidth) + changes;
         while (!r.empty() && r.back() == ' ') r.pop_back();
         r += "\n";
     }

@@ -186,9 +186,19 @@ std::string_view kindName(Kind k) {
 }
 
 std::string shownText(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        // The C1 controls in UTF-8 (C2 80 to C2 9F) start sequences too.
+        if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0 &&
+            static_cast<unsigned char>(s[i + 1]) >= 0x80) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    }
     return out;
 }
 
@@ -243,6 +253,10 @@ std::string quoted(std::string_view s) { return "\"" + shownText(s) + "\""; }
 void cutNote(VariablePlan& p, bool labelCut, int valueCuts) {
     if (labelCut) p.changes.push_back("label cut to 25");
     if (valueCuts > 0) p.changes.push_back(std::to_string(valueCuts) + " value label(s) cut to 16");
+    // Said here, or the user meets it only as the modules' range message.
+    if (p.valueLabels.size() > static_cast<std::size_t>(kMaxKeptCode))
+        p.changes.push_back(std::to_string(p.valueLabels.size()) + " codes: PX-FREQ1 and PX-CROSS take codes up to " +
+                            std::to_string(kMaxKeptCode) + " only");
 }
 
 void planString(VariablePlan& p, const SourceVariable& v) {

@@ -76,8 +76,9 @@ VariablePlan planVariable(const SourceVariable& v, SourceKind source);
 // The field a case writes for a planned variable, appended to out.
 void appendField(std::string& out, const VariablePlan& p, const SourceVariable& v, std::size_t row);
 
-// Text from a source file as the report shows it: control bytes as "?", so
-// a file cannot send sequences to the terminal.
+// Text from a source file as the report shows it: control characters (C0,
+// DEL and the C1 controls in UTF-8) as "?", so a file cannot send sequences
+// to the terminal.
 std::string shownText(std::string_view s);
 
 // True when the readers would take these code page 437 lines for UTF-8 (all

@@ -2,6 +2,10 @@
 
 #include <readstat.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -24,6 +28,15 @@ struct Reading {
     std::map<std::string, std::map<std::string, std::string>> stringSets;
     std::map<std::string, std::map<double, std::string>> numberSets;
 };
+
+// SPSS pads strings with blanks to their width, and the padding means
+// nothing: a portable file's value labels carry it where its data do not.
+std::string spssText(const char* s, SourceKind kind) {
+    std::string t = s ? s : "";
+    if (kind == SourceKind::Spss)
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
 
 int onMetadata(readstat_metadata_t* m, void* ctx) {
     auto* r = static_cast<Reading*>(ctx);
@@ -57,7 +70,7 @@ int onVariable(int index, readstat_variable_t* v, const char* valLabels, void* c
         readstat_value_t hi = readstat_variable_get_missing_range_hi(v, k);
         if (sv.isString) {
             const char* s = readstat_string_value(lo);
-            if (s) sv.missingStrings.emplace_back(s);
+            if (s) sv.missingStrings.push_back(spssText(s, r->data->kind));
         } else {
             sv.missing.push_back({readstat_double_value(lo), readstat_double_value(hi)});
         }
@@ -75,8 +88,7 @@ int onValueLabel(const char* set, readstat_value_t value, const char* label, voi
     auto* r = static_cast<Reading*>(ctx);
     std::string text = label ? label : "";
     if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
-        const char* s = readstat_string_value(value);
-        r->stringSets[set][s ? s : ""] = text;
+        r->stringSets[set][spssText(readstat_string_value(value), r->data->kind)] = text;
     } else if (!readstat_value_is_system_missing(value) && !readstat_value_is_tagged_missing(value)) {
         r->numberSets[set][readstat_double_value(value)] = text;
     }
@@ -93,8 +105,7 @@ int onValue(int row, readstat_variable_t* v, readstat_value_t value, void* ctx) 
     }
     SourceVariable& sv = r->data->vars[i];
     if (sv.isString) {
-        const char* s = readstat_string_value(value);
-        std::string text = s ? s : "";
+        std::string text = spssText(readstat_string_value(value), r->data->kind);
         auto& ids = r->interned[i];
         auto [it, fresh] = ids.try_emplace(text, static_cast<std::uint32_t>(sv.texts.size()));
         if (fresh) sv.texts.push_back(text);
@@ -127,6 +138,86 @@ int onProgress(double share, void* ctx) {
     return READSTAT_HANDLER_OK;
 }
 
+// A portable file's character table may give one byte at two positions:
+// PSPP writes the digits, '-', '(' and ')' again further on. Its readers
+// take the first position; ReadStat takes the last, and then reads no digit
+// as a digit. The parser reads the file through this input, which shows it
+// the table with each byte at its first position only.
+struct PortableInput {
+    int fd = -1;
+    off_t at = 0;
+    std::vector<std::pair<off_t, char>> patch;  // file offset, byte shown
+};
+
+// The table is the 256 characters after the 200 of the splash, counted
+// without the line ends.
+std::vector<std::pair<off_t, char>> portableTablePatch(std::string_view head) {
+    constexpr std::size_t kSplash = 200, kTable = 256;
+    std::vector<off_t> offset;
+    for (std::size_t i = 0; i < head.size() && offset.size() < kSplash + kTable; ++i)
+        if (head[i] != '\r' && head[i] != '\n') offset.push_back(static_cast<off_t>(i));
+    std::vector<std::pair<off_t, char>> patch;
+    if (offset.size() < kSplash + kTable) return patch;
+    const char unused = head[static_cast<std::size_t>(offset[kSplash])];
+    bool seen[256] = {};
+    for (std::size_t k = 0; k < kTable; ++k) {
+        off_t at = offset[kSplash + k];
+        auto byte = static_cast<unsigned char>(head[static_cast<std::size_t>(at)]);
+        if (seen[byte] && byte != static_cast<unsigned char>(unused)) patch.emplace_back(at, unused);
+        seen[byte] = true;
+    }
+    return patch;
+}
+
+int portableOpen(const char* path, void* ctx) {
+    auto* in = static_cast<PortableInput*>(ctx);
+    in->fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (in->fd < 0) return -1;
+    char buf[2048];
+    std::size_t got = 0;
+    platform::readAllAt(in->fd, buf, sizeof buf, 0, got);
+    in->patch = portableTablePatch(std::string_view(buf, got));
+    in->at = 0;
+    return in->fd;
+}
+
+int portableClose(void* ctx) {
+    auto* in = static_cast<PortableInput*>(ctx);
+    int rc = in->fd >= 0 ? ::close(in->fd) : 0;
+    in->fd = -1;
+    return rc;
+}
+
+readstat_off_t portableSeek(readstat_off_t offset, readstat_io_flags_t whence, void* ctx) {
+    auto* in = static_cast<PortableInput*>(ctx);
+    // The reads are positioned, so the position is kept here.
+    off_t to = whence == READSTAT_SEEK_SET   ? static_cast<off_t>(offset)
+               : whence == READSTAT_SEEK_CUR ? in->at + static_cast<off_t>(offset)
+                                             : ::lseek(in->fd, static_cast<off_t>(offset), SEEK_END);
+    if (to < 0) return -1;
+    in->at = to;
+    return to;
+}
+
+ssize_t portableRead(void* buf, size_t nbyte, void* ctx) {
+    auto* in = static_cast<PortableInput*>(ctx);
+    std::size_t got = 0;
+    if (!platform::readAllAt(in->fd, buf, nbyte, in->at, got) && got == 0) return -1;
+    const off_t end = in->at + static_cast<off_t>(got);
+    for (const auto& [at, byte] : in->patch)
+        if (at >= in->at && at < end) static_cast<char*>(buf)[at - in->at] = byte;
+    in->at = end;
+    return static_cast<ssize_t>(got);
+}
+
+readstat_error_t portableUpdate(long size, readstat_progress_handler progress, void* user, void* ctx) {
+    auto* in = static_cast<PortableInput*>(ctx);
+    if (!progress || size <= 0) return READSTAT_OK;
+    if (progress(static_cast<double>(in->at) / static_cast<double>(size), user) != READSTAT_HANDLER_OK)
+        return READSTAT_ERROR_USER_ABORT;
+    return READSTAT_OK;
+}
+
 }  // namespace
 
 bool readStatFile(const std::string& path, Format format, DataSet& out, Progress& progress, std::string& error) {
@@ -137,6 +228,15 @@ bool readStatFile(const std::string& path, Format format, DataSet& out, Progress
     out.kind = format == Format::Dta ? SourceKind::Stata
                : (format == Format::Sas7bdat || format == Format::Xpt) ? SourceKind::Sas
                                                                         : SourceKind::Spss;
+    // A transport file holds no count of its cases: its parser takes a file
+    // cut inside a record as a shorter whole one. Every such file is a
+    // whole number of 80-byte records.
+    struct stat st {};
+    if (format == Format::Xpt && ::stat(path.c_str(), &st) == 0 && st.st_size % 80 != 0) {
+        error = "truncated SAS transport file (" + std::to_string(st.st_size) +
+                " bytes, not a whole number of 80-byte records)";
+        return false;
+    }
     readstat_parser_t* parser = readstat_parser_init();
     readstat_set_metadata_handler(parser, onMetadata);
     readstat_set_variable_handler(parser, onVariable);
@@ -144,6 +244,15 @@ bool readStatFile(const std::string& path, Format format, DataSet& out, Progress
     readstat_set_value_handler(parser, onValue);
     readstat_set_error_handler(parser, onError);
     readstat_set_progress_handler(parser, onProgress);
+    PortableInput portable;
+    if (format == Format::Por) {
+        readstat_set_open_handler(parser, portableOpen);
+        readstat_set_close_handler(parser, portableClose);
+        readstat_set_seek_handler(parser, portableSeek);
+        readstat_set_read_handler(parser, portableRead);
+        readstat_set_update_handler(parser, portableUpdate);
+        readstat_set_io_ctx(parser, &portable);
+    }
     readstat_error_t rc = READSTAT_OK;
     switch (format) {
         case Format::Sav:
@@ -158,6 +267,9 @@ bool readStatFile(const std::string& path, Format format, DataSet& out, Progress
     progress.done();
     if (rc != READSTAT_OK || !r.error.empty()) {
         std::string what = readstat_error_message(rc);
+        // The parser's own report of a failed read repeats it with a stale errno.
+        if (r.error.rfind("ReadStat: ", 0) == 0 && (rc == READSTAT_ERROR_READ || rc == READSTAT_ERROR_SEEK))
+            r.error.clear();
         error = r.error.empty() ? what : (rc == READSTAT_OK || rc == READSTAT_ERROR_USER_ABORT ? r.error
                                                                                                  : what + ": " + r.error);
         if (rc == READSTAT_ERROR_PARSE || rc == READSTAT_ERROR_READ || rc == READSTAT_ERROR_SEEK ||

@@ -1,9 +1,11 @@
-// Against clients no one here wrote: PSPP writes a .sav that px-import turns
-// into survey pairs, and PX-FREQ1 shows the counts and labels PSPP's
-// FREQUENCIES shows; R's foreign package reads what px-export writes; and a
-// survey written as PX-ENTRY writes it comes back byte for byte through a .sav.
+// Against clients no one here wrote: PSPP writes a .sav (and a .por) that
+// px-import turns into survey pairs, and PX-FREQ1 shows the counts and labels
+// PSPP's FREQUENCIES shows; R's foreign package reads what px-export writes;
+// and a survey written as PX-ENTRY writes it comes back byte for byte through
+// a .sav.
 
 #include <gtest/gtest.h>
+#include <readstat.h>
 #include <spawn.h>
 
 #include <map>
@@ -193,6 +195,7 @@ std::string psppSyntax() {
          " /x1 TO x60 1 'one' 2 'two' 3 'three' 4 'four'.\n"
          "MISSING VALUES q1 (9) q2 (99) x7 (3).\n"
          "SAVE OUTFILE='survey.sav'.\n"
+         "EXPORT OUTFILE='survey.por'.\n"
          "FREQUENCIES sex q1 q2 town x1 TO x60.\n";
     return s;
 }
@@ -210,6 +213,11 @@ TEST(AgainstPspp, FrequenciesOfTheImportedPairsMatchThoseOfTheOriginal) {
     EXPECT_NE(r.out.find("SURVEY2.TXT"), std::string::npos) << "more variables than one pair holds";
     std::vector<Reported> vars = reportLines(r.out);
     ASSERT_EQ(vars.size(), 65u);
+    // The portable file PSPP writes of the same survey gives the same records.
+    auto por = run(d, PX_IMPORT, {"survey.por", "--data", "POR.TXT", "--labels", "PORL.TXT"});
+    ASSERT_EQ(por.status, 0) << por.err;
+    for (int pair = 1; pair <= 2; ++pair)
+        EXPECT_EQ(d.read("POR" + std::to_string(pair) + ".TXT"), d.read("SURVEY" + std::to_string(pair) + ".TXT"));
     // One scripted run of PX-FREQ1 a pair, every coded variable in turn.
     std::map<int, std::string> answers;
     std::map<int, std::vector<std::size_t>> order;
@@ -313,6 +321,38 @@ TEST(RoundTrip, AnEntrySurveyComesBackByteForByteThroughASav) {
     EXPECT_EQ(d.read("BACKL.TXT"), d.read("LABELS.TXT"));
 }
 
+// The variable names of a .sav or .dta file, as ReadStat reads them.
+std::vector<std::string> namesIn(const std::string& path) {
+    std::vector<std::string> names;
+    readstat_parser_t* p = readstat_parser_init();
+    readstat_set_variable_handler(p, [](int, readstat_variable_t* v, const char*, void* ctx) -> int {
+        static_cast<std::vector<std::string>*>(ctx)->push_back(readstat_variable_get_name(v));
+        return READSTAT_HANDLER_OK;
+    });
+    readstat_error_t rc = path.ends_with(".dta") ? readstat_parse_dta(p, path.c_str(), &names)
+                                                 : readstat_parse_sav(p, path.c_str(), &names);
+    readstat_parser_free(p);
+    EXPECT_EQ(rc, READSTAT_OK) << path;
+    return names;
+}
+
+TEST(Export, RegressionNamesNoReaderTakesOrThatRepeatAreMadeValidAndUnique) {
+    // A labels file may hold one name in two runs, an empty name, a blank,
+    // a digit first or a reserved word; SPSS and Stata take none of these.
+    TempDir d;
+    d.write("LABELS.TXT", crlf({"\"A\",\"first\"", "\"B\",\"\"", "\"A\",\"again\"", "\"AGE GRP\",\"\"", "\"\",\"\"",
+                                "\"1A\",\"\"", "\"BY\",\"\""}));
+    d.write("SURVEY.TXT", crlf({"1,2,3,4,5,6,7"}));
+    const std::vector<std::string> want = {"A", "B", "A2", "AGE_GRP", "V5", "V1A", "VBY"};
+    for (const char* out : {"n.sav", "n.dta"}) {
+        auto r = run(d, PX_EXPORT, {out});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(namesIn(d.path() + "/" + out), want) << out;
+        EXPECT_NE(r.err.find("variable 3 (A) is written as A2"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("variable 5 (no name) is written as V5"), std::string::npos) << r.err;
+    }
+}
+
 TEST(Export, ErrorsAndExistingFiles) {
     TempDir d;
     writeRSurvey(d);
@@ -325,6 +365,8 @@ TEST(Export, ErrorsAndExistingFiles) {
         {{}, 2, "no output file"},
         {{"--missing", "AGE", "out.sav"}, 2, "'AGE' is not NAME=CODE"},
         {{"--missing", "NOSUCH=1", "out.sav"}, 1, "no variable NOSUCH"},
+        // Regression: told by the writer only, without the variable's name.
+        {{"--missing", "AGE=96,AGE=97,AGE=98,AGE=99", "out.sav"}, 2, "AGE has 4 codes; a .sav file holds at most 3"},
         {{"--data", "NONE.TXT", "out.sav"}, 1, "NONE.TXT: no such file"},
         {{"SURVEY.csv", "--data", "SURVEY.csv"}, 1, "exists"},
     };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "interchange/tests/run.h"
 #include "tests/support/pty_harness.h"
@@ -28,8 +29,8 @@ enum class Fixture { Sav, Zsav, Por, Dta, Sas7bdat, Xpt };
 
 // Q1 (labelled 1 Yes, 2 No where the format keeps value labels), AGE (a
 // measurement) and TOWN (a string); the third case misses Q1 and AGE, the
-// fourth has no town.
-void writeFixture(const std::string& path, Fixture kind) {
+// fourth has no town. A townLabel labels Bern, with its key as given.
+void writeFixture(const std::string& path, Fixture kind, const char* townLabel = nullptr) {
     std::ofstream file(path, std::ios::binary);
     readstat_writer_t* w = readstat_writer_init();
     readstat_set_data_writer(w, toFile);
@@ -54,6 +55,11 @@ void writeFixture(const std::string& path, Fixture kind) {
     readstat_variable_set_label(age, "Age in years");
     readstat_variable_t* town = readstat_add_variable(w, "TOWN", READSTAT_TYPE_STRING, 8);
     readstat_variable_set_label(town, "Town");
+    if (townLabel) {
+        readstat_label_set_t* set = readstat_add_label_set(w, READSTAT_TYPE_STRING, "towns");
+        readstat_label_string_value(set, townLabel, "Berne");
+        readstat_variable_set_label_set(town, set);
+    }
     const int rows = 4;
     switch (kind) {
         case Fixture::Sav:
@@ -103,6 +109,29 @@ TEST(Import, OneFixturePerSourceFormat) {
     }
 }
 
+TEST(Import, RegressionPortableFileAsPsppWritesIt) {
+    // PSPP's character table gives the digits, '-', '(' and ')' a second
+    // place further on, and its string value labels keep the blanks that pad
+    // a string to its width: the digits must still read as digits, and the
+    // label must still find its value.
+    TempDir d;
+    writeFixture("f.por", Fixture::Por, "Bern    ");
+    std::string por = d.read("f.por");
+    std::vector<std::size_t> at;  // the file offsets of the characters, line ends left out
+    for (std::size_t i = 0; i < por.size(); ++i)
+        if (por[i] != '\r' && por[i] != '\n') at.push_back(i);
+    const std::pair<int, const char*> second[] = {{163, "-"}, {168, "123456789"}, {180, "-()"}};
+    for (auto [position, chars] : second)
+        for (std::size_t k = 0; chars[k]; ++k) por[at[200 + static_cast<std::size_t>(position) + k]] = chars[k];
+    d.write("f.por", por);
+    auto r = run(d, PX_IMPORT, {"f.por"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(d.read("SURVEY.TXT"), kFixtureData);
+    EXPECT_EQ(d.read("LABELS.TXT"), crlf({"\"Q1\",\"Answer\"", "\"Q1\",\"Yes\"", "\"Q1\",\"No\"",
+                                          "\"AGE\",\"Age in years\"", "\"TOWN\",\"Town\"", "\"TOWN\",\"Berne\"",
+                                          "\"TOWN\",\"Zug\""}));
+}
+
 TEST(Import, CsvWrittenByHand) {
     TempDir d;
     d.write("f.csv", "q1;\"age\";town\r\n1;34;Bern\r\n2;51.5;Zug\r\n;NA;Bern\r\n1;20;\r\n");
@@ -142,11 +171,14 @@ TEST(Import, LabelsTheReadersWouldTakeForUtf8AreWrittenAsUtf8) {
 
 TEST(Import, TheReportShowsNoControlBytesOfTheSource) {
     TempDir d;
-    d.write("esc.csv", "\"a\x1b[2Jb\"\nx\x1b]0;t\x07\n");
+    // The last text holds the one-character CSI of the C1 controls, in UTF-8.
+    d.write("esc.csv", "\"a\x1b[2Jb\"\nx\x1b]0;t\x07\ny\xC2\x9B" "2J\n");
     auto r = run(d, PX_IMPORT, {"esc.csv"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("a?[2Jb"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\xC2\x9B"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"y?2J\""), std::string::npos) << r.out;
 }
 
 TEST(Import, DamagedFilesWriteNothing) {
@@ -162,6 +194,11 @@ TEST(Import, DamagedFilesWriteNothing) {
     d.write("what.xyz", "just some text");
     d.write("encrypted.sav", std::string("\x1c\0\0\0\0\0\0\0ENCRYPTEDSAV", 20) + std::string(200, 'x'));
     d.write("ragged.csv", "a,b\n1,2\n3\n");
+    // A transport file cut inside a record, and a data set cut short.
+    writeFixture("good.xpt", Fixture::Xpt);
+    d.write("truncated.xpt", d.read("good.xpt").substr(0, d.read("good.xpt").size() - 30));
+    writeFixture("good.sas7bdat", Fixture::Sas7bdat);
+    d.write("truncated.sas7bdat", d.read("good.sas7bdat").substr(0, d.read("good.sas7bdat").size() / 2));
     d.write("SURVEY.TXT", "old data\r\n");
     struct Case {
         const char* file;
@@ -170,13 +207,14 @@ TEST(Import, DamagedFilesWriteNothing) {
         {"truncated.sav", "truncated"}, {"header.sav", "truncated"},  {"magic.sav", "wrong magic"},
         {"empty.sav", "empty"},         {"spss.dta", "wrong magic"},  {"stata.csv", "contents are a Stata file"},
         {"what.xyz", "unknown file format"}, {"encrypted.sav", "encrypted"}, {"ragged.csv", "line 3"},
-        {"absent.sav", "no such file"},
+        {"absent.sav", "no such file"}, {"truncated.xpt", "truncated"}, {"truncated.sas7bdat", "truncated"},
     };
     for (const Case& c : cases) {
         auto r = run(d, PX_IMPORT, {c.file, "--force"});
         EXPECT_EQ(r.status, 1) << c.file;
         EXPECT_NE(r.err.find(std::string("px-import: ") + c.file + ": "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.why), std::string::npos) << c.file << ": " << r.err;
+        EXPECT_EQ(r.err.find("errno"), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << c.file;
         EXPECT_EQ(d.read("SURVEY.TXT"), "old data\r\n") << c.file;
         EXPECT_FALSE(d.exists("LABELS.TXT")) << c.file;
@@ -184,7 +222,7 @@ TEST(Import, DamagedFilesWriteNothing) {
     // No temporary is left beside the inputs, the old output and the batch run's own files.
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(d.path())) files += e.is_regular_file();
-    EXPECT_EQ(files, 11 + 3);
+    EXPECT_EQ(files, 15 + 3);
 }
 
 TEST(Import, AnExistingOutputIsReplacedOnlyWithForce) {
@@ -223,6 +261,62 @@ TEST(Import, UsageErrors) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Usage: px-import FILE", 0), 0u);
     EXPECT_NE(r.out.find("--vars NAME,..."), std::string::npos);
+}
+
+TEST(Import, RegressionHelpTextsStayInTheirColumns) {
+    // px-export's --missing NAME=CODE,... is wider than the options' column.
+    TempDir d;
+    for (const char* program : {PX_IMPORT, PX_EXPORT}) {
+        auto r = run(d, program, {"--help"});
+        ASSERT_EQ(r.status, 0) << program;
+        std::istringstream lines(r.out);
+        std::string line;
+        bool options = false;
+        while (std::getline(lines, line)) {
+            EXPECT_LE(line.size(), 80u) << line;
+            if (line == "Options:") options = true;
+            if (!options || line.rfind("  --", 0) != 0) continue;
+            // The text of an option starts in column 24; an option too long
+            // for that has the text on the next line.
+            std::size_t gap = line.find("  ", 2);
+            if (gap == std::string::npos) {
+                ASSERT_TRUE(std::getline(lines, line));
+                gap = 0;
+            }
+            EXPECT_EQ(line.find_first_not_of(' ', gap), 23u) << line;
+        }
+    }
+}
+
+TEST(Import, RegressionReportColumnsNeverRunTogether) {
+    // A measurement whose cases hold 0, -9, ... -999999 takes -9999999, and a
+    // long source name: each column still starts where its heading does,
+    // after a blank.
+    TempDir d;
+    d.write("f.csv", "x,a_rather_long_source_name_here\n0,1\n-9,2\n-99,3\n-999,4\n-9999,5\n-99999,6\n-999999,7\n,8\n");
+    auto r = run(d, PX_IMPORT, {"f.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line, heading;
+    while (std::getline(lines, line) && line.rfind("PAIR ", 0) != 0) {
+    }
+    heading = line;
+    std::vector<std::size_t> starts;
+    for (const char* column : {"FIELD", "NAME", "KIND", "MISSING", "SOURCE", "CHANGES"})
+        starts.push_back(heading.find(column));
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        ++rows;
+        for (std::size_t at : starts) {
+            ASSERT_LT(at, line.size() + 1) << line;
+            if (at < line.size()) {
+                EXPECT_EQ(line[at - 1], ' ') << line;
+                EXPECT_NE(line[at], ' ') << line;
+            }
+        }
+    }
+    EXPECT_EQ(rows, 2);
+    EXPECT_NE(r.out.find("-9999999 "), std::string::npos) << r.out;
 }
 
 // n columns of five-digit numbers: six characters a field with its comma.

@@ -124,6 +124,24 @@ TEST(PlanVariable, StringsRecodedInByteOrderWithTheirLabels) {
     EXPECT_EQ(p.changes.back(), "codes \"East\"=1 \"North\"=2 \"South\"=3 \"West\"=4");
 }
 
+TEST(PlanVariable, RegressionMoreCodesThanTheModulesCountAreSaid) {
+    // 25 towns become codes 1..25; PX-FREQ1 and PX-CROSS refuse codes above
+    // 20, and the report says so before the modules' range message does.
+    SourceVariable towns;
+    towns.isString = true;
+    for (int i = 0; i < 25; ++i) {
+        towns.texts.push_back("town" + std::to_string(100 + i));
+        towns.textIndex.push_back(static_cast<std::uint32_t>(i));
+    }
+    SourceVariable coded = numeric({1, 20}, {{1, "a"}, {20, "b"}});
+    const std::string note = "25 codes: PX-FREQ1 and PX-CROSS take codes up to 20 only";
+    VariablePlan p = planVariable(towns, SourceKind::Csv);
+    EXPECT_EQ(p.kind, Kind::RecodedString);
+    EXPECT_EQ(p.changes.back(), note);
+    for (const std::string& c : planVariable(coded, SourceKind::Spss).changes)
+        EXPECT_EQ(c.find("PX-FREQ1"), std::string::npos) << c;
+}
+
 TEST(PlanVariable, WhatNeedsMoreThanAPairOfEntriesIsLeftOutOrKeptAsMeasurement) {
     SourceVariable text;
     text.isString = true;
