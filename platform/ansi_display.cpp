@@ -146,11 +146,18 @@ public:
         std::string out = "\r\n\x1b[999;1H\x1b[2K";
         for (char c : cp437) out += glyphs()[static_cast<std::uint8_t>(c)];
         writeAll(fd_, out.data(), out.size());
+        promptShown_ = true;
         return true;
     }
 
     void takeBack(const Screen& s) override {
         TerminalLock lock;
+        if (promptShown_) {
+            // The ENTER answering the prompt is not echoed: end its line, so
+            // the next child's output and the shell's prompt start a line.
+            writeAll(fd_, "\r\n", 2);
+            promptShown_ = false;
+        }
         g.childRunning = 0;
         g.exitRow = 0;
         drawn_ = false;
@@ -388,6 +395,7 @@ private:
     bool linuxVt_ = false;
     bool linuxTerm_ = false;
     bool altScreen_ = false;  // draws on the terminal's alternate screen
+    bool promptShown_ = false;  // the prompt below a child's output waits on the shell's screen
     int toneHz_ = 0;
     bool ioctlTone_ = false;
     CursorShape shape_ = CursorShape::Default;

@@ -148,6 +148,9 @@ TEST(MenuOnATerminal, OwnProgramsOutputStaysOnTheShellsScreenAboveThePrompt) {
     ASSERT_TRUE(st.exited && st.code == 0) << p->output();
     EXPECT_FALSE(vt.onAlternate());
     EXPECT_EQ(vt.alternateEntered(), vt.alternateLeft());
+    // The shell's next prompt starts a line of its own below the answered one.
+    EXPECT_GT(vt.cursorRow(), vt.findRow(prompt)) << p->output();
+    EXPECT_EQ(vt.cursorCol(), 1);
 }
 
 // Regression: the menu killed alone while a module ran ended at once, and the
