@@ -140,6 +140,9 @@ void showHelpPage(Session& s, int page) {
 void ShowHelp(Session& s, const CommandRow&) {
     int page = 1;
     showHelpPage(s, page);
+    platform::HelpScope help(s.con, {"N shows the next page, L the page before, E leaves the list; other keys "
+                                     "are not taken.",
+                                     "ESC does nothing here."});
     for (;;) {
         const int k = platform::upperKey(s.readKey());
         if (k == 'E') break;

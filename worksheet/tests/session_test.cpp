@@ -167,6 +167,26 @@ TEST(CommandLine, UpRecallsACommandAndF1NamesTheKeysAndHelp) {
         EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
 }
 
+// Regression: F1 at the HELP pages named no key, and said ESC counted as any
+// other key where the other keys are not taken.
+TEST(CommandLine, F1AtTheHelpPagesNamesTheirKeys) {
+    std::vector<int> keys = platform::typedText("\nhelp\n");
+    keys.insert(keys.end(), {platform::kHelpKey, 'z', 'E'});
+    const auto rest = platform::typedText("stop\nnx");
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    platform::VirtualConsole con(keys);
+    std::string help;
+    int waits = 0;
+    const int helpUp = static_cast<int>(keys.size() - rest.size() - 1);
+    con.onKeyWait([&] {
+        if (++waits == helpUp)
+            for (const std::string& l : con.helpLines()) help += l + " ";
+    });
+    EXPECT_EQ(worksheet::runGridlore(con), 0);
+    for (const char* part : {"one key", "N shows the next page", "E leaves", "ESC does nothing"})
+        EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
+}
+
 TEST(SetCommand, AppendsToTheColumn) {
     auto r = run("SET C3\n1\n2\n3\n4\nEND\nSET C3\n1 2 3\nEND\nINFO\n");
     // The second SET lists rows 5 to 7.
