@@ -27,6 +27,9 @@ void at(Console& con, int col, int row, std::string_view text) {
 
 // Reads keys until one of the two letters comes (either case).
 int readChoice(Console& con, int a, int b) {
+    platform::HelpScope help(con, {std::string(1, static_cast<char>(a)) + " or " + std::string(1, static_cast<char>(b)) +
+                                       " answers it; other keys are not taken.",
+                                   "ESC does nothing here."});
     for (;;) {
         int k = platform::upperKey(con.readKey());
         if (k == a || k == b) return k;
@@ -101,7 +104,12 @@ void colourMenu(Console& con, DefaultsRecord& r) {
         at(con, 19, 20, "Q  Quit This Submenu");
         at(con, 20, 22, "Choice:" + blanks(50));
         con.gotoXY(29, 22);
-        int k = platform::upperKey(con.readKey());
+        int k = [&] {
+            platform::HelpScope help(con, {"A to F change a colour, G and H set a palette, Q goes back to the main "
+                                           "menu; other keys are not taken.",
+                                           "ESC does nothing here."});
+            return platform::upperKey(con.readKey());
+        }();
         if (k >= ' ' && k < 0x7F) con.write(std::string(1, static_cast<char>(k)));
 
         std::uint8_t* attr = nullptr;
@@ -185,7 +193,12 @@ int runKwset(Console& con) {
     bool lastUpdateFailed = false;
     for (;;) {
         mainMenu(con, r);
-        int k = platform::upperKey(con.readKey());
+        int k = [&] {
+            platform::HelpScope help(con, {"A to G change a default, X writes them to KW.EXE, Q quits; other "
+                                           "keys are not taken.",
+                                           "ESC does nothing here."});
+            return platform::upperKey(con.readKey());
+        }();
         con.gotoXY(17, 13);
         bool insertMode = false;
         switch (k) {

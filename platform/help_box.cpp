@@ -78,7 +78,7 @@ std::vector<std::string> Console::helpLines() const {
     out.emplace_back();
     para(programHelp_.leave.empty() ? std::string_view("Ctrl-C ends the program at once.")
                                     : std::string_view(programHelp_.leave));
-    para("F12 captures the screen for SNAPSAVE (once px-dos has loaded SNAP).");
+    para("F12 captures the screen for px-snapsave (once px-dos has loaded SNAP).");
     return out;
 }
 

@@ -144,6 +144,31 @@ TEST_F(KwsetDialogue, LoadingScreenThenMainMenuWithTheFileValues) {
     EXPECT_EQ(loading[2], atColumn(22, "Loading current defaults from KW.EXE"));
 }
 
+// Regression: F1 at the menus and the two-letter questions named no key and
+// called ESC any key where other keys are not taken.
+TEST_F(KwsetDialogue, HelpKeyNamesTheKeysOfEveryMenuAndChoice) {
+    install(kwExe());
+    platform::VirtualConsole con(platform::typedText("EIAQq"));
+    std::vector<std::string> help;
+    con.onKeyWait([&] {
+        std::string text;
+        for (const std::string& l : con.helpLines()) text += l + " ";
+        help.push_back(text);
+    });
+    EXPECT_EQ(editset::runKwset(con), 0);
+    ASSERT_GE(help.size(), 4u);
+    const struct {
+        std::size_t wait;
+        const char* says;
+    } cases[] = {{0, "A to G change a default, X writes them to KW.EXE, Q quits"},
+                 {1, "I or O answers it"},
+                 {3, "A to F change a colour"}};
+    for (const auto& c : cases) {
+        EXPECT_NE(help[c.wait].find(c.says), std::string::npos) << help[c.wait];
+        EXPECT_NE(help[c.wait].find("ESC does nothing here."), std::string::npos) << help[c.wait];
+    }
+}
+
 TEST_F(KwsetDialogue, KwExeFoundWhateverTheCaseOfItsName) {
     install(kwExe(), "Kw.exe");
     EXPECT_EQ(run("q"), 0);
