@@ -168,8 +168,8 @@ bool update(Console& con, std::int64_t offset, const DefaultsRecord& r) {
 }  // namespace
 
 int runKwset(Console& con) {
-    con.setProgramHelp({"KWSET: changes the start-up defaults stored in the KW editor's KW.EXE",
-                        "Q at the main menu ends KWSET (X writes the changes to KW.EXE "
+    con.setProgramHelp({"PX-KWSET: changes the start-up defaults stored in the KW editor's KW.EXE",
+                        "Q at the main menu ends PX-KWSET (X writes the changes to KW.EXE "
                         "first); Ctrl-C ends it at once, and changes not yet written with X "
                         "are lost."});
     if (!fileExists()) {

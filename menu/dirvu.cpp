@@ -27,7 +27,8 @@ namespace {
 void pause(Console& con) {
     con.gotoXY(1, 25);
     con.write("Press any key to continue . . .");
-    platform::HelpScope help(con, {"Any key shows the next screen of the directory."});
+    platform::HelpScope help(con, {"Any key shows the next screen of the directory; after the last one, or "
+                                   "after a message, it ends PX-DIRVU."});
     con.readKey();
 }
 
@@ -50,8 +51,8 @@ int failure(Console& con, const std::string& message) {
 }  // namespace
 
 int runDirvu(Console& con, const std::vector<std::string>& args) {
-    con.setProgramHelp({"DIRVU: the directory of a drive, sorted by name, a screen at a time",
-                        "Ctrl-C ends DIRVU at once; the menu comes back when it started DIRVU."});
+    con.setProgramHelp({"PX-DIRVU: the directory of a drive, sorted by name, a screen at a time",
+                        "Ctrl-C ends PX-DIRVU at once; the menu comes back when it started it."});
     con.textBackground(platform::colour::Black);
     con.textColor(platform::colour::LightGray);
     char drive = platform::loggedDrive();
