@@ -68,6 +68,8 @@ bool Entry::askValueLabelCount(int i, long long& count) {
     con_.write("No of VALUE labels  ?  ");
     survey::InputColours(con_);
     paintInputField(con_, 1);
+    platform::HelpScope help(con_, {"How many value labels follow for this variable, one a line for the "
+                                    "values 1, 2, 3, ...: a whole number, 0 for none."});
     const auto typed = wholeNumber(answer(10));
     survey::NormalColours(con_);
     if (!typed) return false;
@@ -113,6 +115,7 @@ void Entry::enterLabels() {
         con_.write("Variable label      ?  ");
         survey::InputColours(con_);
         paintInputField(con_, survey::kMaxVariableLabel);
+        platform::HelpScope labelHelp(con_, {"The variable's label, up to 25 characters (more are cut)."});
         const std::string label = answer(27).substr(0, survey::kMaxVariableLabel);
         survey::NormalColours(con_);
         con_.writeLine();
@@ -127,6 +130,7 @@ void Entry::enterLabels() {
             con_.write("Label " + common::integer(j, 2) + " is :          ");
             survey::InputColours(con_);
             paintInputField(con_, survey::kMaxValueLabel);
+            platform::HelpScope valueHelp(con_, {"The label of this value, up to 16 characters (more are cut)."});
             const std::string value = answer(27).substr(0, survey::kMaxValueLabel);
             survey::NormalColours(con_);
             st_.labelsLines.add(name, value);

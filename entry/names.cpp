@@ -23,6 +23,8 @@ std::string typedName(std::string_view answer) {
 int Entry::askVariableCount() {
     for (;;) {
         con_.write("Number of variables ? ");
+        platform::HelpScope help(con_, {"How many variables the survey has: a whole number from 1 to " +
+                                            std::to_string(kMaxGridVariables) + "."});
         const auto n = wholeNumber(answer(10));
         if (n && *n >= 1 && *n <= kMaxGridVariables) return static_cast<int>(*n);
         survey::timedMessage(con_, kMessageCol, kMessageRow,
@@ -77,6 +79,9 @@ void Entry::enterNames() {
         for (;;) {
             const Position p = nameBoxPosition(i);
             con_.gotoXY(p.col, p.row);
+            platform::HelpScope help(con_, {"The name of variable " + std::to_string(i) +
+                                                ": up to 10 letters, digits or _, each name once; it is "
+                                                "upper-cased."});
             slot = typedName(answer(12));
             redrawNameCell(i, 3);
             con_.write(slot);

@@ -45,6 +45,9 @@ void Entry::typeRecord(std::vector<std::string>& values) {
                                  survey::kRecordNameColours);
             survey::NormalColours(con_);
             con_.write(" ");
+            platform::HelpScope help(con_, {"The value of " + st_.names[static_cast<std::size_t>(i - 1)] +
+                                                " in this record: a number of up to 5 characters (a minus "
+                                                "sign, digits, one point)."});
             const std::string typed = answer(10);
             if (!CheckValue(typed, p.col, p.row)) continue;
             values[static_cast<std::size_t>(i - 1)] = typed;

@@ -79,6 +79,27 @@ TEST(EntryGrid, ColoursOfTheGrid) {
     EXPECT_EQ(con.log().bells, 1);
 }
 
+// Regression: F1 at the count and the name cells said only that a line was
+// wanted, not what to type.
+TEST(EntryNames, HelpKeyTellsWhatTheCountAndEachNameTake) {
+    platform::VirtualConsole con(platform::typedText("2\nage\nsex\nn"));
+    std::vector<std::string> help;
+    con.onKeyWait([&] {
+        std::string text;
+        for (const std::string& l : con.helpLines()) text += l + " ";
+        help.push_back(text);
+    });
+    Entry e(con);
+    e.enterNames();
+    ASSERT_GE(help.size(), 9u);
+    const struct {
+        std::size_t wait;
+        const char* says;
+    } cases[] = {{0, "a whole number from 1 to 50"}, {2, "The name of variable 1: up to 10 letters, digits or _"},
+                 {6, "The name of variable 2"}};
+    for (const auto& c : cases) EXPECT_NE(help[c.wait].find(c.says), std::string::npos) << help[c.wait];
+}
+
 TEST(EntryNames, RulesAtEntry) {
     struct Case {
         std::string typed;
