@@ -17,6 +17,8 @@ namespace {
 
 // A limit question asked until its answer is a number.
 double askLimit(Console& con, std::string_view prompt) {
+    platform::HelpScope help(con, {"A number: the range runs from the minimum to the maximum, both in it; the "
+                                   "next question says whether its cases are kept or left out."});
     for (;;) {
         con.write(prompt);
         const std::string typed = con.readLine(25);
@@ -106,7 +108,12 @@ bool select(Console& con, const survey::ModuleFrame& frame, const survey::Chosen
     CopyResult result;
     for (;;) {
         con.write("Name of output file ? ");
-        name = platform::upperAscii(con.readLine(25));
+        name = [&] {
+            platform::HelpScope help(con, {"The name of the sub-file to write, up to 25 characters, upper-cased, "
+                                           "with a drive A: to E: if wanted; a file of that name is replaced, the "
+                                           "survey's own two files are refused."});
+            return platform::upperAscii(con.readLine(25));
+        }();
         const Outcome o = writeSubFile(con, frame, sel, name, result);
         if (o == Outcome::Written) break;
         if (o == Outcome::LineTooLong) {

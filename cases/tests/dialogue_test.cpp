@@ -140,6 +140,24 @@ const SelectionCase kSelections[] = {
      "    0 cases out of    4 now written to the file SUB.TXT"},
 };
 
+// Regression: F1 at the limits and the output file's name said only that a
+// line was wanted, not what to type.
+TEST_F(CasesDialogue, HelpKeyTellsWhatTheLimitsAndTheOutputFileTake) {
+    VirtualConsole con(platform::typedText("data\nlabels\nnscore\n9\nn2\n3\ni\nsub.txt\nnn"));
+    std::vector<std::string> help;
+    con.onKeyWait([&] {
+        std::string text;
+        for (const std::string& l : con.helpLines()) text += l + " ";
+        help.push_back(text);
+    });
+    EXPECT_EQ(cases::runCases(con), 0);
+    for (const char* says : {"A number: the range runs from the minimum to the maximum",
+                             "The name of the sub-file to write"})
+        EXPECT_TRUE(std::any_of(help.begin(), help.end(), [&](const std::string& h) { return h.find(says) != std::string::npos; }))
+            << says;
+    EXPECT_EQ(sub(), "102, 2\r\n103;3\r\n");
+}
+
 TEST_F(CasesDialogue, SelectionsAndTheirCounts) {
     for (const SelectionCase& c : kSelections) {
         auto pages = run(c.includeMissing, c.limits, c.ie);
