@@ -262,11 +262,21 @@ private:
         con_.writeLine("Specify full name of program to run e.g. a:aseasy.com");
         con_.writeLine();
         con_.write("Name of program to run   ?  ");
-        const std::string name = platform::upperAscii(con_.readLine(25));
+        const std::string name = [&] {
+            platform::HelpScope help(con_, {"The program's file name, up to 25 characters: in the current directory "
+                                            "unless a drive or directory leads it; PATH is not searched. Its "
+                                            "arguments are asked next.",
+                                            "ESC goes back to the menu; nothing is started."});
+            return platform::upperAscii(con_.readLine(25));
+        }();
         if (name == "\x1b") return;  // ESC: back to the menu, nothing started
         con_.writeLine();
         con_.write("Parameter if any         ?  ");
-        const std::string parameter = con_.readLine(25);
+        const std::string parameter = [&] {
+            platform::HelpScope help(con_, {"The program's arguments, separated by blanks; ENTER alone gives none.",
+                                            "ESC goes back to the menu; nothing is started."});
+            return con_.readLine(25);
+        }();
         if (parameter == "\x1b") return;
         con_.clearScreen();
         con_.writeLine("Now loading " + name + " .. Wait !");

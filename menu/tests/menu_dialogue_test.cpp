@@ -374,6 +374,28 @@ TEST(MenuOwnChoice, EscapeAtEitherQuestionGoesBackToTheMenu) {
     }
 }
 
+// Regression: F1 at both questions of entry 7 said ESC was no way back,
+// where it goes back to the menu, and did not say what to type.
+TEST(MenuOwnChoice, HelpKeyAtEitherQuestionSaysWhatItTakesAndThatEscGoesBack) {
+    FakeLauncher fake;
+    VirtualConsole con(platform::typedText("\n7prog\n\x1bx"));
+    std::vector<std::string> help;
+    con.onKeyWait([&] {
+        std::string text;
+        for (const std::string& l : con.helpLines()) text += l + " ";
+        help.push_back(text);
+    });
+    EXPECT_EQ(menu::runMenu(con, fake, {"off"}, kInstalled), 0);
+    ASSERT_GE(help.size(), 8u);
+    const struct {
+        std::size_t wait;
+        const char* says;
+    } cases[] = {{2, "PATH is not searched"}, {2, "ESC goes back to the menu"}, {7, "arguments, separated by blanks"},
+                 {7, "ESC goes back to the menu"}};
+    for (const auto& c : cases) EXPECT_NE(help[c.wait].find(c.says), std::string::npos) << help[c.wait];
+    EXPECT_TRUE(fake.calls.empty());
+}
+
 TEST(MenuOwnChoice, ParameterWords) {
     EXPECT_EQ(menu::parameterWords(""), std::vector<std::string>{});
     EXPECT_EQ(menu::parameterWords("  a  b "), (std::vector<std::string>{"a", "b"}));
