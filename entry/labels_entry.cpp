@@ -149,7 +149,12 @@ void Entry::WriteLabelsFile() {
 void Entry::saveAs(std::string_view question, const std::function<int(std::string_view)>& write) {
     for (;;) {
         askFileName(question);
-        const std::string name = answer(20);
+        const std::string name = [&] {
+            platform::HelpScope help(con_, {"The file's name exactly as typed, up to 20 characters: no .TXT is added "
+                                            "and its case is kept, so give the extension (labels.txt); a drive A: "
+                                            "to E: may lead it. A file of that name is replaced."});
+            return answer(20);
+        }();
         if (write(name) == 0) {
             con_.writeLine();
             con_.writeLine(name + " now written to disk");
