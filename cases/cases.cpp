@@ -109,9 +109,9 @@ bool select(Console& con, const survey::ModuleFrame& frame, const survey::Chosen
     for (;;) {
         con.write("Name of output file ? ");
         name = [&] {
-            platform::HelpScope help(con, {"The name of the sub-file to write, up to 25 characters, upper-cased, "
-                                           "with a drive A: to E: if wanted; a file of that name is replaced, the "
-                                           "survey's own two files are refused."});
+            platform::HelpScope help(con, {"The name of the sub-file to write, up to 25 characters, upper-cased; "
+                                           "no .TXT is added, so give the extension. A drive A: to E: may lead it; "
+                                           "a file of that name is replaced, the survey's own two are refused."});
             return platform::upperAscii(con.readLine(25));
         }();
         const Outcome o = writeSubFile(con, frame, sel, name, result);
