@@ -145,11 +145,7 @@ const SelectionCase kSelections[] = {
 TEST_F(CasesDialogue, HelpKeyTellsWhatTheLimitsAndTheOutputFileTake) {
     VirtualConsole con(platform::typedText("data\nlabels\nnscore\n9\nn2\n3\ni\nsub.txt\nnn"));
     std::vector<std::string> help;
-    con.onKeyWait([&] {
-        std::string text;
-        for (const std::string& l : con.helpLines()) text += l + " ";
-        help.push_back(text);
-    });
+    dialogue::recordHelp(con, help);
     EXPECT_EQ(cases::runCases(con), 0);
     for (const char* says : {"A number: the range runs from the minimum to the maximum",
                              "The name of the sub-file to write"})

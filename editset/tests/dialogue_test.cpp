@@ -150,11 +150,7 @@ TEST_F(KwsetDialogue, HelpKeyNamesTheKeysOfEveryMenuAndChoice) {
     install(kwExe());
     platform::VirtualConsole con(platform::typedText("EIAQq"));
     std::vector<std::string> help;
-    con.onKeyWait([&] {
-        std::string text;
-        for (const std::string& l : con.helpLines()) text += l + " ";
-        help.push_back(text);
-    });
+    dialogue::recordHelp(con, help);
     EXPECT_EQ(editset::runKwset(con), 0);
     ASSERT_GE(help.size(), 4u);
     const struct {

@@ -84,11 +84,7 @@ TEST(EntryGrid, ColoursOfTheGrid) {
 TEST(EntryNames, HelpKeyTellsWhatTheCountAndEachNameTake) {
     platform::VirtualConsole con(platform::typedText("2\nage\nsex\nn"));
     std::vector<std::string> help;
-    con.onKeyWait([&] {
-        std::string text;
-        for (const std::string& l : con.helpLines()) text += l + " ";
-        help.push_back(text);
-    });
+    dialogue::recordHelp(con, help);
     Entry e(con);
     e.enterNames();
     ASSERT_GE(help.size(), 9u);

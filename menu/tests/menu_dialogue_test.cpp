@@ -380,11 +380,7 @@ TEST(MenuOwnChoice, HelpKeyAtEitherQuestionSaysWhatItTakesAndThatEscGoesBack) {
     FakeLauncher fake;
     VirtualConsole con(platform::typedText("\n7prog\n\x1bx"));
     std::vector<std::string> help;
-    con.onKeyWait([&] {
-        std::string text;
-        for (const std::string& l : con.helpLines()) text += l + " ";
-        help.push_back(text);
-    });
+    dialogue::recordHelp(con, help);
     EXPECT_EQ(menu::runMenu(con, fake, {"off"}, kInstalled), 0);
     ASSERT_GE(help.size(), 8u);
     const struct {

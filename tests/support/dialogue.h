@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/virtual_console.h"
 #include "tests/support/testdir.h"
 
 namespace dialogue {
@@ -15,6 +16,16 @@ inline const std::string kListQuestion = "Variable List - [Y]es or [N]o .. [X] t
 
 // Answers to the two file questions for the fixture's files.
 inline const std::string kOpen = "data\nlabels\n";
+
+// Keeps in help the help key's text (its lines joined by blanks) of the
+// question waiting as each typed key is asked for.
+inline void recordHelp(platform::VirtualConsole& con, std::vector<std::string>& help) {
+    con.onKeyWait([&con, &help] {
+        std::string text;
+        for (const std::string& l : con.helpLines()) text += l + " ";
+        help.push_back(text);
+    });
+}
 
 inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
