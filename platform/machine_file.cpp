@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "platform/fdio.h"
+#include "platform/replacement.h"
 
 namespace platform::dos {
 
@@ -69,22 +70,6 @@ long temporaryWriter(std::string_view entry, const std::string& name) {
         pid = pid * 10 + (c - '0');
     }
     return pid;
-}
-
-// A writer that is gone leaves its temporary for ever; a living one (this
-// program included, which is not writing now) is left alone.
-void removeStaleTemporaries(const std::string& target) {
-    std::string dir, name;
-    splitPath(target, dir, name);
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    while (dirent* e = ::readdir(d)) {
-        long pid = temporaryWriter(e->d_name, name);
-        if (pid <= 0) continue;
-        bool gone = pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-        if (gone) ::unlinkat(::dirfd(d), e->d_name, 0);
-    }
-    ::closedir(d);
 }
 
 // The machine file as it is to be replaced: a link is followed to the file
@@ -279,7 +264,9 @@ MachineStatus MachineFile::open(Wait wait) {
 MachineStatus MachineFile::save() {
     if (!machine_) return MachineStatus::WriteFailed;
     const std::string target = replacedPath(path_);
-    removeStaleTemporaries(target);
+    std::string dir, name;
+    splitPath(target, dir, name);
+    removeStaleTemporaries(dir, [&name](std::string_view entry) { return temporaryWriter(entry, name); });
     return replaceWhole(target, serialise(*machine_)) ? MachineStatus::Ok : MachineStatus::WriteFailed;
 }
 

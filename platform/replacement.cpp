@@ -1,5 +1,6 @@
 #include "platform/replacement.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -184,10 +185,44 @@ int readWhole(int fd, std::string& bytes) {
 
 }  // namespace
 
+void removeStaleTemporaries(const std::string& dir, const std::function<long(std::string_view name)>& writerOf) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        long pid = writerOf(e->d_name);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
 void removePendingTemporaries() {
     for (PendingSlot& s : pending)
         if (s.state.load(std::memory_order_acquire) == kSet) ::unlink(s.path);
 }
+
+namespace {
+
+// The writer of a temporary this class made (".pxtmp" pid "." ...), else 0.
+// The copies of old contents an in-place write keeps (".pxbak") are never
+// taken for stale: after a kill -9 they may be all that is left of them.
+long replacementWriter(std::string_view name) {
+    constexpr std::string_view lead = ".pxtmp";
+    if (!name.starts_with(lead)) return 0;
+    long pid = 0;
+    std::size_t i = lead.size();
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+        if (pid > 99999999) return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return i > lead.size() && i < name.size() && name[i] == '.' ? pid : 0;
+}
+
+}  // namespace
 
 int Replacement::begin(const std::string& path) {
     abandon();
@@ -208,6 +243,7 @@ int Replacement::begin(const std::string& path) {
     }
     target_ = target;
     if (exists && old.st_nlink != 1) return beginInPlace(old);
+    removeStaleTemporaries(dir, replacementWriter);
     int fd = createBeside(dir, ".pxtmp", temp_, &slot_);
     if (fd < 0) {
         int err = errno;

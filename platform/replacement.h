@@ -13,7 +13,9 @@
 //    The file keeps its owner, group, mode and links.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 struct stat;
 
@@ -57,5 +59,11 @@ private:
 // program ended by a signal leaves none behind. Async-signal-safe: the
 // handlers of the signals that end a program call it.
 void removePendingTemporaries();
+
+// A save cut off by kill -9 leaves its temporary for ever. Removes, in dir,
+// the user's own regular files for which writerOf names a writing process
+// (> 0) that is gone; a living writer's, this program's and another user's
+// are left alone.
+void removeStaleTemporaries(const std::string& dir, const std::function<long(std::string_view name)>& writerOf);
 
 }  // namespace platform

@@ -416,7 +416,7 @@ TEST(ReplacingFile, AWritableFileIsReplacedWhateverItsOwnerAndFolder) {
         TempDir dir;
         const std::string file = dir.path() + "/shared.txt", link = dir.path() + "/other.txt";
         dir.write("shared.txt", std::string(5000, 'o'));
-        ::chown(file.c_str(), c.owner, c.group);
+        ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
         ::chmod(file.c_str(), c.mode);
         if (c.hardLink) fs::create_hard_link(file, link);
         ::chmod(dir.path().c_str(), c.folder);
@@ -593,7 +593,7 @@ TEST(ReplacingFile, ASignalMidSaveLeavesNoTemporaryFile) {
             if (terminalHandlers && (before.sa_handler == SIG_DFL || after.sa_sigaction != before.sa_sigaction))
                 ::_exit(2);
             for (int i = 0; i < 20000; ++i) f.writeLine("a record of a survey being saved");  // flushed in part
-            ::write(ready[1], "r", 1);
+            if (::write(ready[1], "r", 1) != 1) ::_exit(3);
             for (;;) ::pause();
         }
         ::close(ready[1]);
@@ -610,6 +610,54 @@ TEST(ReplacingFile, ASignalMidSaveLeavesNoTemporaryFile) {
         EXPECT_EQ(entries(dir.path()), std::set<std::string>{"big.txt"}) << terminalHandlers;
         EXPECT_EQ(dir.read("big.txt"), "old\r\n");
     }
+}
+
+TEST(ReplacingFile, TemporariesOfSavesKilledOutrightAreRemovedByTheNextSave) {
+    // kill -9 runs no handler: the cut-off save's temporary stays until the
+    // next save in the folder, which removes it, but never the temporary of a
+    // writer still alive, another user's, or the copy of old contents an
+    // in-place write keeps.
+    TempDir dir;
+    dir.write("big.txt", "old\r\n");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(ready[0]);
+        platform::ReplacingFile f;
+        if (!f.create("big.txt")) ::_exit(1);
+        for (int i = 0; i < 20000; ++i) f.writeLine("a record of a survey being saved");
+        if (::write(ready[1], "r", 1) != 1) ::_exit(3);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    pollfd pfd{ready[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&pfd, 1, 30000), 1) << "the child never got to the middle of its save";
+    ::close(ready[0]);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_EQ(entries(dir.path()).size(), 2u);  // big.txt and the killed save's temporary
+
+    const std::string living = ".pxtmp" + std::to_string(::getppid()) + ".1";
+    const std::string kept = ".pxbak" + std::to_string(pid) + ".1";
+    dir.write(living, "a save in progress elsewhere");
+    dir.write(kept, "old contents");
+    std::string others;
+    if (testing_support::canActAsSecondUser()) {
+        others = ".pxtmp" + std::to_string(pid) + ".2";
+        dir.write(others, "another user's");
+        ASSERT_EQ(::chown((dir.path() + "/" + others).c_str(), testing_support::kNobody, testing_support::kNoGroup), 0);
+    }
+    platform::ReplacingFile g;
+    ASSERT_TRUE(g.create("other.txt"));
+    g.writeLine("new");
+    ASSERT_TRUE(g.commit());
+    std::set<std::string> want{"big.txt", "other.txt", living, kept};
+    if (!others.empty()) want.insert(others);
+    EXPECT_EQ(entries(dir.path()), want);
+    EXPECT_EQ(dir.read("big.txt"), "old\r\n");
 }
 
 TEST(ReplacingFile, ALinkIsNoLongerReplacedByAPlainFile) {
