@@ -62,11 +62,11 @@ void measureWidths(const DataSet& data, std::vector<VariablePlan>& plans) {
     }
 }
 
-bool parseMissing(const std::string& spec, std::map<std::string, std::vector<double>>& out, std::string& error) {
+bool parseMissing(const std::string& list, std::map<std::string, std::vector<double>>& out, std::string& error) {
     std::size_t start = 0;
-    while (start <= spec.size()) {
-        std::size_t comma = spec.find(',', start);
-        std::string item = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    while (start <= list.size()) {
+        std::size_t comma = list.find(',', start);
+        std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         std::size_t eq = item.find('=');
         std::string name = eq == std::string::npos ? "" : platform::upperAscii(item.substr(0, eq));
         std::string code = eq == std::string::npos ? "" : item.substr(eq + 1);

@@ -25,7 +25,7 @@ void measureWidths(const DataSet& data, std::vector<VariablePlan>& plans);
 
 // Missing codes given as NAME=CODE,NAME=CODE (a name may come more than
 // once); false with the fault in error.
-bool parseMissing(const std::string& spec, std::map<std::string, std::vector<double>>& out, std::string& error);
+bool parseMissing(const std::string& list, std::map<std::string, std::vector<double>>& out, std::string& error);
 
 // Reads a survey pair as the modules read it. Each variable's value labels
 // take their codes by the positional rule against its data (missing codes

@@ -14,8 +14,8 @@ complete_line() {
     bash --norc --noprofile -c '
         file=$1; shift
         source "$file" || exit 1
-        spec=$(complete -p "$1") || exit 1
-        fn=${spec#*-F }; fn=${fn%% *}
+        rule=$(complete -p "$1") || exit 1
+        fn=${rule#*-F }; fn=${fn%% *}
         COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
         COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
         "$fn" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
