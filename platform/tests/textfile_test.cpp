@@ -569,6 +569,41 @@ TEST(ReplacingFile, LinksPlantedInASharedStickyFolderAreNotFollowed) {
     EXPECT_EQ(entries(dir.path() + "/S"), (std::set<std::string>{"SEX.TXT", "VOTE.TXT", "DIR", "MINE.TXT"}));
 }
 
+// Forks a child that saves big.txt in the current folder, part of the save
+// flushed, and waits there; `pid` is the child once it is mid-save. With
+// `terminalHandlers` the child has the terminal's signal handlers, which the
+// save must leave the ones that run.
+::testing::AssertionResult childMidSave(bool terminalHandlers, pid_t& pid) {
+    int ready[2];
+    if (::pipe(ready) != 0) return ::testing::AssertionFailure() << "pipe";
+    pid = ::fork();
+    if (pid < 0) return ::testing::AssertionFailure() << "fork";
+    if (pid == 0) {
+        ::close(ready[0]);
+        std::unique_ptr<platform::Display> display;
+        if (terminalHandlers) display = platform::makeAnsiDisplay(::open("/dev/null", O_WRONLY));
+        struct sigaction before {}, after {};
+        ::sigaction(SIGTERM, nullptr, &before);
+        platform::ReplacingFile f;
+        if (!f.create("big.txt")) ::_exit(1);
+        ::sigaction(SIGTERM, nullptr, &after);
+        if (terminalHandlers && (before.sa_handler == SIG_DFL || after.sa_sigaction != before.sa_sigaction))
+            ::_exit(2);
+        for (int i = 0; i < 20000; ++i) f.writeLine("a record of a survey being saved");  // flushed in part
+        if (::write(ready[1], "r", 1) != 1) ::_exit(3);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    pollfd pfd{ready[0], POLLIN, 0};
+    char c = 0;
+    const bool midSave = ::poll(&pfd, 1, 30000) == 1 && ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    if (midSave) return ::testing::AssertionSuccess();
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return ::testing::AssertionFailure() << "the child never got to the middle of its save";
+}
+
 TEST(ReplacingFile, ASignalMidSaveLeavesNoTemporaryFile) {
     // A real SIGTERM while a save is half written ends the program with the
     // signal, leaving the old file and no temporary: without a terminal (no
@@ -576,32 +611,8 @@ TEST(ReplacingFile, ASignalMidSaveLeavesNoTemporaryFile) {
     for (bool terminalHandlers : {false, true}) {
         TempDir dir;
         dir.write("big.txt", "old\r\n");
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(ready[0]);
-            std::unique_ptr<platform::Display> display;
-            if (terminalHandlers) display = platform::makeAnsiDisplay(::open("/dev/null", O_WRONLY));
-            struct sigaction before {}, after {};
-            ::sigaction(SIGTERM, nullptr, &before);
-            platform::ReplacingFile f;
-            if (!f.create("big.txt")) ::_exit(1);
-            // The terminal's handler, once there, stays the one that runs.
-            ::sigaction(SIGTERM, nullptr, &after);
-            if (terminalHandlers && (before.sa_handler == SIG_DFL || after.sa_sigaction != before.sa_sigaction))
-                ::_exit(2);
-            for (int i = 0; i < 20000; ++i) f.writeLine("a record of a survey being saved");  // flushed in part
-            if (::write(ready[1], "r", 1) != 1) ::_exit(3);
-            for (;;) ::pause();
-        }
-        ::close(ready[1]);
-        pollfd pfd{ready[0], POLLIN, 0};
-        ASSERT_EQ(::poll(&pfd, 1, 30000), 1) << "the child never got to the middle of its save";
-        char c = 0;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::close(ready[0]);
+        pid_t pid = 0;
+        ASSERT_TRUE(childMidSave(terminalHandlers, pid));
         EXPECT_GT(entries(dir.path()).size(), 1u);  // the temporary is there
         ::kill(pid, SIGTERM);
         int status = 0;
@@ -619,22 +630,8 @@ TEST(ReplacingFile, TemporariesOfSavesKilledOutrightAreRemovedByTheNextSave) {
     // in-place write keeps.
     TempDir dir;
     dir.write("big.txt", "old\r\n");
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(ready[0]);
-        platform::ReplacingFile f;
-        if (!f.create("big.txt")) ::_exit(1);
-        for (int i = 0; i < 20000; ++i) f.writeLine("a record of a survey being saved");
-        if (::write(ready[1], "r", 1) != 1) ::_exit(3);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    pollfd pfd{ready[0], POLLIN, 0};
-    ASSERT_EQ(::poll(&pfd, 1, 30000), 1) << "the child never got to the middle of its save";
-    ::close(ready[0]);
+    pid_t pid = 0;
+    ASSERT_TRUE(childMidSave(false, pid));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
