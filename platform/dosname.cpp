@@ -224,10 +224,15 @@ std::optional<std::string> pathForCreating(std::string_view dosName) {
     return resolveParts(*p, true);
 }
 
-bool hasCaseTwin(const std::string& path) {
+void splitPath(const std::string& path, std::string& dir, std::string& name) {
     std::string::size_type slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool hasCaseTwin(const std::string& path) {
+    std::string dir, name;
+    splitPath(path, dir, name);
     if (name.empty() || name == "." || name == "..") return false;
     struct stat self {};
     const bool selfExists = ::stat(path.c_str(), &self) == 0;

@@ -48,6 +48,10 @@ std::optional<std::string> pathForReading(std::string_view dosName);
 // name that matches nothing is created, as given.
 std::optional<std::string> pathForCreating(std::string_view dosName);
 
+// The folder path names its file in ("." when it names none, "/" for the
+// root) and the file's own name there.
+void splitPath(const std::string& path, std::string& dir, std::string& name);
+
 // True when the folder of path holds another file whose name differs from
 // the last part of path only by case (or, when path names nothing, any file
 // of that name in another case). Such a name is ambiguous: the old file

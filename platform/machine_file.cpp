@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/dosname.h"
 #include "platform/fdio.h"
 #include "platform/replacement.h"
 
@@ -50,12 +51,6 @@ constexpr std::size_t kVersionAt = 8, kMemSizeAt = 12, kLolAt = 16, kShellAt = 2
 constexpr std::size_t kHandleBytes = 4;
 
 constexpr std::string_view kTemporaryEnd = ".pxtmp";
-
-void splitPath(const std::string& path, std::string& dir, std::string& name) {
-    std::string::size_type slash = path.rfind('/');
-    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The writer's process id when entry is a temporary of the machine file
 // called name ("." name "." pid ".pxtmp"), else 0.

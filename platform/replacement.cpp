@@ -107,9 +107,9 @@ private:
 };
 
 std::string directoryOf(const std::string& path) {
-    std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    std::string dir, name;
+    splitPath(path, dir, name);
+    return dir;
 }
 
 mode_t currentUmask() {
