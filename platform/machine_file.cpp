@@ -86,15 +86,7 @@ bool replaceWhole(const std::string& target, std::string_view bytes) {
     const std::string temp = machineTemporary(target, ::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    bool ok = true;
-    if (exists) {
-        struct stat mine{};
-        ok = ::fstat(fd, &mine) == 0;
-        if (ok && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid))
-            ok = ::fchown(fd, old.st_uid, old.st_gid) == 0;
-        // After the owner: a change of owner clears set-id bits.
-        ok = ok && ::fchmod(fd, old.st_mode & 0777) == 0;
-    }
+    bool ok = !exists || keepOwnerAndMode(fd, old, 0777);
     ok = ok && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;

@@ -185,6 +185,15 @@ int readWhole(int fd, std::string& bytes) {
 
 }  // namespace
 
+bool keepOwnerAndMode(int fd, const struct stat& old, unsigned mask) {
+    struct stat mine {};
+    bool kept = ::fstat(fd, &mine) == 0;
+    if (kept && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid))
+        kept = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+    // After the owner: a change of owner clears set-id bits.
+    return kept && ::fchmod(fd, old.st_mode & mask) == 0;
+}
+
 void removeStaleTemporaries(const std::string& dir, const std::function<long(std::string_view name)>& writerOf) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
@@ -256,13 +265,7 @@ int Replacement::begin(const std::string& path) {
         ::fchmod(fd, 0644 & ~currentUmask());
         return doserr::kNone;
     }
-    struct stat mine {};
-    bool kept = ::fstat(fd, &mine) == 0;
-    if (kept && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid))
-        kept = ::fchown(fd, old.st_uid, old.st_gid) == 0;
-    // After the owner: a change of owner clears set-id bits.
-    if (kept) kept = ::fchmod(fd, old.st_mode & 07777) == 0;
-    if (kept) return doserr::kNone;
+    if (keepOwnerAndMode(fd, old, 07777)) return doserr::kNone;
     abandon();
     target_ = target;
     return beginInPlace(old);

@@ -55,6 +55,10 @@ private:
     std::string target_, temp_;
 };
 
+// Gives the new file open on fd the owner and group of the old file and the
+// bits of its mode that mask keeps; false when that cannot be done.
+bool keepOwnerAndMode(int fd, const struct stat& old, unsigned mask);
+
 // Removes the temporary files of the replacements in progress, so that a
 // program ended by a signal leaves none behind. Async-signal-safe: the
 // handlers of the signals that end a program call it.
