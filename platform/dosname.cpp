@@ -92,18 +92,12 @@ bool sameNameAnyCase(const char* entry, const std::string& part, const std::stri
     return ::strcasecmp(entry, part.c_str()) == 0 || listedName(entry) == wanted;
 }
 
-std::string joinPath(const std::string& dir, const std::string& part) {
-    if (dir.empty()) return part;
-    return dir.back() == '/' ? dir + part : dir + "/" + part;
-}
-
 // Finds part in dir ("" for the current directory) without regard to
 // case; an exact match wins (a twin in another case is refused where the
 // file is opened), and an unmatched part is kept as it is.
 std::string matchPart(const std::string& dir, const std::string& part) {
-    std::string exact = dir.empty() ? part : dir == "/" ? "/" + part : dir + "/" + part;
     struct stat st;
-    if (::lstat(exact.c_str(), &st) == 0) return part;
+    if (::lstat(joinPath(dir, part).c_str(), &st) == 0) return part;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return part;
     std::string found = part;
@@ -131,9 +125,7 @@ std::string resolveParts(const std::string& path, bool matchLast) {
         bool last = end == path.size();
         if (!part.empty()) {
             bool keep = part == "." || part == ".." || (last && !matchLast);
-            std::string name = keep ? part : matchPart(out, part);
-            if (!out.empty() && out.back() != '/') out += '/';
-            out += name;
+            out = joinPath(out, keep ? part : matchPart(out, part));
         }
         i = end + 1;
     }
@@ -222,6 +214,11 @@ std::optional<std::string> pathForCreating(std::string_view dosName) {
     auto p = mapName(dosName, false);
     if (!p || p->empty() || p->back() == '/') return std::nullopt;
     return resolveParts(*p, true);
+}
+
+std::string joinPath(const std::string& dir, const std::string& part) {
+    if (dir.empty()) return part;
+    return dir.back() == '/' ? dir + part : dir + "/" + part;
 }
 
 void splitPath(const std::string& path, std::string& dir, std::string& name) {

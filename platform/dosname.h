@@ -48,6 +48,9 @@ std::optional<std::string> pathForReading(std::string_view dosName);
 // name that matches nothing is created, as given.
 std::optional<std::string> pathForCreating(std::string_view dosName);
 
+// part in the folder dir ("" for the current one), with one slash between.
+std::string joinPath(const std::string& dir, const std::string& part);
+
 // The folder path names its file in ("." when it names none, "/" for the
 // root) and the file's own name there.
 void splitPath(const std::string& path, std::string& dir, std::string& name);

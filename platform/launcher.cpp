@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/doserror.h"
+#include "platform/dosname.h"
 
 extern char** environ;
 
@@ -56,14 +57,6 @@ std::string programDirectory() {
     if (slash == std::string_view::npos) return {};
     return std::string(exe.substr(0, slash == 0 ? 1 : slash));
 }
-
-namespace {
-
-std::string joinPath(const std::string& dir, const std::string& name) {
-    return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-}  // namespace
 
 namespace {
 
