@@ -58,13 +58,7 @@ long temporaryWriter(std::string_view entry, const std::string& name) {
     const std::string lead = "." + name + ".";
     if (entry.size() <= lead.size() + kTemporaryEnd.size() || !entry.starts_with(lead) || !entry.ends_with(kTemporaryEnd))
         return 0;
-    std::string_view digits = entry.substr(lead.size(), entry.size() - lead.size() - kTemporaryEnd.size());
-    long pid = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9' || pid > 99999999) return 0;
-        pid = pid * 10 + (c - '0');
-    }
-    return pid;
+    return writerPid(entry.substr(lead.size(), entry.size() - lead.size() - kTemporaryEnd.size()));
 }
 
 // The machine file as it is to be replaced: a link is followed to the file

@@ -194,6 +194,15 @@ bool keepOwnerAndMode(int fd, const struct stat& old, unsigned mask) {
     return kept && ::fchmod(fd, old.st_mode & mask) == 0;
 }
 
+long writerPid(std::string_view digits) {
+    long pid = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || pid > 99999999) return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
 void removeStaleTemporaries(const std::string& dir, const std::function<long(std::string_view name)>& writerOf) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
@@ -222,13 +231,8 @@ namespace {
 long replacementWriter(std::string_view name) {
     constexpr std::string_view lead = ".pxtmp";
     if (!name.starts_with(lead)) return 0;
-    long pid = 0;
-    std::size_t i = lead.size();
-    for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
-        if (pid > 99999999) return 0;
-        pid = pid * 10 + (name[i] - '0');
-    }
-    return i > lead.size() && i < name.size() && name[i] == '.' ? pid : 0;
+    const std::size_t dot = name.find('.', lead.size());
+    return dot == std::string_view::npos ? 0 : writerPid(name.substr(lead.size(), dot - lead.size()));
 }
 
 }  // namespace

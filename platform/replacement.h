@@ -69,5 +69,8 @@ void removePendingTemporaries();
 // (> 0) that is gone; a living writer's, this program's and another user's
 // are left alone.
 void removeStaleTemporaries(const std::string& dir, const std::function<long(std::string_view name)>& writerOf);
+// The process id a temporary's name spells in digits, for writerOf; 0 when
+// they are none, not all digits or too many.
+long writerPid(std::string_view digits);
 
 }  // namespace platform
