@@ -55,16 +55,7 @@ int BinaryFile::read(std::uint64_t offset, void* data, std::size_t size, std::si
 int BinaryFile::write(std::uint64_t offset, const void* data, std::size_t size) {
     if (fd_ < 0) return doserr::kInvalidHandle;
     if (!writable_) return doserr::kAccessDenied;
-    const auto* p = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::pwrite(fd_, p + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return dosErrorFromErrno(errno, true);
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (!writeAllAt(fd_, data, size, static_cast<off_t>(offset))) return dosErrorFromErrno(errno, true);
     return doserr::kNone;
 }
 

@@ -1,5 +1,5 @@
-// Whole writes to a file descriptor, and whole positioned reads, retried
-// across signals.
+// Whole writes to a file descriptor, and whole positioned writes and reads,
+// retried across signals.
 #pragma once
 
 #include <poll.h>
@@ -28,6 +28,21 @@ inline bool writeAll(int fd, const char* data, std::size_t size) {
             return false;
         }
         off += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes size bytes at offset; false on an error (errno tells which).
+inline bool writeAllAt(int fd, const void* data, std::size_t size, off_t offset) {
+    const auto* p = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::pwrite(fd, p + done, size - done, offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
     }
     return true;
 }

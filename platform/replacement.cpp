@@ -152,19 +152,6 @@ int anonymousFile() {
     return fd;
 }
 
-bool writeAllAt(int fd, const char* data, std::size_t size, off_t offset) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Makes the file hold exactly the bytes; 0 or the old error code.
 int overwrite(int fd, const std::string& bytes) {
     if (!writeAllAt(fd, bytes.data(), bytes.size(), 0) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
