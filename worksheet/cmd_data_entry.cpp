@@ -6,6 +6,7 @@
 #include "worksheet/commands.h"
 #include "worksheet/handlers.h"
 #include "worksheet/messages.h"
+#include "worksheet/parse.h"
 #include "worksheet/real6.h"
 #include "worksheet/session.h"
 
@@ -21,8 +22,6 @@ namespace {
 bool isDataLine(std::string_view line) {
     return !line.empty() && line[0] != ' ' && static_cast<unsigned char>(line[0]) <= '@';
 }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A line holding a number beyond what the worksheet holds is refused whole.
 bool allFit(const std::vector<double>& values) {
