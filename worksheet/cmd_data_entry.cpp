@@ -23,13 +23,6 @@ bool isDataLine(std::string_view line) {
     return !line.empty() && line[0] != ' ' && static_cast<unsigned char>(line[0]) <= '@';
 }
 
-// A line holding a number beyond what the worksheet holds is refused whole.
-bool allFit(const std::vector<double>& values) {
-    for (double v : values)
-        if (!fitsReal6(v)) return false;
-    return true;
-}
-
 std::string full(long long column) {
     return "ERROR!  C" + std::to_string(column) + " is full (" + std::to_string(MaxRows) +
            " values) - the rest of the data is not stored";
@@ -61,7 +54,7 @@ void cmdSet(Session& s, const CommandRow&) {
                 ++i;
             }
         }
-        if (!allFit(values)) {
+        if (!allFitReal6(values)) {
             out.error(faultMessage(Fault::numberOutOfRange) + std::string(kReenterLine));
             continue;
         }
@@ -116,7 +109,7 @@ void cmdRead(Session& s, const CommandRow&) {
             out.error("Too few data items - re-enter line");
         } else if (row.valuesWritten > m) {
             out.error("Too many data items - re-enter line");
-        } else if (!allFit(row.values)) {
+        } else if (!allFitReal6(row.values)) {
             out.error(faultMessage(Fault::numberOutOfRange) + std::string(kReenterLine));
         } else if (r >= MaxRows) {
             if (!toldFull) out.error(full(targets[0]));

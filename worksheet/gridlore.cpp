@@ -59,12 +59,10 @@ bool argumentsFit(Session& s, const CommandRow& row) {
         s.refuse(Fault::tooManyColumns);
         return false;
     }
-    if (!(row.flags & row::kText))
-        for (double v : s.cmd.values)
-            if (!fitsReal6(v)) {
-                s.refuse(faultMessage(Fault::numberOutOfRange) + std::string(kNothingDone));
-                return false;
-            }
+    if (!(row.flags & row::kText) && !allFitReal6(s.cmd.values)) {
+        s.refuse(faultMessage(Fault::numberOutOfRange) + std::string(kNothingDone));
+        return false;
+    }
     return true;
 }
 
