@@ -384,6 +384,9 @@ inline pid_t childOf(pid_t parent) {
     return found;
 }
 
+// The terminal's modes are those of a full-screen program: no echo, no line editing.
+inline bool rawModes(const termios& t) { return !(t.c_lflag & ECHO) && !(t.c_lflag & ICANON); }
+
 struct ExitStatus {
     bool exited = false;  // false with signal 0: still running at the deadline
     int code = -1;
