@@ -33,31 +33,30 @@ std::string csvNumber(double v) {
     return std::string(buf, r.ptr);
 }
 
+std::string& CsvRecord::next() {
+    if (started_) line_ += ',';
+    started_ = true;
+    return line_;
+}
+
 CsvRecord& CsvRecord::text(std::string_view cp437) {
-    fields_.push_back(csvField(platform::cp437ToUtf8(cp437)));
+    next() += csvField(platform::cp437ToUtf8(cp437));
     return *this;
 }
 CsvRecord& CsvRecord::number(double v) {
-    fields_.push_back(csvNumber(v));
+    next() += csvNumber(v);
     return *this;
 }
 CsvRecord& CsvRecord::whole(std::int64_t v) {
-    fields_.push_back(std::to_string(v));
+    next() += std::to_string(v);
     return *this;
 }
 CsvRecord& CsvRecord::empty() {
-    fields_.emplace_back();
+    next();
     return *this;
 }
 
-std::string CsvRecord::line() const {
-    std::string s;
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (i > 0) s += ',';
-        s += fields_[i];
-    }
-    return s + "\r\n";
-}
+std::string CsvRecord::line() const { return line_ + "\r\n"; }
 
 CsvAppender::~CsvAppender() {
     if (fd_ >= 0) ::close(fd_);

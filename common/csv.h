@@ -30,7 +30,11 @@ public:
     std::string line() const;
 
 private:
-    std::vector<std::string> fields_;
+    // Starts the next field: a comma after the first.
+    std::string& next();
+
+    std::string line_;  // the fields so far, joined
+    bool started_ = false;
 };
 
 // Appends records to a file opened once. A file that was empty when opened

@@ -38,8 +38,7 @@ void radixSort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index) {
         sortShort(keys, index);
         return;
     }
-    std::vector<std::array<std::size_t, kBuckets>> counts(kPasses);
-    for (auto& c : counts) c.fill(0);
+    std::vector<std::array<std::size_t, kBuckets>> counts(kPasses);  // value-initialised: all 0
     for (std::uint64_t k : keys)
         for (int p = 0; p < kPasses; ++p) ++counts[static_cast<std::size_t>(p)][(k >> (p * kBits)) & (kBuckets - 1)];
 

@@ -5,6 +5,7 @@
 
 #include "dosmachine/report.h"
 #include "dosmachine/setup.h"
+#include "platform/about.h"
 #include "platform/machine_file.h"
 
 namespace dosmachine {
@@ -230,7 +231,10 @@ constexpr Command kCommands[] = {
 constexpr std::size_t kSynopsisWidth = 22;
 
 int usage(Console& con, int status) {
-    con.writeLine("Usage: px-dos COMMAND [ARGUMENTS]");
+    // The program's own record where it is built in; the library's tests run without one.
+    const platform::ProgramAbout* about = platform::programAbout();
+    std::string_view line = about ? about->usage : "px-dos COMMAND [ARGUMENTS]";
+    con.writeLine("Usage: " + std::string(line.substr(0, line.find('\n'))));
     con.writeLine("Sets up and shows the simulated machine that RELEASE and SNAPSAVE work on.");
     con.writeLine();
     std::string list = commandList();

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <functional>
+#include <span>
 #include <unordered_map>
 
 #include "interchange/mapping.h"
@@ -67,7 +68,10 @@ char separatorOf(std::string_view text) {
 }
 
 // Calls onRecord(fields, line) for every record; a blank line is no record.
-bool scanCsv(std::string_view text, char sep, const std::function<bool(const std::vector<std::string>&, std::size_t)>& onRecord,
+// The fields are kept from record to record so that their buffers are
+// reused; onRecord sees the ones in use.
+bool scanCsv(std::string_view text, char sep,
+             const std::function<bool(std::span<const std::string>, std::size_t)>& onRecord,
              std::string& error, Progress* progress = nullptr) {
     std::vector<std::string> fields;
     std::size_t used = 0;  // fields in use this record
@@ -78,7 +82,6 @@ bool scanCsv(std::string_view text, char sep, const std::function<bool(const std
         f.clear();
         return f;
     };
-    std::vector<std::string> view;
     std::size_t nextShow = 0;
     while (i < n) {
         std::size_t startLine = line;
@@ -129,12 +132,7 @@ bool scanCsv(std::string_view text, char sep, const std::function<bool(const std
         if (i < n && text[i] == '\r') ++i;
         if (i < n && text[i] == '\n') ++i;
         ++line;
-        if (fields.size() != used) {
-            view.assign(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(used));
-            if (!onRecord(view, startLine)) return false;
-        } else if (!onRecord(fields, startLine)) {
-            return false;
-        }
+        if (!onRecord(std::span<const std::string>(fields.data(), used), startLine)) return false;
         if (progress && i >= nextShow) {
             progress->show(static_cast<double>(i) / static_cast<double>(n));
             nextShow = i + (1 << 20);
@@ -177,8 +175,8 @@ bool splitCsv(std::string_view text, std::vector<std::vector<std::string>>& reco
     records.clear();
     return scanCsv(
         text, separator,
-        [&](const std::vector<std::string>& f, std::size_t) {
-            records.push_back(f);
+        [&](std::span<const std::string> f, std::size_t) {
+            records.emplace_back(f.begin(), f.end());
             return true;
         },
         error);
@@ -212,7 +210,7 @@ bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::
     std::size_t width = 0, rows = 0;
     bool ok = scanCsv(
         bytes, sep,
-        [&](const std::vector<std::string>& f, std::size_t line) {
+        [&](std::span<const std::string> f, std::size_t line) {
             if (width == 0) {
                 width = f.size();
                 numeric.assign(width, true);
@@ -257,7 +255,7 @@ bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::
     bool header = true;
     scanCsv(
         bytes, sep,
-        [&](const std::vector<std::string>& f, std::size_t) {
+        [&](std::span<const std::string> f, std::size_t) {
             if (header) {
                 header = false;
                 return true;

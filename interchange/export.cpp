@@ -49,7 +49,7 @@ void writeCsv(const DataSet& data, platform::ReplacingFile& f) {
         for (std::size_t k = 0; k < data.vars.size(); ++k) {
             if (k) line += ',';
             double x = data.vars[k].values[row];
-            if (!data.vars[k].isMissing(x)) line += numberText(x);
+            if (!data.vars[k].isMissing(x)) appendNumberText(line, x);
         }
         f.writeLine(line);
     }

@@ -1,5 +1,7 @@
 #include "interchange/formats.h"
 
+#include "platform/dosname.h"
+
 namespace interchange {
 
 std::string_view formatName(Format f) {
@@ -20,8 +22,7 @@ Format formatByExtension(std::string_view path) {
     auto slash = path.rfind('/');
     auto dot = path.rfind('.');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return Format::Unknown;
-    std::string ext;
-    for (char c : path.substr(dot + 1)) ext += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string ext = platform::lowerAscii(path.substr(dot + 1));
     if (ext == "csv" || ext == "tsv" || ext == "txt") return Format::Csv;
     if (ext == "sav") return Format::Sav;
     if (ext == "zsav") return Format::Zsav;

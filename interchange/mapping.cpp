@@ -214,14 +214,19 @@ bool readAsUtf8(const std::vector<std::string>& lines) {
     return multibyte;
 }
 
-std::string numberText(double v) {
+void appendNumberText(std::string& out, double v) {
     char buf[64];
     // Whole numbers in full, as a reader of integers takes them.
     bool whole = v == std::floor(v) && std::fabs(v) < 1e15;
+    if (whole && v == 0) v = 0;  // -0 as 0
     auto r = whole ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
                    : std::to_chars(buf, buf + sizeof buf, v);
-    std::string s(buf, r.ptr);
-    if (s == "-0") s = "0";
+    out.append(buf, r.ptr);
+}
+
+std::string numberText(double v) {
+    std::string s;
+    appendNumberText(s, v);
     return s;
 }
 
@@ -402,7 +407,7 @@ void appendField(std::string& out, const VariablePlan& p, const SourceVariable& 
         out.append(buf, std::to_chars(buf, buf + sizeof buf, c).ptr);
         return;
     }
-    out += numberText(p.kind == Kind::Date ? timeValue(x, p.time, v.format, p.sourceKind) : x);
+    appendNumberText(out, p.kind == Kind::Date ? timeValue(x, p.time, v.format, p.sourceKind) : x);
 }
 
 int placeVariables(std::vector<VariablePlan>& plans) {

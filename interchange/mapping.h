@@ -87,6 +87,8 @@ bool readAsUtf8(const std::vector<std::string>& lines);
 
 // The shortest text that reads back as the same double.
 std::string numberText(double v);
+// The same appended to out, without a string of its own (the export loops).
+void appendNumberText(std::string& out, double v);
 
 // Gives every placed variable its pair and field number, in order: a pair
 // takes variables while its labels entries stay within 300 and its record

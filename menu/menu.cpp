@@ -249,7 +249,7 @@ private:
         failed_ = false;
         const int letter = drive.empty() ? 0 : platform::upperKey(static_cast<unsigned char>(drive[0]));
         if (letter >= 'A' && letter <= 'E') {
-            const std::string arg{static_cast<char>(letter - 'A' + 'a'), ':'};
+            const std::string arg = platform::lowerAscii(drive.substr(0, 1)) + ':';
             checkStart(start(installed("px-dirvu"), {arg}), "DIRVU.COM ");
         }
         con_.writeLine();

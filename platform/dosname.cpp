@@ -183,6 +183,13 @@ std::string upperAscii(std::string_view s) {
     return out;
 }
 
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 void setDriveMap(std::string_view map) { driveMap() = parseMap(map); }
 
 char loggedDrive() { return static_cast<char>('A' + driveMap().logged); }

@@ -16,6 +16,8 @@ std::string upperAscii(std::string_view s);
 // A key the same way: a to z upper-cased, every other code (extended keys
 // too) as it is.
 constexpr int upperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+// s with A to Z in lower case; other bytes as they are.
+std::string lowerAscii(std::string_view s);
 
 // Drives A: to E: stand for the current directory unless DOS_DRIVES maps
 // them, e.g. DOS_DRIVES="A=/media/floppy;C=/home/me/surveys".

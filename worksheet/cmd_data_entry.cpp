@@ -6,6 +6,7 @@
 #include "worksheet/commands.h"
 #include "worksheet/handlers.h"
 #include "worksheet/messages.h"
+#include "worksheet/parse.h"
 #include "worksheet/real6.h"
 #include "worksheet/session.h"
 
@@ -20,15 +21,6 @@ namespace {
 // above "@"; an empty line ends the entry as END does.
 bool isDataLine(std::string_view line) {
     return !line.empty() && line[0] != ' ' && static_cast<unsigned char>(line[0]) <= '@';
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A line holding a number beyond what the worksheet holds is refused whole.
-bool allFit(const std::vector<double>& values) {
-    for (double v : values)
-        if (!fitsReal6(v)) return false;
-    return true;
 }
 
 std::string full(long long column) {
@@ -62,7 +54,7 @@ void cmdSet(Session& s, const CommandRow&) {
                 ++i;
             }
         }
-        if (!allFit(values)) {
+        if (!allFitReal6(values)) {
             out.error(faultMessage(Fault::numberOutOfRange) + std::string(kReenterLine));
             continue;
         }
@@ -117,7 +109,7 @@ void cmdRead(Session& s, const CommandRow&) {
             out.error("Too few data items - re-enter line");
         } else if (row.valuesWritten > m) {
             out.error("Too many data items - re-enter line");
-        } else if (!allFit(row.values)) {
+        } else if (!allFitReal6(row.values)) {
             out.error(faultMessage(Fault::numberOutOfRange) + std::string(kReenterLine));
         } else if (r >= MaxRows) {
             if (!toldFull) out.error(full(targets[0]));

@@ -289,20 +289,17 @@ void cmdFileRead(Session& s, const CommandRow&) {
         out.line();
         return;
     }
-    const bool failed = reader.failed();
     for (int c = 0; c < kColumns; ++c)
         if (!data.cells[static_cast<std::size_t>(c)].empty())
             s.ws[c].assignCells(std::move(data.cells[static_cast<std::size_t>(c)]));
-    const bool full = data.full, dropped = data.dropped;
-    const int lastColumn = data.lastColumn;
-    if (full) out.error("Only the first " + std::to_string(MaxRows) + " rows are read - a column holds no more");
-    if (dropped) out.error("Fields beyond C46 are not stored");
-    if (failed) out.error("The file <" + name + "> could not be read to its end");
+    if (data.full) out.error("Only the first " + std::to_string(MaxRows) + " rows are read - a column holds no more");
+    if (data.dropped) out.error("Fields beyond C46 are not stored");
+    if (reader.failed()) out.error("The file <" + name + "> could not be read to its end");
     out.line();
-    if (lastColumn < 0)
+    if (data.lastColumn < 0)
         out.line("No data found in <" + name + ">");
     else
-        out.line("Data fed into C" + std::to_string(start) + "-C" + std::to_string(lastColumn));
+        out.line("Data fed into C" + std::to_string(start) + "-C" + std::to_string(data.lastColumn));
     out.line();
 }
 

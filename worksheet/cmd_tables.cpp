@@ -17,12 +17,6 @@ using common::fixed;
 using namespace stats_detail;
 namespace wm = worksheet::math;
 
-namespace {
-
-std::string num(long long c) { return std::to_string(c); }
-
-}  // namespace
-
 void cmdChiSquare(Session& s, const CommandRow&) {
     const long long cx = s.cmd.column(0), cy = s.cmd.column(1);
     const std::int64_t r = s.ws[static_cast<int>(cx)].count();
@@ -53,7 +47,7 @@ void cmdChiSquare(Session& s, const CommandRow&) {
     bar("       ");
     for (int j = 0; j < t.cols; ++j) {
         const long long col = cx + j;
-        o.write(colour::kGreen, "   C" + num(col) + (col < 10 ? " " : ""));
+        o.write(colour::kGreen, "   C" + std::to_string(col) + (col < 10 ? " " : ""));
         bar("     ");
     }
     o.line(colour::kLabel, "  Totals");
@@ -106,13 +100,13 @@ void cmdContingency(Session& s, const CommandRow&) {
     const std::string rule =
         (std::string(10, ' ') + std::string(200, '-')).substr(0, static_cast<std::size_t>(6 * (t.cols + 1) + 5));
     o.line();
-    o.write(colour::kLabel, "    C" + num(cy) + " >" + (cx > 9 ? " " : ""));
+    o.write(colour::kLabel, "    C" + std::to_string(cy) + " >" + (cx > 9 ? " " : ""));
     for (int j = 0; j < t.cols; ++j) o.write(colour::kGreen, code(t.colLow + j, 6));
     o.line();
     o.line(colour::kSummary, rule);
     const int middle = (t.rows + 1) / 2;
     for (int i = 0; i < t.rows; ++i) {
-        o.write(colour::kLabel, i + 1 == middle ? common::padCut("C" + num(cx), 3) : std::string(3, ' '));
+        o.write(colour::kLabel, i + 1 == middle ? common::padCut("C" + std::to_string(cx), 3) : std::string(3, ' '));
         o.write(colour::kGreen, code(t.rowLow + i, 4));
         o.write(colour::kSummary, "   !");
         for (int j = 0; j < t.cols; ++j) {
@@ -134,7 +128,7 @@ void cmdContingency(Session& s, const CommandRow&) {
     if (t.rows > 5 || t.cols > 5)
         return s.refuse("Table not stored: more than 5 rows or columns");
     if (!validColumn(last))
-        return s.refuse("ERROR!  No room for " + std::to_string(t.cols) + " columns from C" + num(cz) +
+        return s.refuse("ERROR!  No room for " + std::to_string(t.cols) + " columns from C" + std::to_string(cz) +
                         " - table not stored");
     for (int j = 0; j < t.cols; ++j) {
         std::vector<double> counts;
@@ -142,7 +136,7 @@ void cmdContingency(Session& s, const CommandRow&) {
         storeValues(s.ws[static_cast<int>(cz + j)], counts, t.rows);
     }
     o.line();
-    o.line("Data fed into C" + num(cz) + "-C" + num(last));
+    o.line("Data fed into C" + std::to_string(cz) + "-C" + std::to_string(last));
     o.line();
 }
 

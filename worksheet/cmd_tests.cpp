@@ -35,8 +35,6 @@ void stats_detail::probabilityBlock(Session& s, std::int64_t nu, double p) {
 
 namespace {
 
-std::string num(long long c) { return std::to_string(c); }
-
 // Degrees of freedom as typed: a whole number from 1 up to limit, else 0.
 std::int64_t wholeDegrees(double v, double limit) {
     if (!(v >= 1 && v <= limit) || v != std::trunc(v)) return 0;
@@ -98,7 +96,7 @@ bool correlation(Session& s, Pair& p) {
     return true;
 }
 
-std::string keyed(const Session& s, long long c) { return "C" + num(c) + " " + s.ws[static_cast<int>(c)].nameKey(); }
+std::string keyed(const Session& s, long long c) { return "C" + std::to_string(c) + " " + s.ws[static_cast<int>(c)].nameKey(); }
 
 }  // namespace
 
@@ -106,10 +104,10 @@ void cmdCorrelate(Session& s, const CommandRow&) {
     Pair p;
     if (!correlation(s, p)) return;
     if (!std::isfinite(p.c.suu) || !std::isfinite(p.c.svv) || !std::isfinite(p.c.suv))
-        return s.refuse("ERROR!  Values in C" + num(p.cx) + " and C" + num(p.cy) + " too large for a correlation");
+        return s.refuse("ERROR!  Values in C" + std::to_string(p.cx) + " and C" + std::to_string(p.cy) + " too large for a correlation");
     if (!p.c.rDefined) {
         const long long flat = p.c.suu > 0 ? p.cy : p.cx;
-        return s.refuse("ERROR!  No variation in C" + num(flat) + " - no correlation");
+        return s.refuse("ERROR!  No variation in C" + std::to_string(flat) + " - no correlation");
     }
     s.out.line();
     std::string text = "Correlation of " + keyed(s, p.cx) + " with " + keyed(s, p.cy) + " = " + fixed(p.c.r, 5, 4);
@@ -125,8 +123,8 @@ void cmdRegress(Session& s, const CommandRow&) {
     Pair p;
     if (!correlation(s, p)) return;
     if (!std::isfinite(p.c.suv) || !std::isfinite(p.c.svv))
-        return s.refuse("ERROR!  Values in C" + num(p.cx) + " and C" + num(p.cy) + " too large for a regression");
-    if (!p.c.lineDefined) return s.refuse("ERROR!  No variation in C" + num(p.cy) + " - no regression line");
+        return s.refuse("ERROR!  Values in C" + std::to_string(p.cx) + " and C" + std::to_string(p.cy) + " too large for a regression");
+    if (!p.c.lineDefined) return s.refuse("ERROR!  No variation in C" + std::to_string(p.cy) + " - no regression line");
     s.out.line();
     s.out.line("Regression of " + keyed(s, p.cx) + " on " + keyed(s, p.cy) + " =");
     s.out.line();
@@ -146,9 +144,9 @@ void cmdTTest(Session& s, const CommandRow&) {
     const std::int64_t alternative = alt == 0 ? 0 : alt == -1 ? -1 : alt == 1 ? 1 : 2;
     const ColumnView rows(col, n);
     const auto t = wm::oneSampleTest(rows.values(), mu, alternative);
-    if (t.refusal != Fault::none) return s.refuse(t.refusal, 0, "C" + num(cx));
+    if (t.refusal != Fault::none) return s.refuse(t.refusal, 0, "C" + std::to_string(cx));
     s.out.line();
-    s.out.line("C" + num(cx) + "  " + col.displayName() + "  n = " + std::to_string(n) + "  mean = " +
+    s.out.line("C" + std::to_string(cx) + "  " + col.displayName() + "  n = " + std::to_string(n) + "  mean = " +
                number(t.sample.mean, 12, 6) + " st.dev. = " + number(t.sample.sd, 12, 6));
     const char* vs = alternative == 0 ? " n.e. " : alternative == -1 ? " l.t. " : alternative == 1 ? " g.t. " : "";
     s.out.line("Test of mu = " + number(mu, 10, 5) + " vs. mu" + vs + number(mu, 10, 5));
@@ -165,11 +163,11 @@ void cmdTInterval(Session& s, const CommandRow&) {
     if (n == 0) return s.noDataIn(cx);
     const ColumnView rows(col, n);
     const auto r = wm::tInterval(rows.values(), s.cmd.value(0));
-    if (r.refusal != Fault::none) return s.refuse(r.refusal, 0, "C" + num(cx));
+    if (r.refusal != Fault::none) return s.refuse(r.refusal, 0, "C" + std::to_string(cx));
     s.out.line();
     s.out.line("                n     mean      stdev    se mean t-value " + fixed(s.cmd.value(0), 8, 2) +
                " Percent C.I.");
-    s.out.line("C" + num(cx) + " " + col.shownName() + common::integer(n, 4) + number(r.sample.mean, 10, 4) +
+    s.out.line("C" + std::to_string(cx) + " " + col.shownName() + common::integer(n, 4) + number(r.sample.mean, 10, 4) +
                number(r.sample.sd, 10, 4) + number(r.sample.se, 10, 4) + fixed(r.t, 7, 4) + "  (" +
                number(r.lower, 8, 4) + "," + number(r.upper, 10, 4) + " )");
     s.out.line();
@@ -183,15 +181,15 @@ void cmdTwoSample(Session& s, const CommandRow& row) {
     if (b.count() == 0) return s.noDataIn(cy);
     const ColumnView va(a), vb(b);
     const auto r = wm::twoSampleTest(va.values(), vb.values(), s.cmd.value(0), pooled);
-    if (r.refusal != Fault::none) return s.refuse(r.refusal, 0, "C" + num(cx) + " and C" + num(cy));
-    const std::string nx = "C" + num(cx) + " " + a.displayName(), ny = "C" + num(cy) + " " + b.displayName();
+    if (r.refusal != Fault::none) return s.refuse(r.refusal, 0, "C" + std::to_string(cx) + " and C" + std::to_string(cy));
+    const std::string nx = "C" + std::to_string(cx) + " " + a.displayName(), ny = "C" + std::to_string(cy) + " " + b.displayName();
     s.out.line();
     s.out.line(std::string(pooled ? "Pooled " : "Twosample ") + "t   " + nx + " vs " + " " + ny);
     s.out.line();
     s.out.line("                n     mean     stdev    se mean");
     s.out.line();
     auto sampleLine = [&](long long c, const Column& col, const wm::Sample& m) {
-        s.out.line("C" + num(c) + (c < 10 ? "  " : " ") + col.shownName() + common::integer(m.n, 3) +
+        s.out.line("C" + std::to_string(c) + (c < 10 ? "  " : " ") + col.shownName() + common::integer(m.n, 3) +
                    number(m.mean, 10, 4) + number(m.sd, 10, 4) + number(m.se, 10, 4));
     };
     sampleLine(cx, a, r.first);
@@ -213,7 +211,7 @@ void cmdMannWhitney(Session& s, const CommandRow&) {
     if (n1 == 0) return s.noDataIn(cx);
     if (n2 == 0) return s.noDataIn(cy);
     if (n1 + n2 > MaxRows)
-        return s.refuse("ERROR!  C" + num(cx) + " and C" + num(cy) + " hold more than " + std::to_string(MaxRows) +
+        return s.refuse("ERROR!  C" + std::to_string(cx) + " and C" + std::to_string(cy) + " hold more than " + std::to_string(MaxRows) +
                         " values together");
     const ColumnView va(a, n1), vb(b, n2);
     auto joined = wm::joinForRanking(va.values(), vb.values());

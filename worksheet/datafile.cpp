@@ -41,12 +41,11 @@ DataFileColumns readDataLines(const std::function<bool(std::string_view&)>& next
         echo(line);
         splitFields(line, fields);
         if (fields.empty()) continue;
-        for (double v : fields)
-            if (!fitsReal6(v)) {
-                out.fault = Fault::numberOutOfRange;
-                out.faultLine = lineNo;
-                return out;
-            }
+        if (!allFitReal6(fields)) {
+            out.fault = Fault::numberOutOfRange;
+            out.faultLine = lineNo;
+            return out;
+        }
         if (r == MaxRows) {
             out.full = true;
             break;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/format.h"
+#include "platform/dosname.h"
 #include "worksheet/commands.h"
 #include "worksheet/handlers.h"
 #include "worksheet/messages.h"
@@ -42,10 +43,7 @@ void titleScreen(Session& s) {
 }
 
 // Lowers A-Z among the first four characters.
-void lowerWord(std::string& line) {
-    for (std::size_t i = 0; i < line.size() && i < 4; ++i)
-        if (line[i] >= 'A' && line[i] <= 'Z') line[i] = static_cast<char>(line[i] - 'A' + 'a');
-}
+void lowerWord(std::string& line) { line.replace(0, 4, platform::lowerAscii(std::string_view(line).substr(0, 4))); }
 
 // Column numbers the worksheet does not have, more columns than the word's
 // syntax lists and numbers beyond what a worksheet holds are refused
@@ -61,12 +59,10 @@ bool argumentsFit(Session& s, const CommandRow& row) {
         s.refuse(Fault::tooManyColumns);
         return false;
     }
-    if (!(row.flags & row::kText))
-        for (double v : s.cmd.values)
-            if (!fitsReal6(v)) {
-                s.refuse(faultMessage(Fault::numberOutOfRange) + std::string(kNothingDone));
-                return false;
-            }
+    if (!(row.flags & row::kText) && !allFitReal6(s.cmd.values)) {
+        s.refuse(faultMessage(Fault::numberOutOfRange) + std::string(kNothingDone));
+        return false;
+    }
     return true;
 }
 

@@ -5,12 +5,6 @@
 
 namespace worksheet {
 
-namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 double leadingNumber(std::string_view t) {
     // A decimal number: sign, digits, point, digits, exponent; what follows
     // a valid start is ignored.

@@ -11,6 +11,9 @@
 
 namespace worksheet {
 
+// A decimal digit, as the command line and data lines read one.
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 constexpr int kMaxListed = 10;
 constexpr std::size_t kCommandLineMax = 130;
 constexpr std::size_t kArgumentTextMax = 30;

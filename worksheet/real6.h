@@ -3,9 +3,11 @@
 // fraction, least significant byte first; value (-1)^s x 1.m x 2^(e - 129).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <span>
 
 namespace worksheet {
 
@@ -96,6 +98,9 @@ inline bool fitsReal6(double value) {
     const Real6Status status = encodeReal6To(value, bytes);
     return status == Real6Status::Ok || status == Real6Status::Underflow;
 }
+
+// A line of numbers typed or read is taken or refused whole.
+inline bool allFitReal6(std::span<const double> values) { return std::all_of(values.begin(), values.end(), fitsReal6); }
 
 // The largest magnitude the format holds.
 double maxReal6();

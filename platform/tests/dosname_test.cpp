@@ -44,6 +44,7 @@ TEST(DosNames, UpperCaseOfAToZOnly) {
     EXPECT_EQ(platform::upperAscii("age_1"), "AGE_1");
     EXPECT_EQ(platform::upperAscii("a:Data.txt"), "A:DATA.TXT");
     EXPECT_EQ(platform::upperAscii("\x84x\x81"), "\x84X\x81");  // code page 437 letters stay
+    EXPECT_EQ(platform::lowerAscii("A:Data.TXT\x8e"), "a:data.txt\x8e");
     EXPECT_EQ(platform::upperKey('y'), 'Y');
     EXPECT_EQ(platform::upperKey('1'), '1');
     constexpr int kF1 = platform::kExtendedKey | platform::scan::F1;

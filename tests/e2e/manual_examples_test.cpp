@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/pty_harness.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -35,19 +36,6 @@ struct Example {
     std::string script;
     std::vector<Shows> shows;
 };
-
-void appendUtf8(std::string& s, char32_t cp) {
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // The text a roff line in no-fill mode stands for.
 std::string unescape(const std::string& line) {
@@ -68,7 +56,7 @@ std::string unescape(const std::string& line) {
         } else if (c == '[') {
             const std::size_t end = line.find(']', i);
             const std::string name = line.substr(i + 1, end - i - 1);
-            if (name.size() == 5 && name[0] == 'u') appendUtf8(out, static_cast<char32_t>(std::stoul(name.substr(1), nullptr, 16)));
+            if (name.size() == 5 && name[0] == 'u') pty_harness::VtScreen::appendUtf8(out, static_cast<char32_t>(std::stoul(name.substr(1), nullptr, 16)));
             i = end;
         } else {
             out += c;

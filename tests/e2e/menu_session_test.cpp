@@ -23,9 +23,8 @@ namespace {
 
 using pty_harness::childOf;
 using pty_harness::PtyProcess;
+using pty_harness::rawModes;
 using pty_harness::VtScreen;
-
-bool rawModes(const termios& t) { return !(t.c_lflag & ECHO) && !(t.c_lflag & ICANON); }
 
 const std::string kMenuPrompt = " Choose  Options Numbers    [1] to [7]       [X] to exit";
 

@@ -19,9 +19,8 @@ namespace {
 
 using pty_harness::childOf;
 using pty_harness::PtyProcess;
+using pty_harness::rawModes;
 using pty_harness::VtScreen;
-
-bool rawModes(const termios& t) { return !(t.c_lflag & ECHO) && !(t.c_lflag & ICANON); }
 
 const std::string kQuestion = "Name of raw data file  ?";
 

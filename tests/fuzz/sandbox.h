@@ -5,11 +5,11 @@
 // them by absolute paths.
 #pragma once
 
-#include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -31,8 +31,8 @@ public:
         ::setenv("PATH", "", 1);
     }
     ~Sandbox() {
-        removeAll(path_);
-        ::rmdir(path_.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
     }
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
@@ -48,21 +48,10 @@ public:
     }
 
 private:
+    // Everything inside dir, which itself stays.
     static void removeAll(const std::string& dir) {
-        DIR* d = ::opendir(dir.c_str());
-        if (!d) return;
-        while (dirent* e = ::readdir(d)) {
-            std::string name = e->d_name;
-            if (name == "." || name == "..") continue;
-            std::string p = dir + "/" + name;
-            if (e->d_type == DT_DIR) {
-                removeAll(p);
-                ::rmdir(p.c_str());
-            } else {
-                ::unlink(p.c_str());
-            }
-        }
-        ::closedir(d);
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove_all(e.path(), ec);
     }
     std::string path_;
 };

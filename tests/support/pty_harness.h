@@ -351,22 +351,26 @@ inline std::string findBinary(const std::string& name) {
 
 // ---- the process ----
 
-// A process's id, state letter and parent, from its /proc stat file; false
-// when the process is gone.
+// The state letter and the parent of a process, from its /proc stat file
+// ("pid (name) state ppid ..."; the name may hold blanks and parentheses).
 struct ProcStat {
-    int pid = 0;
+    pid_t pid = 0;
     char state = 0;
-    int parent = 0;
+    pid_t ppid = 0;
 };
-inline bool readProcStat(const std::filesystem::path& statFile, ProcStat& out) {
-    std::FILE* f = std::fopen(statFile.c_str(), "r");
+inline bool readProcStat(const char* path, ProcStat& out) {
+    std::FILE* f = std::fopen(path, "r");
     if (!f) return false;
     char buf[512] = {};
     std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
     std::fclose(f);
-    const char* close = n > 0 ? std::strrchr(buf, ')') : nullptr;  // the name may hold blanks and parentheses
-    return close && std::sscanf(buf, "%d", &out.pid) == 1 &&
-           std::sscanf(close + 1, " %c %d", &out.state, &out.parent) == 2;
+    const char* close = n > 0 ? std::strrchr(buf, ')') : nullptr;
+    int pid = 0, ppid = 0;
+    char state = 0;
+    if (!close || std::sscanf(buf, "%d", &pid) != 1 || std::sscanf(close + 1, " %c %d", &state, &ppid) != 2)
+        return false;
+    out = {pid, state, ppid};
+    return true;
 }
 
 // A process the parent started (its only child, or one of them), or -1.
@@ -375,10 +379,13 @@ inline pid_t childOf(pid_t parent) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
         ProcStat st;
-        if (readProcStat(e.path() / "stat", st) && st.parent == parent) found = st.pid;
+        if (readProcStat((e.path() / "stat").c_str(), st) && st.ppid == parent) found = st.pid;
     }
     return found;
 }
+
+// The terminal's modes are those of a full-screen program: no echo, no line editing.
+inline bool rawModes(const termios& t) { return !(t.c_lflag & ECHO) && !(t.c_lflag & ICANON); }
 
 struct ExitStatus {
     bool exited = false;  // false with signal 0: still running at the deadline
@@ -467,8 +474,10 @@ public:
     // The program is stopped (state T in /proc).
     bool stopped() const { return processStopped(programPid_); }
     static bool processStopped(pid_t pid) {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
         ProcStat st;
-        return readProcStat("/proc/" + std::to_string(pid) + "/stat", st) && (st.state == 'T' || st.state == 't');
+        return readProcStat(path, st) && (st.state == 'T' || st.state == 't');
     }
 
     void send(std::string_view bytes) {
