@@ -6,6 +6,7 @@
 #include "cross/layout.h"
 #include "survey/dialogue.h"
 #include "survey/frame.h"
+#include "survey/weighting.h"
 
 namespace cross {
 namespace {
@@ -46,7 +47,7 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvT
 
     const OptionOrder options = askOptions(con);
 
-    const Crosstab t = Crosstab::build(row.values, row.missing, col.values, col.missing);
+    const Crosstab t = Crosstab::build(row.values, row.missing, col.values, col.missing, a.weights);
     const bool rowBad = rejectAxis(con, t.rows(), row.name);
     const bool colBad = rejectAxis(con, t.cols(), col.name);
     if (rowBad || colBad) return;
@@ -56,16 +57,21 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvT
     }
 
     const TableHeading heading{frame.labels(), {row.name, row.ref.firstEntry}, {col.name, col.ref.firstEntry},
-                               frame.dataFileName()};
-    if (csv) csv->write(frame, crosstabRecords(t, heading));
+                               frame.dataFileName(), survey::weightNote(frame.weighting(), a, 60)};
+    if (csv) {
+        auto records = crosstabRecords(t, heading);
+        survey::addWeightRecords(records, "crosstab of " + row.name + " by " + col.name, frame.weighting(), a);
+        csv->write(frame, records);
+    }
     printTable(con, t, options, heading);
     survey::waitForEnter(con, survey::Question::ResultWait);
 }
 
 }  // namespace
 
-int runCross(platform::Console& con, survey::CsvTables* csv) {
+int runCross(platform::Console& con, survey::CsvTables* csv, std::string_view weight) {
     survey::ModuleFrame frame(con, survey::Module::Cross);
+    if (!weight.empty()) frame.weightBy(std::string(weight));
     return frame.run([&frame, csv](survey::Analysis& a) { analyse(frame, a, csv); });
 }
 

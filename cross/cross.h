@@ -2,6 +2,8 @@
 // code checks, the options, the table and its summary.
 #pragma once
 
+#include <string_view>
+
 #include "platform/console.h"
 #include "survey/csv_tables.h"
 
@@ -9,6 +11,6 @@ namespace cross {
 
 // The whole program; returns its exit status. csv, when given, receives
 // every table shown.
-int runCross(platform::Console& con, survey::CsvTables* csv = nullptr);
+int runCross(platform::Console& con, survey::CsvTables* csv = nullptr, std::string_view weight = {});
 
 }  // namespace cross

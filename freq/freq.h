@@ -2,6 +2,8 @@
 // the dialogue that saves it as a results file.
 #pragma once
 
+#include <string_view>
+
 #include "platform/console.h"
 #include "survey/csv_tables.h"
 #include "survey/frame.h"
@@ -13,6 +15,6 @@ namespace freq {
 void analyse(survey::ModuleFrame& frame, survey::Analysis& a, survey::CsvTables* csv = nullptr);
 
 // The whole program; csv, when given, receives every table shown.
-int runFreq(platform::Console& con, survey::CsvTables* csv = nullptr);
+int runFreq(platform::Console& con, survey::CsvTables* csv = nullptr, std::string_view weight = {});
 
 }  // namespace freq

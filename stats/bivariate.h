@@ -34,11 +34,11 @@ Regression regress(const PairSums& s);
 
 // What Welch's test needs of each sample.
 struct Sample {
-    std::int64_t n = 0;
+    double n = 0;  // cases, or the sum of their weights
     double mean = 0;
     double sd = 0;  // sample standard deviation
 };
-inline Sample sampleOf(const Measures& m) { return {m.n, m.mean, m.sdSample}; }
+inline Sample sampleOf(const Measures& m) { return {m.weight, m.mean, m.sdSample}; }
 
 struct MeanDifference {
     Undefined undefined = Undefined::None;
@@ -58,7 +58,7 @@ struct GroupRange {
 };
 
 struct Group {
-    std::int64_t n = 0;
+    double n = 0;  // cases, or the sum of their weights
     double mean = 0, variance = 0, sd = 0, stdError = 0;  // variance and after need n >= 2
 };
 
@@ -70,6 +70,6 @@ struct GroupTest {
 // Y of the cases whose X falls in each range; a case with either value
 // missing takes no part, as in every other figure of the module.
 GroupTest groupTest(std::span<const double> x, double missingX, std::span<const double> y, double missingY,
-                    GroupRange first, GroupRange second);
+                    GroupRange first, GroupRange second, std::span<const double> weights = {});
 
 }  // namespace stats

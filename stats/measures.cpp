@@ -40,43 +40,48 @@ Measures measure(std::span<const double> values, double missing, std::span<const
     return m;
 }
 
-PairSums pairSums(std::span<const double> x, double missingX, std::span<const double> y, double missingY) {
+PairSums pairSums(std::span<const double> x, double missingX, std::span<const double> y, double missingY,
+                  std::span<const double> weights) {
     PairSums p;
-    const std::size_t cases = x.size() < y.size() ? x.size() : y.size();
-    CompensatedSum sx, sxx, sy, syy, sxy;
+    std::size_t cases = x.size() < y.size() ? x.size() : y.size();
+    if (!weights.empty() && weights.size() < cases) cases = weights.size();
+    auto weight = [&](std::size_t i) { return weights.empty() ? 1.0 : weights[i]; };
+    CompensatedSum sw, sx, sxx, sy, syy, sxy;
     double kx = 0, ky = 0, dx = 0, dy = 0;
     for (std::size_t i = 0; i < cases; ++i) {
-        const double a = x[i], b = y[i];
+        const double a = x[i], b = y[i], w = weight(i);
         if (a == missingX || b == missingY) continue;
         if (p.n == 0) kx = a, ky = b;
         ++p.n;
-        sx.add(a);
-        sxx.add(a * a);
-        sy.add(b);
-        syy.add(b * b);
-        sxy.add(a * b);
-        dx += a - kx;
-        dy += b - ky;
+        sw.add(w);
+        sx.add(w * a);
+        sxx.add(w * (a * a));
+        sy.add(w * b);
+        syy.add(w * (b * b));
+        sxy.add(w * (a * b));
+        dx += w * (a - kx);
+        dy += w * (b - ky);
     }
+    p.weight = weights.empty() ? static_cast<double>(p.n) : sw.value();
     p.sumX = sx.value();
     p.sumSquaresX = sxx.value();
     p.sumY = sy.value();
     p.sumSquaresY = syy.value();
     p.sumXY = sxy.value();
     if (p.n == 0) return p;
-    const double n = static_cast<double>(p.n);
+    const double n = p.weight;
     p.meanX = kx + dx / n;
     p.meanY = ky + dy / n;
     double ex = 0, ey = 0, cxx = 0, cyy = 0, cxy = 0;
     for (std::size_t i = 0; i < cases; ++i) {
-        const double a = x[i], b = y[i];
+        const double a = x[i], b = y[i], w = weight(i);
         if (a == missingX || b == missingY) continue;
         const double u = a - p.meanX, v = b - p.meanY;
-        ex += u;
-        ey += v;
-        cxx += u * u;
-        cyy += v * v;
-        cxy += u * v;
+        ex += w * u;
+        ey += w * v;
+        cxx += w * (u * u);
+        cyy += w * (v * v);
+        cxy += w * (u * v);
     }
     p.cxx = cxx - ex * ex / n;
     p.cyy = cyy - ey * ey / n;

@@ -41,6 +41,7 @@ Measures measure(std::span<const double> values, double missing, std::span<const
 // Sums over the cases where neither value is missing.
 struct PairSums {
     std::int64_t n = 0;
+    double weight = 0;  // the n of the formulas: the weights' sum, else n
     // Raw, for the report's lines.
     double sumX = 0, sumSquaresX = 0, sumY = 0, sumSquaresY = 0, sumXY = 0;
     double meanX = 0, meanY = 0;
@@ -49,6 +50,7 @@ struct PairSums {
     double cxx = 0, cyy = 0, cxy = 0;
 };
 
-PairSums pairSums(std::span<const double> x, double missingX, std::span<const double> y, double missingY);
+PairSums pairSums(std::span<const double> x, double missingX, std::span<const double> y, double missingY,
+                  std::span<const double> weights = {});
 
 }  // namespace stats

@@ -2,6 +2,8 @@
 // the scattergram, on the values the frame has read.
 #pragma once
 
+#include <string_view>
+
 #include "platform/console.h"
 #include "survey/csv_tables.h"
 #include "survey/frame.h"
@@ -12,6 +14,6 @@ namespace stats {
 void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvTables* csv = nullptr);
 
 // The whole program; csv, when given, receives every table shown.
-int runStats(platform::Console& con, survey::CsvTables* csv = nullptr);
+int runStats(platform::Console& con, survey::CsvTables* csv = nullptr, std::string_view weight = {});
 
 }  // namespace stats

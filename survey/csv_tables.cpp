@@ -32,25 +32,29 @@ void CsvTables::write(const ModuleFrame& frame, const std::vector<common::CsvRec
     out_.append(records);
 }
 
-int runModule(int argc, char** argv, const std::function<int(platform::Console&, CsvTables*)>& body) {
+int runModule(int argc, char** argv, const std::function<int(platform::Console&, const ModuleOptions&)>& body) {
     const char* name = platform::programAbout() ? platform::programAbout()->name : "px";
     std::string csvPath;
     bool wantCsv = false;
+    ModuleOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         // --help, --version and unknown options are runProgram's to answer.
         if (a == "--") break;
-        if (a.rfind("--", 0) == 0 && a != "--csv")
+        if (a.rfind("--", 0) == 0 && a != "--csv" && a != "--weight")
             return platform::runProgram(argc, argv,
                                         [](platform::Console&, const std::vector<std::string>&) { return 0; });
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "%s: option '%s' needs %s\nTry '%s --help' for more information.\n", name,
+                         a.c_str(), a == "--csv" ? "a file name" : "a variable name", name);
+            return 2;
+        }
         if (a == "--csv") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s: option '--csv' needs a file name\nTry '%s --help' for more information.\n",
-                             name, name);
-                return 2;
-            }
             csvPath = argv[++i];
             wantCsv = true;
+        } else if (a == "--weight") {
+            // Variable names are upper case in the labels file, as typed ones are made.
+            options.weight = platform::upperAscii(argv[++i]);
         }
     }
     CsvTables csv;
@@ -59,12 +63,13 @@ int runModule(int argc, char** argv, const std::function<int(platform::Console&,
         return 1;
     }
     // runProgram takes a plain function: the body and the file reach it here.
-    static const std::function<int(platform::Console&, CsvTables*)>* runBody;
-    static CsvTables* runCsv;
+    static const std::function<int(platform::Console&, const ModuleOptions&)>* runBody;
+    static ModuleOptions* runOptions;
+    options.csv = wantCsv ? &csv : nullptr;
     runBody = &body;
-    runCsv = wantCsv ? &csv : nullptr;
+    runOptions = &options;
     int status = platform::runProgram(argc, argv, [](platform::Console& con, const std::vector<std::string>&) {
-        return (*runBody)(con, runCsv);
+        return (*runBody)(con, *runOptions);
     });
     if (wantCsv && (csv.failed() || csv.refused())) {
         std::fprintf(stderr, "%s: %s: %s\n", name, csvPath.c_str(),

@@ -44,12 +44,18 @@ private:
     bool refused_ = false;
 };
 
-// Runs a module's body under platform::runProgram, taking "--csv FILE" from
-// the arguments. The file is opened before the terminal is touched: a
+// What the command line gives a module.
+struct ModuleOptions {
+    CsvTables* csv = nullptr;  // --csv FILE
+    std::string weight;        // --weight NAME; empty: unweighted
+};
+
+// Runs a module's body under platform::runProgram, taking "--csv FILE" and
+// "--weight NAME" from the arguments. The file is opened before the terminal is touched: a
 // missing FILE is a usage error (status 2), a file that cannot be opened
 // status 1, both told on standard error. The body gets nullptr without the
 // option. A table that could not be written is told on standard error when
 // the module ends, with status 1; the screen never shows it.
-int runModule(int argc, char** argv, const std::function<int(platform::Console&, CsvTables*)>& body);
+int runModule(int argc, char** argv, const std::function<int(platform::Console&, const ModuleOptions&)>& body);
 
 }  // namespace survey
