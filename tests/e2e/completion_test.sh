@@ -39,7 +39,7 @@ cases=(
     "px-dos new --|--ems-pages --help --no-ems --version"
     "px-dos new s|"
     "px-dos --h|--help"
-    "px-menu --|--help --version"
+    "px-menu --|--help --version --weight"
     "px-menu o|"
     "gl_pd |"
 )
