@@ -70,7 +70,7 @@ struct Cumulative {
     }
     // Between the positions on each side of p, as the unweighted rule.
     double between(double p) const {
-        if (!(p > 1)) return at(1);
+        if (!(p > 1)) return values.front();
         if (p >= total()) return values.back();
         const double whole = std::floor(p), f = p - whole;
         if (f == 0) return at(whole);

@@ -399,3 +399,17 @@ TEST(MenuOwnChoice, ParameterWords) {
 }
 
 }  // namespace
+
+// --weight NAME goes to the three modules that weight, and "off" after it
+// still silences the tune.
+TEST(MenuWeight, TheAnalysisModulesStartWeighted) {
+    FakeLauncher fake;
+    MenuRun r = runMenu(fake, "1234x", {"--weight", "WT", "off"});
+    EXPECT_TRUE(r.tones.empty());
+    const std::string dir = std::string(kInstalled) + "/";
+    const std::vector<std::string> weighted = {"--weight", "WT"};
+    EXPECT_EQ(fake.calls, (std::vector<FakeLauncher::Call>{{dir + "px-freq1", weighted},
+                                                           {dir + "px-cross", weighted},
+                                                           {dir + "px-stats", weighted},
+                                                           {dir + "px-entry", {}}}));
+}

@@ -89,12 +89,15 @@ struct Module {
 };
 const Module kModules[] = {{"px-freq1", freqAnswers}, {"px-cross", crossAnswers}, {"px-stats", statsAnswers}};
 
+// Whole weights; SCORE -1 and VOTE 0 are missing codes.
+const std::vector<Case> kWhole = {
+    {"1", "1", "12.5", "2"}, {"1", "2", "7", "1"},  {"2", "3", "9.25", "3"}, {"2", "1", "15", "1"},
+    {"1", "3", "3.5", "4"},  {"2", "2", "11", "2"}, {"1", "1", "8", "1"},    {"2", "3", "-1", "2"},
+    {"1", "0", "5", "3"},    {"2", "2", "4.75", "5"},
+};
+
 TEST(Weights, WholeWeightsGiveTheReplicatedSurveysFigures) {
-    const std::vector<Case> kept = {
-        {"1", "1", "12.5", "2"}, {"1", "2", "7", "1"},  {"2", "3", "9.25", "3"}, {"2", "1", "15", "1"},
-        {"1", "3", "3.5", "4"},  {"2", "2", "11", "2"}, {"1", "1", "8", "1"},    {"2", "3", "-1", "2"},
-        {"1", "0", "5", "3"},    {"2", "2", "4.75", "5"},
-    };
+    const std::vector<Case>& kept = kWhole;
     // Weight 0, negative, not a number, a lone point, and no field at all.
     const std::vector<Case> dropped = {
         {"1", "2", "100", "0"}, {"2", "1", "50", "-2"}, {"1", "1", "70", "x"}, {"1", "3", "20", "."}, {"2", "2", "60", ""},
@@ -158,6 +161,25 @@ TEST(Weights, NoCaseWithAPositiveWeightIsToldAndNothingIsShown) {
     EXPECT_NE(o.out.find("Every case of W.TXT has no positive weight WT.  Choose again .."), std::string::npos)
         << o.out;
     EXPECT_EQ(o.out.find("Crosstabulation of"), std::string::npos);
+}
+
+// px-cases copies records whole, so a sub-file keeps every case's weight.
+TEST(Weights, ASubFileOfPxCasesKeepsTheWeights) {
+    WeightedSurvey d(kWhole);
+    const BatchOutcome cases = run(d, "px-cases", "w\nlabels\nnsex\n0\nn1\n1\ni\nsub.txt\nnn");
+    ASSERT_EQ(cases.status, 0) << cases.out;
+    std::vector<Case> men;
+    for (const Case& c : kWhole)
+        if (c.sex == "1") men.push_back(c);
+    EXPECT_EQ(d.read("SUB.TXT"), records(men));
+    ASSERT_EQ(run(d, "px-freq1", freqAnswers("sub"), {"--weight", "WT", "--csv", "sub.csv"}).status, 0);
+    // VOTE among the men: 1 weighs 2 + 1, 2 weighs 1, 3 weighs 4, 0 (missing) 3.
+    const auto got = figures(d.read("sub.csv"));
+    EXPECT_EQ(got.at("frequencies of VOTE|1|Yes|||count|"), 3);
+    EXPECT_EQ(got.at("frequencies of VOTE|2|No|||count|"), 1);
+    EXPECT_EQ(got.at("frequencies of VOTE|3|Unsure|||count|"), 4);
+    EXPECT_EQ(got.at("frequencies of VOTE|0|MISSING|||count|"), 3);
+    EXPECT_EQ(got.at("frequencies of VOTE|TOTAL||||count|"), 11);
 }
 
 // Fractional weights against PSPP's WEIGHT BY of the same cases.
