@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/format.h"
-#include "common/typed.h"
 #include "platform/dosname.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
@@ -214,12 +213,6 @@ void ModuleFrame::askMissingCodes(Analysis& a) {
 
 namespace {
 
-// A weight field: a positive finite number, else the case is dropped.
-double weightOf(std::string_view text) {
-    if (text.empty() || text.back() == ' ') return 0;
-    return common::parseReal(text).value_or(0);
-}
-
 // One pass over the records, storing the chosen fields (and the weight); the
 // hot loop of every analysis, compiled for each value type, number of
 // variables and weighting. Returns the number of cases kept; tooMany when
@@ -250,7 +243,7 @@ std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, in
         }
         progress.advance();
         if constexpr (Weighted) {
-            const double w = weightOf(tw);
+            const double w = fieldAsWeight(tw);
             if (!(w > 0)) {
                 ++a.dropped;
                 continue;
