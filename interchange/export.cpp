@@ -58,18 +58,15 @@ void writeCsv(const DataSet& data, platform::ReplacingFile& f) {
 }  // namespace
 
 int runExport(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    static const std::vector<OptionHelp> help = {
-        {"--data FILE", "the raw data file to read (default SURVEY.TXT)"},
-        {"--labels FILE", "the labels file to read (default LABELS.TXT)"},
-        {"--missing NAME=CODE,...", "codes that stand for missing values"},
-        {"--force", "replace an existing output file"},
+    static const platform::OptionTable options = {
+        {"data", 0, "FILE", "the raw data file to read (default SURVEY.TXT)"},
+        {"labels", 0, "FILE", "the labels file to read (default LABELS.TXT)"},
+        {"missing", 0, "NAME=CODE,...", "codes that stand for missing values"},
+        {"force", 0, nullptr, "replace an existing output file"},
     };
-    CommandLine cl;
-    const platform::ProgramAbout* about = platform::programAbout();
-    static const platform::ProgramAbout fallback{"px-export", "", "px-export [OPTION]... OUTPUT", "",
-                                                 "--data --labels --missing --force"};
-    int rc = parseCommandLine(about ? *about : fallback, args, {"--data", "--labels", "--missing"}, {"--force"}, help,
-                              cl, out, err);
+    platform::CommandLine cl;
+    static const platform::ProgramAbout fallback{"px-export", "", "px-export [OPTION]... OUTPUT", ""};
+    int rc = readOptions(fallback, options, args, cl, out, err);
     if (rc >= 0) return rc;
     const std::string me = "px-export: ";
     const std::string usage = "Try 'px-export --help' for more information.\n";
@@ -85,7 +82,7 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
     }
     std::map<std::string, std::vector<double>> missing;
     std::string why;
-    if (cl.has("--missing") && !parseMissing(cl.value("--missing", ""), missing, why)) {
+    if (cl.has("missing") && !parseMissing(cl.value("missing"), missing, why)) {
         err = me + "--missing: " + why + "\n" + usage;
         return 2;
     }
@@ -99,14 +96,14 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
             return 2;
         }
     }
-    const std::string dataPath = cl.value("--data", "SURVEY.TXT"), labelsPath = cl.value("--labels", "LABELS.TXT");
+    const std::string dataPath = cl.value("data", "SURVEY.TXT"), labelsPath = cl.value("labels", "LABELS.TXT");
     struct stat st {};
     for (const std::string& in : {dataPath, labelsPath})
         if (::stat(in.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
             err = me + in + ": no such file\n";
             return 1;
         }
-    if (::lstat(target.c_str(), &st) == 0 && !cl.has("--force")) {
+    if (::lstat(target.c_str(), &st) == 0 && !cl.has("force")) {
         err = me + target + ": exists (--force replaces it); nothing written\n";
         return 1;
     }

@@ -142,19 +142,16 @@ std::string importReport(const std::string& source, const DataSet& data, const s
 }
 
 int runImport(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    static const std::vector<OptionHelp> help = {
-        {"--data FILE", "the raw data file to write (default SURVEY.TXT)"},
-        {"--labels FILE", "the labels file to write (default LABELS.TXT)"},
-        {"--vars NAME,...", "only these variables, in this order"},
-        {"--report FILE", "the report also into FILE"},
-        {"--force", "replace existing output files"},
+    static const platform::OptionTable options = {
+        {"data", 0, "FILE", "the raw data file to write (default SURVEY.TXT)"},
+        {"labels", 0, "FILE", "the labels file to write (default LABELS.TXT)"},
+        {"vars", 0, "NAME,...", "only these variables, in this order"},
+        {"report", 0, "FILE", "the report also into FILE"},
+        {"force", 0, nullptr, "replace existing output files"},
     };
-    CommandLine cl;
-    const platform::ProgramAbout* about = platform::programAbout();
-    static const platform::ProgramAbout fallback{"px-import", "", "px-import FILE [OPTION]...", "",
-                                                 "--data --labels --vars --report --force"};
-    int rc = parseCommandLine(about ? *about : fallback, args, {"--data", "--labels", "--vars", "--report"},
-                              {"--force"}, help, cl, out, err);
+    platform::CommandLine cl;
+    static const platform::ProgramAbout fallback{"px-import", "", "px-import FILE [OPTION]...", ""};
+    int rc = readOptions(fallback, options, args, cl, out, err);
     if (rc >= 0) return rc;
     const std::string me = "px-import: ";
     if (cl.operands.size() != 1) {
@@ -192,11 +189,11 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
     }
     std::vector<VariablePlan> plans;
     int pairs = 0;
-    if (!planImport(data, commaList(cl.value("--vars", "")), plans, pairs, why)) {
+    if (!planImport(data, commaList(cl.value("vars")), plans, pairs, why)) {
         err = me + source + ": " + why + "; nothing written\n";
         return 1;
     }
-    const std::string dataPath = cl.value("--data", "SURVEY.TXT"), labelsPath = cl.value("--labels", "LABELS.TXT");
+    const std::string dataPath = cl.value("data", "SURVEY.TXT"), labelsPath = cl.value("labels", "LABELS.TXT");
     std::vector<std::pair<std::string, std::string>> files;
     for (int p = 1; p <= pairs; ++p)
         files.emplace_back(pairs == 1 ? dataPath : pairFileName(dataPath, p),
@@ -206,7 +203,7 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
         targets.push_back(d);
         targets.push_back(l);
     }
-    if (cl.has("--report")) targets.push_back(cl.value("--report", ""));
+    if (cl.has("report")) targets.push_back(cl.value("report"));
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const std::string& t = targets[i];
         for (std::size_t j = 0; j < i; ++j)
@@ -219,7 +216,7 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
             return 1;
         }
         struct stat ts {};
-        if (::lstat(t.c_str(), &ts) == 0 && !cl.has("--force")) {
+        if (::lstat(t.c_str(), &ts) == 0 && !cl.has("force")) {
             err = me + t + ": exists (--force replaces it); nothing written\n";
             return 1;
         }
@@ -246,9 +243,9 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
             written.push_back(std::move(f));
         }
     }
-    if (cl.has("--report")) {
+    if (cl.has("report")) {
         auto f = std::make_unique<platform::ReplacingFile>();
-        const std::string path = cl.value("--report", "");
+        const std::string path = cl.value("report");
         if (!f->create(path)) return fail(path, f->error());
         f->write(report);
         written.push_back(std::move(f));
