@@ -163,6 +163,8 @@ int onProgress(double share, void* ctx) {
 // as a digit. The parser reads the file through this input, which shows it
 // the table with each byte at its first position only.
 struct PortableInput {
+    int given = -1;  // the file already open, else opened by its name
+    bool portable = false;
     int fd = -1;
     off_t at = 0;
     std::vector<std::pair<off_t, char>> patch;  // file offset, byte shown
@@ -190,13 +192,14 @@ std::vector<std::pair<off_t, char>> portableTablePatch(std::string_view head) {
 
 int portableOpen(const char* path, void* ctx) {
     auto* in = static_cast<PortableInput*>(ctx);
-    in->fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    in->fd = in->given >= 0 ? ::fcntl(in->given, F_DUPFD_CLOEXEC, 0) : ::open(path, O_RDONLY | O_CLOEXEC);
     if (in->fd < 0) return -1;
+    in->at = 0;
+    if (!in->portable) return in->fd;
     char buf[2048];
     std::size_t got = 0;
     platform::readAllAt(in->fd, buf, sizeof buf, 0, got);
     in->patch = portableTablePatch(std::string_view(buf, got));
-    in->at = 0;
     return in->fd;
 }
 
@@ -260,7 +263,10 @@ readstat_error_t parse(readstat_parser_t* parser, Format format, const std::stri
     readstat_set_value_handler(parser, onValue);
     readstat_set_error_handler(parser, onError);
     readstat_set_progress_handler(parser, onProgress);
-    if (format == Format::Por) {
+    // Every format is read through this input: it reads the file already
+    // open, and shows a portable file's table as its readers take it.
+    if (format == Format::Por || portable.given >= 0) {
+        portable.portable = format == Format::Por;
         readstat_set_open_handler(parser, portableOpen);
         readstat_set_close_handler(parser, portableClose);
         readstat_set_seek_handler(parser, portableSeek);
@@ -322,7 +328,8 @@ void finishColumns(DataSet& out, Reading& r, std::size_t rows) {
 
 }  // namespace
 
-bool readStatFile(const std::string& path, Format format, DataSet& out, Progress& progress, std::string& error) {
+bool readStatFile(const std::string& path, Format format, DataSet& out, Progress& progress, std::string& error,
+                  int opened) {
     Reading r;
     r.data = &out;
     r.progress = &progress;
@@ -332,13 +339,15 @@ bool readStatFile(const std::string& path, Format format, DataSet& out, Progress
     // cut inside a record as a shorter whole one. Every such file is a
     // whole number of 80-byte records.
     struct stat st {};
-    if (format == Format::Xpt && ::stat(path.c_str(), &st) == 0 && st.st_size % 80 != 0) {
+    const int statted = opened >= 0 ? ::fstat(opened, &st) : ::stat(path.c_str(), &st);
+    if (format == Format::Xpt && statted == 0 && st.st_size % 80 != 0) {
         error = "truncated SAS transport file (" + std::to_string(st.st_size) +
                 " bytes, not a whole number of 80-byte records)";
         return false;
     }
     readstat_parser_t* parser = readstat_parser_init();
     PortableInput portable;
+    portable.given = opened;
     readstat_error_t rc = parse(parser, format, path, r, portable);
     readstat_parser_free(parser);
     progress.done();
