@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/doserror.h"
+#include "platform/output_file.h"
 
 namespace interchange {
 
@@ -84,8 +85,10 @@ int runMain(int argc, char** argv, ProgramRun run) {
     return status;
 }
 
-std::string writeFailure(int code) {
+std::string writeFailure(int code, const std::string& path) {
     namespace d = platform::doserr;
+    if (code == d::kAccessDenied && !path.empty())
+        if (std::string rule = platform::refusalText(platform::outputRefusal(path)); !rule.empty()) return rule;
     switch (code) {
         case d::kFileNotFound:
         case d::kPathNotFound: return "its directory does not exist";

@@ -128,12 +128,12 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
     if (format == Format::Csv) {
         platform::ReplacingFile f;
         if (!f.create(target)) {
-            err += me + target + ": " + writeFailure(f.error()) + "; nothing written\n";
+            err += me + target + ": " + writeFailure(f.error(), target) + "; nothing written\n";
             return 1;
         }
         writeCsv(data, f);
         if (!f.commit()) {
-            err += me + target + ": " + writeFailure(f.error()) + "; nothing written\n";
+            err += me + target + ": " + writeFailure(f.error(), target) + "; nothing written\n";
             return 1;
         }
     } else {
@@ -150,7 +150,7 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
         platform::Replacement f;
         int code = f.begin(target);
         if (code != 0) {
-            err += me + target + ": " + writeFailure(code) + "; nothing written\n";
+            err += me + target + ": " + writeFailure(code, target) + "; nothing written\n";
             return 1;
         }
         if (!writeStatFile(data, format, f.fd(), progress, why)) {
@@ -160,7 +160,7 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
         }
         code = f.commit();
         if (code != 0) {
-            err += me + target + ": " + writeFailure(code) + "; nothing written\n";
+            err += me + target + ": " + writeFailure(code, target) + "; nothing written\n";
             return 1;
         }
     }

@@ -229,7 +229,7 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
     std::vector<std::unique_ptr<platform::ReplacingFile>> written;
     auto fail = [&](const std::string& path, int code) {
         for (auto& f : written) f->abandon();
-        err = me + path + ": " + writeFailure(code) + "; nothing written\n";
+        err = me + path + ": " + writeFailure(code, path) + "; nothing written\n";
         return 1;
     };
     for (int p = 1; p <= pairs; ++p) {
@@ -257,7 +257,7 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
         if (!written[i]->commit()) {
             std::size_t pathIndex = i;
             for (std::size_t j = i + 1; j < written.size(); ++j) written[j]->abandon();
-            err = me + targets[pathIndex] + ": " + writeFailure(written[i]->error()) + "\n";
+            err = me + targets[pathIndex] + ": " + writeFailure(written[i]->error(), targets[pathIndex]) + "\n";
             return 1;
         }
     out = report;

@@ -1,6 +1,5 @@
 #include "worksheet/pairfile.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include "platform/doserror.h"
 #include "platform/dosname.h"
 #include "platform/fdio.h"
+#include "platform/output_file.h"
 #include "platform/replacement.h"
 #include "platform/textfile.h"
 
@@ -94,12 +94,15 @@ std::optional<PairPaths> pairPaths(const std::string& name) {
 }
 
 // Held while a pair is saved or read; without a lock file (a folder that
-// cannot be written) the pair is read unlocked, and a save fails anyway.
+// cannot be written) the pair is read unlocked, and a save fails anyway. The
+// lock is opened by the rules of every output, so a link planted in its
+// place makes no file anywhere; the pair's own files are then still
+// replaced by their rules.
 class PairLock {
 public:
     explicit PairLock(const std::optional<PairPaths>& paths) {
         if (!paths) return;
-        fd_ = ::open(paths->lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd_ = platform::openToAppend(paths->lock);
         if (fd_ >= 0)
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
