@@ -23,9 +23,10 @@ struct BatchOutcome {
 };
 
 // A program that hangs is killed by its alarm, so the test fails instead of
-// waiting for ever. args are its command-line arguments.
+// waiting for ever. args are its command-line arguments; the standard
+// descriptors in closed (0, 1, 2) are closed when it starts.
 inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const std::string& answers,
-                             std::vector<std::string> args = {}) {
+                             std::vector<std::string> args = {}, const std::vector<int>& closed = {}) {
     d.write("answers.in", answers);
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -36,6 +37,9 @@ inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        for (int fd : {in, out, err})
+            if (fd > 2) ::close(fd);
+        for (int fd : closed) ::close(fd);
         ::unsetenv("DOS_DRIVES");
         ::alarm(60);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
