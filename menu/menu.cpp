@@ -243,7 +243,14 @@ private:
         con_.write(" ");
         PromptColours(con_);
         con_.write("  \b\b");
-        std::string drive = con_.readLine(25);
+        std::string drive;
+        {
+            platform::HelpScope help(con_, {"A drive letter A to E, a colon after it or not: the sorted directory "
+                                            "of that drive is shown, a screen at a time.",
+                                            "ENTER alone, ESC or any other answer lists nothing; ENTER then goes "
+                                            "back to the menu."});
+            drive = con_.readLine(25);
+        }
         MenuColours(con_);
         if (drive.size() == 1) drive += ':';
         failed_ = false;

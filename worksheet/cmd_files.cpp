@@ -280,7 +280,14 @@ void cmdFileRead(Session& s, const CommandRow&) {
         return;
     }
     out.line();
-    const int start = askColumn(s, "  Data to start at column  ...   ");
+    const int start = [&] {
+        platform::HelpScope help(s.con, {"The column, 0 to 46, that takes each line's first field; the next "
+                                         "fields go into the columns after it, and the file is read at once.",
+                                         "There is no way back here: ESC or anything but a column number asks "
+                                         "again. What is read can be replaced by reading into the columns "
+                                         "again."});
+        return askColumn(s, "  Data to start at column  ...   ");
+    }();
     DataFileColumns data = readDataLines([&](std::string_view& line) { return reader.next(line); }, start,
                                          static_cast<std::size_t>(reader.fileSize() / 2),
                                          [&](std::string_view line) { out.line(line); });
