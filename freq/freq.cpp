@@ -120,7 +120,7 @@ void saveDialogue(Console& con, survey::ModuleFrame& frame, const survey::Chosen
         con.writeLine();
         if (choice == 'N') {
             con.write("Name of output file ? ");
-            name = con.readLine(25);
+            name = con.readLine(platform::kPathMax);
         }
         std::string why;
         if (writeResults(name, lines, frame, why)) {

@@ -270,11 +270,11 @@ private:
         con_.writeLine();
         con_.write("Name of program to run   ?  ");
         const std::string name = [&] {
-            platform::HelpScope help(con_, {"The program's file name, up to 25 characters: in the current directory "
+            platform::HelpScope help(con_, {"The program's file name (a path however long): in the current directory "
                                             "unless a drive or directory leads it; PATH is not searched. Its "
                                             "arguments are asked next.",
                                             "ESC goes back to the menu; nothing is started."});
-            return platform::upperAscii(con_.readLine(25));
+            return platform::upperAscii(con_.readLine(platform::kPathMax));
         }();
         if (name == "\x1b") return;  // ESC: back to the menu, nothing started
         con_.writeLine();

@@ -102,7 +102,7 @@ void saveAskingName(Session& s) {
     while (name.empty()) {
         s.out.line();
         s.out.write("  Filename ?  ");
-        name = trimmed(s.readLine(20));
+        name = trimmed(s.readLine(platform::kPathMax));
     }
     if (name.size() > 10) name.resize(10);
     saveAs(s, name);
@@ -124,7 +124,7 @@ void cmdRetrieve(Session& s, const CommandRow&) {
     std::string name = TakeFileArgument(s.cmd.argumentText);
     if (name.empty()) {
         out.write("Name of file to retrieve ? <drive:> <filename> ");
-        name = trimmed(s.readLine(20));
+        name = trimmed(s.readLine(platform::kPathMax));
     }
     RetrievedPair pair = retrievePair(name);
     if (pair.kind == RetrievedPair::Kind::NotFound) {
@@ -270,7 +270,7 @@ void cmdFileRead(Session& s, const CommandRow&) {
     if (name.empty()) {
         out.line();
         out.write("  Name of data file to read...   ");
-        name = trimmed(s.readLine(30));
+        name = trimmed(s.readLine(platform::kPathMax));
     }
     platform::LineReader reader;
     auto path = platform::pathForReading(name);
@@ -320,7 +320,7 @@ void cmdFileWrite(Session& s, const CommandRow&) {
     if (name.empty()) {
         out.line();
         out.write("  Filename to write .. ");
-        name = trimmed(s.readLine(20));
+        name = trimmed(s.readLine(platform::kPathMax));
     }
     platform::Replacement file;
     auto path = name.empty() ? std::nullopt : pathToCreate(name);

@@ -165,7 +165,8 @@ TEST(ResultsFile, AnotherNameIsTakenExactlyAsTyped) {
     const Case cases[] = {
         {"Out.Res", "Out.Res"},
         {"lower", "lower"},  // no ".TXT" added, no upper-casing
-        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxy"},
+        // Longer than the old field of 25: taken whole, as a path elsewhere must be.
+        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0123"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
