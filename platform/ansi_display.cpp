@@ -172,6 +172,9 @@ public:
 
     void present(const Screen& s) override {
         TerminalLock lock;
+        if (term_detail::retakeIfLost()) drawn_ = false;
+        // In the background the screen is the shell's: drawn once back.
+        if (g.away) return;
         checkSize();
         if (tooSmall_) {
             showTooSmall();
