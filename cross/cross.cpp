@@ -71,7 +71,7 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvT
 
 int runCross(platform::Console& con, survey::CsvTables* csv, std::string_view weight) {
     survey::ModuleFrame frame(con, survey::Module::Cross);
-    if (!weight.empty()) frame.weightBy(std::string(weight));
+    if (!weight.empty()) frame.weightBy(weight);
     return frame.run([&frame, csv](survey::Analysis& a) { analyse(frame, a, csv); });
 }
 

@@ -246,7 +246,14 @@ private:
         con_.write(" ");
         PromptColours(con_);
         con_.write("  \b\b");
-        std::string drive = con_.readLine(25);
+        std::string drive;
+        {
+            platform::HelpScope help(con_, {"A drive letter A to E, a colon after it or not: the sorted directory "
+                                            "of that drive is shown, a screen at a time.",
+                                            "ENTER alone, ESC or any other answer lists nothing; ENTER then goes "
+                                            "back to the menu."});
+            drive = con_.readLine(25);
+        }
         MenuColours(con_);
         if (drive.size() == 1) drive += ':';
         failed_ = false;
@@ -266,11 +273,11 @@ private:
         con_.writeLine();
         con_.write("Name of program to run   ?  ");
         const std::string name = [&] {
-            platform::HelpScope help(con_, {"The program's file name, up to 25 characters: in the current directory "
+            platform::HelpScope help(con_, {"The program's file name (a path however long): in the current directory "
                                             "unless a drive or directory leads it; PATH is not searched. Its "
                                             "arguments are asked next.",
                                             "ESC goes back to the menu; nothing is started."});
-            return platform::upperAscii(con_.readLine(25));
+            return platform::upperAscii(con_.readLine(platform::kPathMax));
         }();
         if (name == "\x1b") return;  // ESC: back to the menu, nothing started
         con_.writeLine();
@@ -334,14 +341,9 @@ std::vector<std::string> parameterWords(const std::string& parameter) {
 }
 
 int runMenu(Console& con, platform::Launcher& launcher, const std::vector<std::string>& args,
-            const std::string& installDir) {
-    // --weight NAME goes to the modules that weight; "off" is the first of the rest.
-    std::string weight;
+            const std::string& installDir, const std::string& weight) {
     std::vector<const char*> argv{"px-menu"};
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--weight" && i + 1 < args.size()) weight = args[++i];
-        else argv.push_back(args[i].c_str());
-    }
+    for (const std::string& a : args) argv.push_back(a.c_str());
     const bool silenced = survey::tuneSilenced(static_cast<int>(argv.size()), argv.data());
     con.setProgramHelp({"PX-MENU: the PANOPTIX menu, starting the modules, GRIDLORE and others",
                         "X at the menu ends PX-MENU; Ctrl-C ends it at once. In a program "

@@ -53,8 +53,8 @@ MeanDifference welch(const Sample& first, const Sample& second) {
         d.undefined = Undefined::TooFewCases;
         return d;
     }
-    const double w = first.sd * first.sd / first.n;
-    const double u = second.sd * second.sd / second.n;
+    const double w = first.variance / first.n;
+    const double u = second.variance / second.n;
     if (!(u + w > 0)) {
         d.undefined = Undefined::NoVariation;
         return d;
@@ -122,7 +122,7 @@ GroupTest groupTest(std::span<const double> x, double missingX, std::span<const 
     GroupTest t;
     finish(g[0], t.first);
     finish(g[1], t.second);
-    t.difference = welch({t.first.n, t.first.mean, t.first.sd}, {t.second.n, t.second.mean, t.second.sd});
+    t.difference = welch({t.first.n, t.first.mean, t.first.variance}, {t.second.n, t.second.mean, t.second.variance});
     return t;
 }
 

@@ -32,6 +32,7 @@ Measures measure(std::span<const double> values, double missing, std::span<const
     // one case's worth of weight.
     if (n > 1 && k.ss > 0) {
         const double s2sample = k.ss / (n - 1);
+        m.varianceSample = s2sample;
         m.sdSample = std::sqrt(s2sample);
         m.stdError = m.sdSample / std::sqrt(n);
         m.skewness = (k.s3 / n) / (s2sample * m.sdSample);

@@ -290,7 +290,7 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvT
 
 int runStats(platform::Console& con, survey::CsvTables* csv, std::string_view weight) {
     survey::ModuleFrame frame(con, survey::Module::Stats);
-    if (!weight.empty()) frame.weightBy(std::string(weight));
+    if (!weight.empty()) frame.weightBy(weight);
     return frame.run([&frame, csv](survey::Analysis& a) { analyse(frame, a, csv); });
 }
 

@@ -97,7 +97,8 @@ public:
 
     // Weights every analysis by the variable of that name: it must stand in
     // the labels file, which is asked for again until it does.
-    void weightBy(std::string name) { weighting_.name = std::move(name); }
+    // Names are upper case in the labels file, as typed ones are made.
+    void weightBy(std::string_view name) { weighting_.name = platform::upperAscii(name); }
     const Weighting& weighting() const { return weighting_; }
 
     // Lowers MaxCases, so that tests can reach it without huge files.

@@ -289,6 +289,20 @@ TEST(MenuDirectory, DriveAnswers) {
     }
 }
 
+// Regression: F1 at the drive question gave only the generic text. ESC
+// there lists nothing, as the help says, and ENTER goes back to the menu.
+TEST(MenuDirectory, HelpKeyAtTheDriveSaysWhatItTakesAndHowToGoBack) {
+    FakeLauncher fake;
+    VirtualConsole con(platform::typedText("\n6\x1b\n\nx"));
+    std::vector<std::string> help;
+    dialogue::recordHelp(con, help);
+    EXPECT_EQ(menu::runMenu(con, fake, {"off"}, kInstalled), 0);
+    ASSERT_GE(help.size(), 3u);
+    for (const char* says : {"A drive letter A to E", "ESC or any other answer lists nothing"})
+        EXPECT_NE(help[2].find(says), std::string::npos) << help[2];
+    EXPECT_TRUE(fake.calls.empty());
+}
+
 TEST(MenuDirectory, FieldColoursAndFailure) {
     FakeLauncher fake;
     fake.results.push_back({.startError = 2});
@@ -400,11 +414,12 @@ TEST(MenuOwnChoice, ParameterWords) {
 
 }  // namespace
 
-// --weight NAME goes to the three modules that weight, and "off" after it
-// still silences the tune.
+// --weight NAME goes to the three modules that weight.
 TEST(MenuWeight, TheAnalysisModulesStartWeighted) {
     FakeLauncher fake;
-    MenuRun r = runMenu(fake, "1234x", {"--weight", "WT", "off"});
+    VirtualConsole con("\n1234x");
+    menu::runMenu(con, fake, {"off"}, std::string(kInstalled), "WT");
+    const MenuRun r{con.pages(), 0, con.log().bells, con.log().tones};
     EXPECT_TRUE(r.tones.empty());
     const std::string dir = std::string(kInstalled) + "/";
     const std::vector<std::string> weighted = {"--weight", "WT"};

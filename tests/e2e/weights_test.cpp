@@ -152,7 +152,7 @@ TEST(Weights, AWeightVariableNotInTheLabelsFileAsksForItAgain) {
     EXPECT_NE(o.out.find("Weighted by ZZ, 0 cases dropped"), std::string::npos) << o.out;
     const BatchOutcome bare = run(d, "px-freq1", "", {"--weight"});
     EXPECT_EQ(bare.status, 2);
-    EXPECT_EQ(bare.err.rfind("px-freq1: option '--weight' needs a variable name\n", 0), 0u) << bare.err;
+    EXPECT_EQ(bare.err.rfind("px-freq1: option '--weight' needs a value (NAME)\n", 0), 0u) << bare.err;
 }
 
 TEST(Weights, NoCaseWithAPositiveWeightIsToldAndNothingIsShown) {
