@@ -64,16 +64,17 @@ public:
     WeightedWalk(std::span<const double> values, std::span<const double> weights, double missing) {
         const std::size_t n = std::min(values.size(), weights.size());
         keys_.reserve(n);
-        index_.reserve(n);
+        weights_.reserve(n);
         common::CompensatedSum total;
         for (std::size_t i = 0; i < n; ++i)
             if (values[i] != missing) {
                 keys_.push_back(keyOf(values[i]));
-                index_.push_back(static_cast<std::uint32_t>(i));
+                weights_.push_back(weights[i]);
                 total.add(weights[i]);
             }
         total_ = total.value();
-        common::radixSort(keys_, index_);
+        // The weights travel with the keys, so the walk reads both in order.
+        common::radixSort(keys_, weights_);
     }
 
     bool empty() const { return keys_.empty(); }
@@ -82,13 +83,13 @@ public:
     double last() const { return common::keyValue(keys_.back()); }
 
     // Resolves every wanted position and finds the mode, in one pass.
-    void walk(std::span<const double> weights, std::vector<double> wanted) {
+    void walk(std::vector<double> wanted) {
         std::sort(wanted.begin(), wanted.end());
         common::CompensatedSum running;
         double own = 0;  // a run of one value: a plain sum is exact for whole weights
         std::size_t t = 0;
         for (std::size_t i = 0; i < keys_.size(); ++i) {
-            const double w = weights[index_[i]];
+            const double w = weights_[i];
             running.add(w);
             own += w;
             const double v = common::keyValue(keys_[i]);
@@ -124,7 +125,7 @@ public:
 
 private:
     std::vector<std::uint64_t> keys_;
-    std::vector<std::uint32_t> index_;
+    std::vector<double> weights_;
     double total_ = 0;
     std::vector<std::pair<double, double>> found_;
     double mode_ = 0, modeWeight_ = 0;
@@ -145,7 +146,7 @@ OrderMeasures weightedOrderMeasures(std::span<const double> values, std::span<co
     else WeightedWalk::want(wanted, (n + 1) / 2);
     WeightedWalk::want(wanted, q);
     WeightedWalk::want(wanted, q * 3);
-    w.walk(weights, wanted);
+    w.walk(wanted);
     // As the values written out: the middle one, or the mean of the two.
     if (whole) m.median = std::fmod(n, 2) == 1 ? w.at(half + 1) : (w.at(half) + w.at(half + 1)) / 2;
     else m.median = w.between((n + 1) / 2);

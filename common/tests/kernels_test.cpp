@@ -113,6 +113,23 @@ std::vector<double> awkwardValues(std::size_t n, unsigned seed) {
     return v;
 }
 
+// A carried value stays with its key, in short runs and in long ones.
+TEST(RadixSort, CarriedValuesFollowTheirKeys) {
+    std::mt19937_64 random(7);
+    for (std::size_t n : {3u, 255u, 100'000u}) {
+        std::vector<std::uint64_t> keys;
+        std::vector<double> carried;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = static_cast<double>(random() % 1000) - 500.5;
+            keys.push_back(common::orderKey(v));
+            carried.push_back(v * 2);
+        }
+        common::radixSort(keys, carried);
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << n;
+        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(carried[i], common::keyValue(keys[i]) * 2) << n << " " << i;
+    }
+}
+
 TEST(RadixSort, OrdersLikeAComparisonSortAndCarriesTheIndex) {
     for (std::size_t n : {0, 1, 2, 255, 256, 257, 5000, 200000}) {
         SCOPED_TRACE(n);
