@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/fdio.h"
-#include "platform/screen.h"
+#include "platform/files/fdio.h"
+#include "platform/terminal/screen.h"
 
 namespace common {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/doserror.h"
+#include "platform/files/doserror.h"
 
 namespace interchange {
 

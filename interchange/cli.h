@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/about.h"
+#include "platform/process/about.h"
 
 namespace interchange {
 

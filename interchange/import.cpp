@@ -13,8 +13,8 @@
 #include "interchange/formats.h"
 #include "interchange/readstat_io.h"
 #include "interchange/survey_pair.h"
-#include "platform/dosname.h"
-#include "platform/textfile.h"
+#include "platform/files/dosname.h"
+#include "platform/files/textfile.h"
 
 namespace interchange {
 

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "interchange/mapping.h"
-#include "platform/fdio.h"
+#include "platform/files/fdio.h"
 
 namespace interchange {
 

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/about.h"
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
+#include "platform/process/about.h"
+#include "platform/process/program.h"
 #include "survey/frame.h"
 
 namespace survey {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/csv.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace survey {
 

@@ -1,5 +1,5 @@
 // The Linux options every program answers before its screen.
-#include "platform/about.h"
+#include "platform/process/about.h"
 
 #include <string>
 #include <vector>

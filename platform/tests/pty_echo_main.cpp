@@ -2,7 +2,7 @@
 // on blue, a block cursor, a line read back, one key shown as its code.
 #include <cstdio>
 
-#include "platform/console.h"
+#include "platform/process/program.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // with a test body in place of a module's own part.
 #include <gtest/gtest.h>
 
-#include "platform/virtual_console.h"
+#include "platform/terminal/virtual_console.h"
 #include "survey/frame.h"
 #include "tests/support/dialogue.h"
 
