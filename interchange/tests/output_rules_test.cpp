@@ -16,9 +16,11 @@ using interchange_tests::crlf;
 using interchange_tests::run;
 using testing_support::TempDir;
 
+// The files a user sees (the hidden locks of the sets left out).
 std::set<std::string> filesIn(const TempDir& d) {
     std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(d.path())) names.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(d.path()))
+        if (e.path().filename().string()[0] != '.') names.insert(e.path().filename().string());
     return names;
 }
 
