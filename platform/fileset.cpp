@@ -127,7 +127,7 @@ ReplacingFile* FileSet::add(const std::string& path, int& error) {
     return files_.back().get();
 }
 
-int FileSet::commit(std::size_t& failed) {
+int FileSet::commit(std::size_t& failed, const std::function<void()>& afterFirstRename) {
     for (failed = 0; failed < files_.size(); ++failed)
         if (!files_[failed]->seal()) {
             const int code = files_[failed]->error();
@@ -145,10 +145,10 @@ int FileSet::commit(std::size_t& failed) {
             return code;
         }
     }
-    return renameAll(failed);
+    return renameAll(failed, afterFirstRename);
 }
 
-int FileSet::renameAll(std::size_t& failed) {
+int FileSet::renameAll(std::size_t& failed, const std::function<void()>& afterFirstRename) {
     std::string journal(kMagic);
     std::size_t renames = 0;
     for (const auto& f : files_) {
@@ -173,6 +173,7 @@ int FileSet::renameAll(std::size_t& failed) {
             return code;
         }
     }
+    bool first = true;
     for (failed = 0; failed < files_.size(); ++failed) {
         Replacement& r = files_[failed]->replacement();
         if (r.temporary().empty()) continue;
@@ -182,6 +183,8 @@ int FileSet::renameAll(std::size_t& failed) {
             files_.clear();
             return code;
         }
+        if (first && afterFirstRename) afterFirstRename();
+        first = false;
     }
     if (renames > 1) ::unlink(paths_.journal.c_str());
     files_.clear();

@@ -1,6 +1,8 @@
 // --csv FILE of px-freq1, px-cross and px-stats, through the real binaries:
 // the screens stay as they are, runs append, failures are told, and what R's
 // read.csv makes of the file on the sample survey is what R computes itself.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,11 +33,14 @@ struct SampleSurvey : TempDir {
     }
 };
 
+// closed: a standard descriptor closed when the program starts (-1: none).
 BatchOutcome run(const TempDir& d, const std::string& program, const std::string& answers,
-                 const std::vector<std::string>& args = {}, const std::vector<int>& closed = {}) {
+                 const std::vector<std::string>& args = {}, int closed = -1) {
     const std::string bin = pty_harness::findBinary(program);
     EXPECT_FALSE(bin.empty()) << program;
-    return testing_support::runBatch(d, bin, answers, args, closed);
+    return testing_support::runBatch(d, bin, answers, args, [closed] {
+        if (closed >= 0) ::close(closed);
+    });
 }
 
 // SEX by VOTE with 0 missing in both, every option, two page keys.
@@ -60,7 +65,8 @@ TEST(CsvOption, ScreensUnchangedAndRunsAppendToOneFile) {
         EXPECT_EQ(once.out, plain.out);
     }
     const std::string first = d.read("out.csv");
-    const BatchOutcome again = run(d, "px-freq1", kFreq, {"--csv", "out.csv"});
+    // The "=" form is the same option (it was once refused).
+    const BatchOutcome again = run(d, "px-freq1", kFreq, {"--csv=out.csv"});
     EXPECT_EQ(again.status, 0);
     const std::string both = d.read("out.csv");
     const std::string header = "table,row,row_label,column,column_label,statistic,value\r\n";
@@ -76,7 +82,8 @@ TEST(CsvOption, MissingNameUnopenableFileAndTheSurveyItself) {
     const BatchOutcome bare = run(d, "px-cross", kCross, {"--csv"});
     EXPECT_EQ(bare.status, 2);
     EXPECT_EQ(bare.out, "");
-    EXPECT_EQ(bare.err, "px-cross: option '--csv' needs a file name\nTry 'px-cross --help' for more information.\n");
+    EXPECT_EQ(bare.err, "px-cross: option '--csv' needs a value (FILE)\nUsage: px-cross [OPTION]...\n"
+                        "Try 'px-cross --help' for more information.\n");
     const BatchOutcome nowhere = run(d, "px-cross", kCross, {"--csv", "no/such/dir/out.csv"});
     EXPECT_EQ(nowhere.status, 1);
     EXPECT_EQ(nowhere.out, "");
@@ -154,7 +161,7 @@ TEST(CsvOption, RegressionAClosedStandardDescriptorWasTakenByTheTableFile) {
         SCOPED_TRACE(program);
         SampleSurvey d;
         ASSERT_EQ(run(d, program, answers, {"--csv", "open.csv"}).status, 0);
-        const BatchOutcome r = run(d, program, answers, {"--csv", "closed.csv"}, {1});
+        const BatchOutcome r = run(d, program, answers, {"--csv", "closed.csv"}, 1);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         const std::string tables = d.read("closed.csv");
@@ -165,7 +172,7 @@ TEST(CsvOption, RegressionAClosedStandardDescriptorWasTakenByTheTableFile) {
     SampleSurvey d;
     const std::string survey = d.read("SURVEY.TXT");
     const BatchOutcome plain = run(d, "px-cross", kCross);
-    const BatchOutcome r = run(d, "px-cross", kCross, {"--csv", "SURVEY.TXT"}, {2});
+    const BatchOutcome r = run(d, "px-cross", kCross, {"--csv", "SURVEY.TXT"}, 2);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, plain.out);
     EXPECT_EQ(d.read("SURVEY.TXT"), survey);

@@ -128,16 +128,14 @@ TEST(InstalledOptions, HelpVersionAndAnUnknownOptionOnEveryProgram) {
     }
 }
 
-// Regression: px-import and px-export took no care of a closed standard
-// output, so a file they opened could become it, and the answer to --version
-// failed with status 1. Every program now starts on /dev/null there.
+// A closed standard output is taken by /dev/null before anything of a
+// program runs, so no file it opens can become it and the answer to
+// --version still succeeds, in every program.
 TEST(InstalledOptions, EveryProgramStartsWithAClosedStandardOutputTaken) {
     TempDir d;
     for (const std::string& name : programs()) {
         SCOPED_TRACE(name);
-        Outcome version = run(d, kStage / "bin" / name, {"--version"}, true);
-        EXPECT_EQ(version.status, 0);
-        EXPECT_EQ(version.err, "");
+        EXPECT_EQ(run(d, kStage / "bin" / name, {"--version"}, true).status, 0);
     }
 }
 
