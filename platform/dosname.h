@@ -2,6 +2,7 @@
 // case-insensitive lookup, the old wildcard search, and erasing.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -10,6 +11,11 @@
 #include <vector>
 
 namespace platform {
+
+// The longest path the system takes. A file question takes a name up to
+// this, beyond the old field it shows, so that a path to another folder is
+// never cut.
+constexpr std::size_t kPathMax = PATH_MAX;
 
 // s with a to z in upper case; other bytes as they are, as the old names had them.
 std::string upperAscii(std::string_view s);
