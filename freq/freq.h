@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "survey/csv_tables.h"
 #include "survey/frame.h"
 
