@@ -93,7 +93,8 @@ private:
                                             : rightCut(valueLabel(h_.row, t_.rows(), r), 7);
         line += integer(r, 2);
         line += kVertical;
-        for (int c = t_.cols().min; c <= t_.cols().max; ++c) line += wholeCount(t_.count(r, c), 5) + std::string(kCellBar);
+        for (int c = t_.cols().min; c <= t_.cols().max; ++c)
+            line += wholeCount(t_.count(r, c), 5) + std::string(kCellBar);
         line += wholeCount(t_.rowTotal(r), 5);
         con_.writeLine(line);
 

@@ -317,8 +317,8 @@ bool ModuleFrame::readData(Analysis& a) {
     }
     a.n = n;
     if (a.n == 0 && a.dropped > 0) {
-        failAnalysis(con_, " Every case of " + dataName_ + " has no positive weight " + weighting_.name +
-                               ".  Choose again .. ");
+        failAnalysis(con_,
+                     " No case of " + dataName_ + " has a positive weight " + weighting_.name + ".  Choose again .. ");
         return false;
     }
     if (a.n == 0) {

@@ -31,7 +31,8 @@ struct Case {
 
 std::string records(const std::vector<Case>& cases) {
     std::string s;
-    for (const Case& c : cases) s += c.sex + "," + c.vote + "," + c.score + (c.weight.empty() ? "" : "," + c.weight) + "\r\n";
+    for (const Case& c : cases)
+        s += c.sex + "," + c.vote + "," + c.score + (c.weight.empty() ? "" : "," + c.weight) + "\r\n";
     return s;
 }
 
@@ -100,13 +101,15 @@ TEST(Weights, WholeWeightsGiveTheReplicatedSurveysFigures) {
     const std::vector<Case>& kept = kWhole;
     // Weight 0, negative, not a number, a lone point, and no field at all.
     const std::vector<Case> dropped = {
-        {"1", "2", "100", "0"}, {"2", "1", "50", "-2"}, {"1", "1", "70", "x"}, {"1", "3", "20", "."}, {"2", "2", "60", ""},
+        {"1", "2", "100", "0"}, {"2", "1", "50", "-2"}, {"1", "1", "70", "x"},
+        {"1", "3", "20", "."},  {"2", "2", "60", ""},
     };
     std::vector<Case> weighted, replicated;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         weighted.push_back(kept[i]);
         if (i < dropped.size()) weighted.push_back(dropped[i]);
-        for (int k = 0; k < std::stoi(kept[i].weight); ++k) replicated.push_back({kept[i].sex, kept[i].vote, kept[i].score, "7"});
+        for (int k = 0; k < std::stoi(kept[i].weight); ++k)
+            replicated.push_back({kept[i].sex, kept[i].vote, kept[i].score, "7"});
     }
     TempDir d;
     d.write("LABELS.TXT", kLabels);
@@ -158,9 +161,27 @@ TEST(Weights, AWeightVariableNotInTheLabelsFileAsksForItAgain) {
 TEST(Weights, NoCaseWithAPositiveWeightIsToldAndNothingIsShown) {
     WeightedSurvey d({{"1", "1", "2", "0"}, {"2", "1", "3", "-1"}});
     const BatchOutcome o = run(d, "px-cross", crossAnswers("w"), {"--weight", "WT"});
-    EXPECT_NE(o.out.find("Every case of W.TXT has no positive weight WT.  Choose again .."), std::string::npos)
+    EXPECT_NE(o.out.find("No case of W.TXT has a positive weight WT.  Choose again .."), std::string::npos)
         << o.out;
     EXPECT_EQ(o.out.find("Crosstabulation of"), std::string::npos);
+}
+
+// A count with a fraction is rounded in its column, the percentages come from
+// the exact counts, and --csv has them exact.
+TEST(Weights, FractionalCountsAreRoundedOnTheScreenAndExactInCsv) {
+    WeightedSurvey d({{"1", "1", "2", "1.5"}, {"1", "2", "3", "2.25"}, {"2", "1", "4", "0.25"}});
+    const BatchOutcome o = run(d, "px-freq1", freqAnswers("w"), {"--weight", "WT", "--csv", "f.csv"});
+    ASSERT_EQ(o.status, 0);
+    // Yes weighs 1.75 (43.75 %), No 2.25 (56.25 %), of 4.
+    const std::string yes = "          Yes                1          2       43.8        43.8       43.8\n";
+    const std::string no = "          No                 2          2       56.3        56.3      100.0\n";
+    EXPECT_NE(o.out.find(yes), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(no), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("                          TOTAL         4      100.0        100.0\n"), std::string::npos);
+    const auto got = figures(d.read("f.csv"));
+    EXPECT_EQ(got.at("frequencies of VOTE|1|Yes|||count|"), 1.75);
+    EXPECT_EQ(got.at("frequencies of VOTE|2|No|||count|"), 2.25);
+    EXPECT_EQ(got.at("frequencies of VOTE|2|No|||percent|"), 56.25);
 }
 
 // px-cases copies records whole, so a sub-file keeps every case's weight.
@@ -222,7 +243,8 @@ TEST_F(AgainstPspp, FrequenciesCrosstabsAndDescriptives) {
         "CROSSTABS /TABLES=sex BY vote /STATISTICS=CHISQ /CELLS=COUNT EXPECTED.\n"
         "DESCRIPTIVES /VARIABLES=score /STATISTICS=MEAN STDDEV VARIANCE MIN MAX.\n";
     d.write("w.sps", syntax);
-    ASSERT_EQ(std::system(("cd '" + d.path() + "' && pspp -O format=csv -o pspp.csv w.sps >/dev/null 2>&1").c_str()), 0);
+    const std::string command = "cd '" + d.path() + "' && pspp -O format=csv -o pspp.csv w.sps >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string out = d.read("pspp.csv");
     ASSERT_EQ(run(d, "px-freq1", freqAnswers("w"), {"--weight", "WT", "--csv", "ours.csv"}).status, 0);
     ASSERT_EQ(run(d, "px-cross", crossAnswers("w"), {"--weight", "WT", "--csv", "ours.csv"}).status, 0);
