@@ -61,10 +61,10 @@ SetPaths setPathsFor(const std::string& keyPath) {
     return {joinPath(dir, base + ".lock"), joinPath(dir, base + std::string(kJournalSuffix))};
 }
 
-SetLock::SetLock(const std::string& lockPath) {
+SetLock::SetLock(const std::string& lockPath, bool create) {
     // Never through a link: one planted there would make the lock create a
     // file wherever it points.
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    fd_ = ::open(lockPath.c_str(), (create ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd_ < 0) return;
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -108,7 +108,7 @@ std::set<std::string> journalledTemporaries(const std::string& dir) {
     return names;
 }
 
-SetReading::SetReading(const std::string& keyPath) : lock_(setPathsFor(keyPath).lock) {
+SetReading::SetReading(const std::string& keyPath) : lock_(setPathsFor(keyPath).lock, false) {
     if (lock_.held()) completeFileSet(setPathsFor(keyPath).journal);
 }
 
