@@ -154,19 +154,16 @@ struct ImportOptions {
 
 // -1 to go on, else the exit status with what to print.
 int parseImportLine(const std::vector<std::string>& args, ImportOptions& o, std::string& out, std::string& err) {
-    static const std::vector<OptionHelp> help = {
-        {"--data FILE", "the raw data file to write (default SURVEY.TXT)"},
-        {"--labels FILE", "the labels file to write (default LABELS.TXT)"},
-        {"--vars NAME,...", "only these variables, in this order"},
-        {"--report FILE", "the report also into FILE"},
-        {"--force", "replace existing output files"},
+    static const platform::OptionTable options = {
+        {"data", 0, "FILE", "the raw data file to write (default SURVEY.TXT)"},
+        {"labels", 0, "FILE", "the labels file to write (default LABELS.TXT)"},
+        {"vars", 0, "NAME,...", "only these variables, in this order"},
+        {"report", 0, "FILE", "the report also into FILE"},
+        {"force", 0, nullptr, "replace existing output files"},
     };
-    CommandLine cl;
-    const platform::ProgramAbout* about = platform::programAbout();
-    static const platform::ProgramAbout fallback{"px-import", "", "px-import FILE [OPTION]...", "",
-                                                 "--data --labels --vars --report --force"};
-    int rc = parseCommandLine(about ? *about : fallback, args, {"--data", "--labels", "--vars", "--report"},
-                              {"--force"}, help, cl, out, err);
+    platform::CommandLine cl;
+    static const platform::ProgramAbout fallback{"px-import", "", "px-import FILE [OPTION]...", ""};
+    int rc = readOptions(fallback, options, args, cl, out, err);
     if (rc >= 0) return rc;
     if (cl.operands.size() != 1) {
         err = std::string("px-import: ") + (cl.operands.empty() ? "no file to import" : "one file at a time") +
@@ -174,12 +171,12 @@ int parseImportLine(const std::vector<std::string>& args, ImportOptions& o, std:
         return 2;
     }
     o.source = cl.operands[0];
-    o.dataPath = cl.value("--data", "SURVEY.TXT");
-    o.labelsPath = cl.value("--labels", "LABELS.TXT");
-    o.report = cl.has("--report");
-    o.reportPath = cl.value("--report", "");
-    o.force = cl.has("--force");
-    o.vars = commaList(cl.value("--vars", ""));
+    o.dataPath = cl.value("data", "SURVEY.TXT");
+    o.labelsPath = cl.value("labels", "LABELS.TXT");
+    o.report = cl.has("report");
+    o.reportPath = cl.value("report");
+    o.force = cl.has("force");
+    o.vars = commaList(cl.value("vars"));
     return -1;
 }
 

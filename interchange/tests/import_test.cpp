@@ -297,6 +297,22 @@ TEST(Import, UsageErrors) {
     EXPECT_NE(r.out.find("--vars NAME,..."), std::string::npos);
 }
 
+// "--" once went before the operands were read, and -h was taken for a file.
+TEST(Import, RegressionDoubleDashKeepsAnOperandAndDashHIsHelp) {
+    TempDir d;
+    d.write("f.csv", "a\n1\n2\n");
+    ASSERT_EQ(run(d, PX_IMPORT, {"--data=S.TXT", "--labels", "L.TXT", "f.csv"}).status, 0);
+    auto r = run(d, PX_EXPORT, {"--data=S.TXT", "--labels=L.TXT", "--", "--out.csv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(d.exists("--out.csv"));
+    for (const char* program : {PX_IMPORT, PX_EXPORT}) {
+        auto h = run(d, program, {"-h"});
+        EXPECT_EQ(h.status, 0) << program;
+        EXPECT_EQ(h.out.rfind("Usage: ", 0), 0u) << h.out;
+        EXPECT_EQ(h.err, "");
+    }
+}
+
 TEST(Import, RegressionHelpTextsStayInTheirColumns) {
     // px-export's --missing NAME=CODE,... is wider than the options' column.
     TempDir d;
@@ -309,15 +325,15 @@ TEST(Import, RegressionHelpTextsStayInTheirColumns) {
         while (std::getline(lines, line)) {
             EXPECT_LE(line.size(), 80u) << line;
             if (line == "Options:") options = true;
-            if (!options || line.rfind("  --", 0) != 0) continue;
-            // The text of an option starts in column 24; an option too long
+            if (!options || (line.rfind("  -", 0) != 0 && line.rfind("      --", 0) != 0)) continue;
+            // The text of an option starts in column 25; an option too long
             // for that has the text on the next line.
-            std::size_t gap = line.find("  ", 2);
+            std::size_t gap = line.find("  ", 6);
             if (gap == std::string::npos) {
                 ASSERT_TRUE(std::getline(lines, line));
                 gap = 0;
             }
-            EXPECT_EQ(line.find_first_not_of(' ', gap), 23u) << line;
+            EXPECT_EQ(line.find_first_not_of(' ', gap), 24u) << line;
         }
     }
 }
