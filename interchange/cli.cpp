@@ -1,6 +1,5 @@
 #include "interchange/cli.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/doserror.h"
 #include "platform/launcher.h"
+#include "platform/output_file.h"
 
 namespace interchange {
 
@@ -43,8 +43,8 @@ int runGuarded(ProgramRun run, const std::vector<std::string>& args, const std::
 }  // namespace
 
 int runMain(int argc, char** argv, ProgramRun run) {
-    // A closed standard output would become the first file opened.
-    const bool outClosed = ::fcntl(1, F_GETFD) == -1 && errno == EBADF;
+    // A closed standard output is /dev/null by now (see about.cpp.in): the
+    // report goes nowhere, as asked, and a complete run stays a success.
     if (!platform::ensureStandardDescriptors()) return 1;
     // A write beyond the file-size limit then fails like a full disk.
     platform::ignoreSignalForThisProgram(SIGXFSZ);
@@ -53,23 +53,19 @@ int runMain(int argc, char** argv, ProgramRun run) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string out, err;
     int status = runGuarded(run, args, name, out, err);
-    // What a run wrote is complete either way: a standard output closed on
-    // purpose leaves that run a success, one that fails does not.
-    if (outClosed) {
-        if (!out.empty()) err += name + ": standard output is closed; what it would show is not shown\n";
-    } else {
-        std::fputs(out.c_str(), stdout);
-        if (std::fflush(stdout) != 0 && status == 0) {
-            err += name + ": standard output: " + std::strerror(errno) + "\n";
-            status = 1;
-        }
+    std::fputs(out.c_str(), stdout);
+    if (std::fflush(stdout) != 0 && status == 0) {
+        err += name + ": standard output: " + std::strerror(errno) + "\n";
+        status = 1;
     }
     std::fputs(err.c_str(), stderr);
     return status;
 }
 
-std::string writeFailure(int code) {
+std::string writeFailure(int code, const std::string& path) {
     namespace d = platform::doserr;
+    if (code == d::kAccessDenied && !path.empty())
+        if (std::string rule = platform::refusalText(platform::outputRefusal(path)); !rule.empty()) return rule;
     switch (code) {
         case d::kFileNotFound:
         case d::kPathNotFound: return "its directory does not exist";

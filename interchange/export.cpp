@@ -145,19 +145,21 @@ void renameForReaders(DataSet& data, std::string& notes) {
 }
 
 // Writes the file beside its target; false with the fault in why.
-bool writeExport(const ExportOptions& o, const DataSet& data, platform::ReplacingFile& f, std::string& why) {
-    if (!f.create(o.target)) {
-        why = writeFailure(f.error());
+bool writeExport(const ExportOptions& o, const DataSet& data, platform::FileSet& set, std::string& why) {
+    int code = 0;
+    platform::ReplacingFile* f = set.add(o.target, code);
+    if (!f) {
+        why = writeFailure(code, o.target);
         return false;
     }
     if (o.format == Format::Csv) {
-        writeCsv(data, f);
-        if (f.error() == 0) return true;
-        why = writeFailure(f.error());
+        writeCsv(data, *f);
+        if (f->error() == 0) return true;
+        why = writeFailure(f->error(), o.target);
         return false;
     }
     Progress progress("writing " + o.target);
-    return writeStatFile(data, o.format, f.replacement().fd(), progress, why);
+    return writeStatFile(data, o.format, f->replacement().fd(), progress, why);
 }
 
 }  // namespace
@@ -186,15 +188,16 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
         err += me + o.dataPath + ": " + std::to_string(shortRecords) +
                " record(s) lack fields; their values are written as missing\n";
     if (o.format != Format::Csv) renameForReaders(data, err);
-    // One file: its rename puts it in place whole.
-    platform::ReplacingFile file;
-    bool written = writeExport(o, data, file, why);
-    if (written && !file.commit()) {
-        why = writeFailure(file.error());
-        written = false;
+    platform::FileSet set(o.target);
+    std::size_t failed = 0;
+    bool written = writeExport(o, data, set, why);
+    if (written) {
+        int code = set.commit(failed);
+        if (code != 0) why = writeFailure(code, o.target);
+        written = code == 0;
     }
     if (!written) {
-        file.abandon();
+        set.abandon();
         err += me + o.target + ": " + why + "; nothing written\n";
         return 1;
     }

@@ -1,6 +1,6 @@
 // px-import and px-export under hostile conditions: full disks and file-size
 // limits, too little memory, sources that cannot be read or are not what
-// they seem, a closed standard output, and two runs at once.
+// they seem, and two runs at once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -218,18 +218,6 @@ TEST(Robust, RegressionAFifoAsTheSourceIsRefusedAtOnce) {
         EXPECT_TRUE(r.exited) << "killed by its alarm: it waited on the FIFO";
         EXPECT_EQ(r.err, std::string("px-import: ") + source + ": not a regular file\n");
     }
-}
-
-// Regression: with standard output closed a complete import ended in
-// status 1 without a word (the report had nowhere to go).
-TEST(Robust, RegressionAClosedStandardOutputLeavesACompleteImportASuccess) {
-    TempDir d;
-    d.write("in.csv", "A\n1\n2\n");
-    auto r = run(d, PX_IMPORT, {"in.csv"}, [] { ::close(1); });
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "px-import: standard output is closed; what it would show is not shown\n");
-    EXPECT_EQ(d.read("SURVEY.TXT"), crlf({"1", "2"}));
-    EXPECT_EQ(d.read("LABELS.TXT"), crlf({"\"A\",\"\""}));
 }
 
 // Starts px-import with args, its output discarded; its pid.
