@@ -140,6 +140,15 @@ TEST(Robust, RegressionRunningOutOfMemoryIsSaidAndLeavesNothing) {
     EXPECT_EQ(r.status, 1) << "signal " << r.signal;
     EXPECT_NE(r.err.find("px-export: not enough memory"), std::string::npos) << r.err;
     EXPECT_EQ(filesLeft(d), before);
+    // The modules too: px-stats said only "std::bad_alloc".
+    std::string records;
+    for (int i = 0; i < 3000000; ++i) records += "1,2\r\n";
+    d.write("S.TXT", records);
+    d.write("L2.TXT", crlf({"\"A\",\"Group\"", "\"A\",\"x\"", "\"B\",\"Age\""}));
+    auto stats = testing_support::runBatch(d, PX_STATS,
+                                           "S.TXT\nL2.TXT\nnA\nB\n9\n-1\n\n\nx\nx\nx\n", {}, small);
+    EXPECT_EQ(stats.status, 1) << "signal " << stats.signal;
+    EXPECT_EQ(stats.err, "px-stats: not enough memory for this survey\n");
 #endif
 }
 
