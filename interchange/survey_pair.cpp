@@ -1,6 +1,9 @@
 #include "interchange/survey_pair.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include "platform/dosname.h"
@@ -86,6 +89,11 @@ bool parseMissing(const std::string& list, std::map<std::string, std::vector<dou
 
 namespace {
 
+// Why a file that exists cannot be read.
+std::string unreadable(const std::string& path) {
+    return ::access(path.c_str(), R_OK) != 0 && errno == EACCES ? "permission denied" : "cannot be read";
+}
+
 // A run of the labels list: one variable, as the modules number them.
 struct Run {
     int first = 0, count = 0;
@@ -97,7 +105,7 @@ bool readVariables(const std::string& labelsPath, const std::map<std::string, st
                    survey::LabelsList& list, std::vector<Run>& runs, DataSet& out, std::string& error) {
     switch (survey::readLabelsFile(labelsPath, list)) {
         case survey::LabelsFileProblem::None: break;
-        case survey::LabelsFileProblem::Unreadable: error = labelsPath + ": cannot be read"; return false;
+        case survey::LabelsFileProblem::Unreadable: error = labelsPath + ": " + unreadable(labelsPath); return false;
         case survey::LabelsFileProblem::TooManyEntries:
             error = labelsPath + ": more than 300 labels entries, more than the modules read";
             return false;
@@ -159,7 +167,7 @@ bool readRecords(const std::string& dataPath, DataSet& out, ColumnFacts& facts, 
                  Progress& progress, std::string& error) {
     platform::LineReader in;
     if (!in.open(dataPath)) {
-        error = dataPath + ": cannot be read";
+        error = dataPath + ": " + unreadable(dataPath);
         return false;
     }
     const int n = static_cast<int>(out.vars.size());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "interchange/tests/run.h"
+#include "platform/fileset.h"
 #include "tests/support/second_user.h"
 
 namespace {
@@ -169,6 +170,18 @@ TEST(Robust, RegressionASourceTheUserMayNotReadIsSaidToBeOne) {
         EXPECT_EQ(r.err, std::string("px-import: ") + source + ": permission denied\n");
         EXPECT_FALSE(d.exists("SURVEY.TXT"));
     }
+    // px-export's survey pair the same way.
+    d.write("L.TXT", crlf({"\"A\",\"\""}));
+    d.write("private/D.TXT", "1\r\n");
+    d.write("D.TXT", "1\r\n");
+    d.write("LOCKED.TXT", "1\r\n");
+    ::chmod("LOCKED.TXT", 0);
+    for (const char* data : {"LOCKED.TXT", "private/D.TXT"}) {
+        auto r = run(d, PX_EXPORT, {"--data", data, "--labels", "L.TXT", "x.csv"}, becomeNobody);
+        EXPECT_EQ(r.status, 1) << data;
+        EXPECT_NE(r.err.find(std::string("px-export: ") + data + ": permission denied"), std::string::npos) << r.err;
+        EXPECT_FALSE(d.exists("x.csv"));
+    }
 }
 
 // Regression: another user's link in a shared folder made px-import read
@@ -227,6 +240,34 @@ TEST(Robust, RegressionAFifoAsTheSourceIsRefusedAtOnce) {
         EXPECT_TRUE(r.exited) << "killed by its alarm: it waited on the FIFO";
         EXPECT_EQ(r.err, std::string("px-import: ") + source + ": not a regular file\n");
     }
+}
+
+// Regression: a run killed between replacing the data and the labels left a
+// pair the modules read as one: the new data with the old labels.
+TEST(Robust, RegressionAModuleNeverReadsTheDataOfACutOffImportWithOldLabels) {
+    TempDir d;
+    d.write("SURVEY.TXT", crlf({"1"}));
+    d.write("LABELS.TXT", crlf({"\"V\",\"Old\"", "\"V\",\"old one\""}));
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        platform::FileSet set("SURVEY.TXT");
+        int error = 0;
+        platform::ReplacingFile* data = set.add("SURVEY.TXT", error);
+        platform::ReplacingFile* labels = set.add("LABELS.TXT", error);
+        if (!data || !labels) ::_exit(1);
+        data->write(crlf({"1", "2", "2"}));
+        labels->write(crlf({"\"V\",\"New\"", "\"V\",\"first new\"", "\"V\",\"second new\""}));
+        std::size_t failed = 0;
+        set.commit(failed, [] { ::raise(SIGKILL); });
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(d.read("LABELS.TXT"), crlf({"\"V\",\"Old\"", "\"V\",\"old one\""})) << "not cut between the two";
+    auto r = testing_support::runBatch(d, PX_FREQ1, "SURVEY.TXT\nLABELS.TXT\nnV\n0\n\n\nnx");
+    EXPECT_NE(r.out.find("second new"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("old one"), std::string::npos) << r.out;
 }
 
 // Starts px-import with args, its output discarded; its pid.
