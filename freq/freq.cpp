@@ -113,8 +113,10 @@ void saveDialogue(Console& con, survey::ModuleFrame& frame, const survey::Chosen
             if (drive[0] >= 'a' && drive[0] <= 'd') drive[0] = static_cast<char>(drive[0] - 'a' + 'A');
             if (drive.size() < 2) drive += ':';
         }
-        // No drive given: the current directory, rather than a name starting with ':'.
-        std::string proposed = (drive + var.name + ".TXT").substr(0, 25);
+        // No drive given: the current directory, rather than a name starting
+        // with ':'. The variable's name comes from the labels file: no folder
+        // or drive of its own.
+        std::string proposed = (drive + platform::namePartFromData(var.name) + ".TXT").substr(0, 25);
         std::string name = proposed;
         const int choice = survey::askFirstLetter(con, "Save results in " + proposed + "  [Y]es  [N]o  ? ", "YN");
         con.writeLine();

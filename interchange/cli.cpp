@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/doserror.h"
 #include "platform/launcher.h"
+#include "platform/output_file.h"
 
 namespace interchange {
 
@@ -68,8 +69,10 @@ int runMain(int argc, char** argv, ProgramRun run) {
     return status;
 }
 
-std::string writeFailure(int code) {
+std::string writeFailure(int code, const std::string& path) {
     namespace d = platform::doserr;
+    if (code == d::kAccessDenied && !path.empty())
+        if (std::string rule = platform::refusalText(platform::outputRefusal(path)); !rule.empty()) return rule;
     switch (code) {
         case d::kFileNotFound:
         case d::kPathNotFound: return "its directory does not exist";

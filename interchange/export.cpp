@@ -149,13 +149,13 @@ bool writeExport(const ExportOptions& o, const DataSet& data, platform::FileSet&
     int code = 0;
     platform::ReplacingFile* f = set.add(o.target, code);
     if (!f) {
-        why = writeFailure(code);
+        why = writeFailure(code, o.target);
         return false;
     }
     if (o.format == Format::Csv) {
         writeCsv(data, *f);
         if (f->error() == 0) return true;
-        why = writeFailure(f->error());
+        why = writeFailure(f->error(), o.target);
         return false;
     }
     Progress progress("writing " + o.target);
@@ -193,7 +193,7 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
     bool written = writeExport(o, data, set, why);
     if (written) {
         int code = set.commit(failed);
-        if (code != 0) why = writeFailure(code);
+        if (code != 0) why = writeFailure(code, o.target);
         written = code == 0;
     }
     if (!written) {

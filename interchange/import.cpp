@@ -340,7 +340,7 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
     if (code == 0) code = set.commit(failed);
     if (code != 0) {
         set.abandon();
-        err = me + plan.targets[failed] + ": " + writeFailure(code) + "; nothing written\n";
+        err = me + plan.targets[failed] + ": " + writeFailure(code, plan.targets[failed]) + "; nothing written\n";
         return 1;
     }
     out = plan.report;

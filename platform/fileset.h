@@ -27,9 +27,10 @@ struct SetPaths {
 };
 SetPaths setPathsFor(const std::string& keyPath);
 
-// An exclusive lock on a hidden lock file; without one (a folder that cannot
-// be written) nothing is held, and a replacement there fails anyway. The lock
-// file is never created or opened through a symbolic link.
+// An exclusive lock on a hidden lock file, which is there only while held;
+// without one (a folder that cannot be written) nothing is held, and a
+// replacement there fails anyway. The lock file is never created or opened
+// through a symbolic link.
 class SetLock {
 public:
     explicit SetLock(const std::string& lockPath);
@@ -39,6 +40,7 @@ public:
     bool held() const { return fd_ >= 0; }
 
 private:
+    std::string path_;
     int fd_ = -1;
 };
 

@@ -158,6 +158,35 @@ TEST(ResultsFile, DriveAnswerFormsTheProposal) {
     }
 }
 
+// Regression: the proposed name took a variable's name from the labels file
+// as it stood, so a name such as ..\PWN saved the results as ../PWN.TXT, in
+// the folder above. Separators, a drive's colon and points are not taken.
+TEST(ResultsFile, RegressionAVariableNameMadeTheResultsFilesPath) {
+    struct Case {
+        std::string name, drive, proposed, file;
+    };
+    const Case cases[] = {
+        {"..\\PWN", "", "___PWN.TXT", "___PWN.TXT"},
+        {"../PWN", "a", "A:___PWN.TXT", "___PWN.TXT"},
+        {"C:PWN", "", "C_PWN.TXT", "C_PWN.TXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir top;
+        std::filesystem::create_directory("work");
+        std::filesystem::current_path("work");
+        top.writeLines("work/LABELS.TXT", {"\"" + c.name + "\",\"Hostile\"", R"("X","Yes")", R"("X","No")"});
+        top.write("work/DATA.TXT", "1\r\n1\r\n2\r\n9\r\n");
+        VirtualConsole con(kOpen + "n" + c.name + "\n9\n\ny" + c.drive + "\ny\n\nx");
+        auto rows = saveDialogue(con);
+        ASSERT_GE(rows.size(), 8u);
+        EXPECT_EQ(rows[4], "Save results in " + c.proposed + "  [Y]es  [N]o  ? y");
+        EXPECT_EQ(rows[7], "Results now saved in " + c.proposed);
+        EXPECT_TRUE(top.exists("work/" + c.file));
+        EXPECT_EQ(filesIn(top), std::set<std::string>{"work"});
+    }
+}
+
 TEST(ResultsFile, AnotherNameIsTakenExactlyAsTyped) {
     struct Case {
         std::string typed, file;
