@@ -1,5 +1,6 @@
 #include "interchange/cli.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,10 +9,10 @@
 #include <cstring>
 #include <new>
 
-#include "platform/console.h"
-#include "platform/doserror.h"
-#include "platform/launcher.h"
-#include "platform/output_file.h"
+#include "platform/files/doserror.h"
+#include "platform/files/output_file.h"
+#include "platform/process/launcher.h"
+#include "platform/process/program.h"
 
 namespace interchange {
 
@@ -43,9 +44,10 @@ int runGuarded(ProgramRun run, const std::vector<std::string>& args, const std::
 }  // namespace
 
 int runMain(int argc, char** argv, ProgramRun run) {
-    // A closed standard output is /dev/null by now (see about.cpp.in): the
-    // report goes nowhere, as asked, and a complete run stays a success.
+    // A closed standard output would become the first file opened; the
+    // platform put /dev/null there before the program began.
     if (!platform::ensureStandardDescriptors()) return 1;
+    const bool outClosed = platform::wasClosedAtStart(1);
     // A write beyond the file-size limit then fails like a full disk.
     platform::ignoreSignalForThisProgram(SIGXFSZ);
     const platform::ProgramAbout* about = platform::programAbout();
@@ -53,10 +55,16 @@ int runMain(int argc, char** argv, ProgramRun run) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string out, err;
     int status = runGuarded(run, args, name, out, err);
-    std::fputs(out.c_str(), stdout);
-    if (std::fflush(stdout) != 0 && status == 0) {
-        err += name + ": standard output: " + std::strerror(errno) + "\n";
-        status = 1;
+    // What a run wrote is complete either way: a standard output closed on
+    // purpose leaves that run a success, one that fails does not.
+    if (outClosed) {
+        if (!out.empty()) err += name + ": standard output is closed; what it would show is not shown\n";
+    } else {
+        std::fputs(out.c_str(), stdout);
+        if (std::fflush(stdout) != 0 && status == 0) {
+            err += name + ": standard output: " + std::strerror(errno) + "\n";
+            status = 1;
+        }
     }
     std::fputs(err.c_str(), stderr);
     return status;

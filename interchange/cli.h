@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "platform/process/options.h"
 
 namespace interchange {
 
@@ -17,7 +17,8 @@ int readOptions(const platform::ProgramAbout& fallback, const platform::OptionTa
                 const std::vector<std::string>& args, platform::CommandLine& line, std::string& out, std::string& err);
 
 // A program's main: the arguments to run, what it returns on standard
-// output and error, and its status (1 when writing standard output fails).
+// output and error, and its status (1 when standard output fails; a
+// standard output closed on purpose is only noted on standard error).
 using ProgramRun = int (*)(const std::vector<std::string>& args, std::string& out, std::string& err);
 int runMain(int argc, char** argv, ProgramRun run);
 

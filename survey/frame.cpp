@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/format.h"
-#include "platform/dosname.h"
-#include "platform/fileset.h"
+#include "platform/files/dosname.h"
+#include "platform/files/fileset.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 #include "survey/records.h"

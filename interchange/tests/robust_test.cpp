@@ -1,6 +1,6 @@
 // px-import and px-export under hostile conditions: full disks and file-size
 // limits, too little memory, sources that cannot be read or are not what
-// they seem, and two runs at once.
+// they seem, a closed standard output, and two runs at once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "interchange/tests/run.h"
-#include "platform/fileset.h"
+#include "platform/files/fileset.h"
 #include "tests/support/second_user.h"
 
 namespace {
@@ -268,6 +268,18 @@ TEST(Robust, RegressionAModuleNeverReadsTheDataOfACutOffImportWithOldLabels) {
     auto r = testing_support::runBatch(d, PX_FREQ1, "SURVEY.TXT\nLABELS.TXT\nnV\n0\n\n\nnx");
     EXPECT_NE(r.out.find("second new"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("old one"), std::string::npos) << r.out;
+}
+
+// Regression: with standard output closed a complete import ended in
+// status 1 without a word (the report had nowhere to go).
+TEST(Robust, RegressionAClosedStandardOutputLeavesACompleteImportASuccess) {
+    TempDir d;
+    d.write("in.csv", "A\n1\n2\n");
+    auto r = testing_support::runBatch(d, PX_IMPORT, "", {"in.csv"}, std::vector<int>{1});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "px-import: standard output is closed; what it would show is not shown\n");
+    EXPECT_EQ(d.read("SURVEY.TXT"), crlf({"1", "2"}));
+    EXPECT_EQ(d.read("LABELS.TXT"), crlf({"\"A\",\"\""}));
 }
 
 // Starts px-import with args, its output discarded; its pid.
