@@ -64,6 +64,7 @@ int parseCommandLine(const platform::ProgramAbout& about, std::vector<std::strin
                     return 2;
                 }
                 line.values[a] = split[++i];
+                line.lists[a].push_back(split[i]);
             } else if (flagOptions.count(a)) {
                 line.flags.insert(a);
             }

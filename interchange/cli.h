@@ -14,6 +14,8 @@ namespace interchange {
 struct CommandLine {
     std::vector<std::string> operands;
     std::map<std::string, std::string> values;  // "--data" -> "FILE"
+    // Every value of an option that may be given more than once, in order.
+    std::map<std::string, std::vector<std::string>> lists;
     std::set<std::string> flags;                // "--force"
     bool has(const std::string& option) const { return flags.count(option) || values.count(option); }
     std::string value(const std::string& option, const std::string& fallback) const {

@@ -55,6 +55,22 @@ void writeCsv(const DataSet& data, platform::ReplacingFile& f) {
     }
 }
 
+// The value labels of a variable without --missing codes were placed as
+// at the modules' default answer, which takes 0 as missing: so does the
+// file, or its readers would see a level 0 the survey never shows. Returns
+// the line that names the variables whose cases hold 0.
+std::string declareZeroMissing(DataSet& data, const std::map<std::string, std::vector<double>>& missing) {
+    std::string held;
+    for (SourceVariable& v : data.vars) {
+        if (v.valueLabels.empty() || missing.count(v.name) || !v.missing.empty()) continue;
+        v.missing.push_back({0, 0});
+        if (std::find(v.values.begin(), v.values.end(), 0.0) != v.values.end())
+            held += (held.empty() ? "" : ", ") + shownText(v.name);
+    }
+    if (held.empty()) return held;
+    return "0 declared missing, as at the modules' default answer, in " + held + "\n";
+}
+
 }  // namespace
 
 int runExport(const std::vector<std::string>& args, std::string& out, std::string& err) {
@@ -62,13 +78,14 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
         {"--data FILE", "the raw data file to read (default SURVEY.TXT)"},
         {"--labels FILE", "the labels file to read (default LABELS.TXT)"},
         {"--missing NAME=CODE,...", "codes that stand for missing values"},
+        {"--dta-version N", "118 (UTF-8, the default) or 115 (Stata 11/12)"},
         {"--force", "replace an existing output file"},
     };
     CommandLine cl;
     const platform::ProgramAbout* about = platform::programAbout();
     static const platform::ProgramAbout fallback{"px-export", "", "px-export [OPTION]... OUTPUT", "",
-                                                 "--data --labels --missing --force"};
-    int rc = parseCommandLine(about ? *about : fallback, args, {"--data", "--labels", "--missing"}, {"--force"}, help,
+                                                 "--data --labels --missing --dta-version --force"};
+    int rc = parseCommandLine(about ? *about : fallback, args, {"--data", "--labels", "--missing", "--dta-version"}, {"--force"}, help,
                               cl, out, err);
     if (rc >= 0) return rc;
     const std::string me = "px-export: ";
@@ -81,6 +98,14 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
     Format format = formatByExtension(target);
     if (format != Format::Sav && format != Format::Dta && format != Format::Csv) {
         err = me + target + ": the output's name must end in .sav, .dta or .csv\n" + usage;
+        return 2;
+    }
+    const std::string version = cl.value("--dta-version", std::to_string(kDtaUtf8Version));
+    const int dtaVersion = version == std::to_string(kDtaLatin1Version) ? kDtaLatin1Version
+                           : version == std::to_string(kDtaUtf8Version) ? kDtaUtf8Version
+                                                                          : 0;
+    if (dtaVersion == 0) {
+        err = me + "--dta-version: '" + shownText(version) + "' is neither 118 nor 115\n" + usage;
         return 2;
     }
     std::map<std::string, std::vector<double>> missing;
@@ -121,6 +146,7 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
         err = me + why + "; nothing written\n";
         return 1;
     }
+    std::string zeros = format == Format::Csv ? std::string() : declareZeroMissing(data, missing);
     if (shortRecords > 0)
         err += me + dataPath + ": " + std::to_string(shortRecords) +
                " record(s) lack fields; their values are written as missing\n";
@@ -153,7 +179,8 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
             err += me + target + ": " + writeFailure(code) + "; nothing written\n";
             return 1;
         }
-        if (!writeStatFile(data, format, f.fd(), progress, why)) {
+        int lost = 0;
+        if (!writeStatFile(data, format, dtaVersion, f.fd(), progress, why, lost)) {
             f.abandon();
             err += me + target + ": " + why + "; nothing written\n";
             return 1;
@@ -163,9 +190,12 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
             err += me + target + ": " + writeFailure(code) + "; nothing written\n";
             return 1;
         }
+        if (lost > 0)
+            err += me + target + ": " + std::to_string(lost) +
+                   " character(s) of the labels have no form in a Stata 11/12 file and are written as ?\n";
     }
     out = target + ": " + std::to_string(data.cases) + " cases, " + std::to_string(data.vars.size()) +
-          " variables\n";
+          " variables\n" + zeros;
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "interchange/cli.h"
 #include "interchange/csv.h"
@@ -15,6 +16,7 @@
 #include "interchange/survey_pair.h"
 #include "platform/dosname.h"
 #include "platform/textfile.h"
+#include "survey/labels.h"
 
 namespace interchange {
 
@@ -33,8 +35,10 @@ std::vector<std::string> commaList(const std::string& s) {
     return out;
 }
 
+// Padded by the characters a terminal shows, not by bytes.
 std::string padded(std::string s, std::size_t w) {
-    if (s.size() < w) s.resize(w, ' ');
+    std::size_t shown = shownWidth(s);
+    if (shown < w) s.append(w - shown, ' ');
     return s;
 }
 
@@ -57,22 +61,91 @@ bool samePath(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool planImport(const DataSet& data, const std::vector<std::string>& names, std::vector<VariablePlan>& plans,
-                int& pairs, std::string& error) {
+namespace {
+
+// A name given to an option: a source name (in any case) or a survey name.
+std::size_t findVariable(const DataSet& data, const std::vector<std::string>& survey, const std::string& n) {
+    for (std::size_t i = 0; i < data.vars.size(); ++i)
+        if (data.vars[i].name == n) return i;
+    for (std::size_t i = 0; i < data.vars.size(); ++i)
+        if (platform::upperAscii(data.vars[i].name) == platform::upperAscii(n) || survey[i] == n) return i;
+    return data.vars.size();
+}
+
+std::vector<std::string> sourceSurveyNames(const DataSet& data) {
     std::vector<std::string> sourceNames;
     for (const SourceVariable& v : data.vars) sourceNames.push_back(v.name);
-    std::vector<std::string> survey = surveyNames(sourceNames);
+    return surveyNames(sourceNames);
+}
+
+// A name that had to be changed beyond its case says what the column was.
+void nameAsLabel(VariablePlan& p, const SourceVariable& v) {
+    if (!v.label.empty() || platform::upperAscii(v.name) == p.name) return;
+    LabelText t = labelText(v.name, survey::kMaxVariableLabel);
+    p.label = t.cp437;
+    std::string note = "source name kept as the label";
+    if (t.cut) note += ", cut to 25";
+    if (t.lost > 0) note += ", " + std::to_string(t.lost) + " character(s) shown as ?";
+    p.changes.push_back(note);
+}
+
+}  // namespace
+
+bool orderSyntax(const std::string& spec, std::string& error) {
+    std::size_t eq = spec.find('=');
+    if (eq == 0 || eq == std::string::npos || eq + 1 == spec.size()) {
+        error = "--order: '" + shownText(spec) + "' is not NAME=TEXT,TEXT,...";
+        return false;
+    }
+    return true;
+}
+
+bool applyOrders(DataSet& data, const std::vector<std::string>& specs, std::string& error) {
+    const std::vector<std::string> survey = sourceSurveyNames(data);
+    std::set<std::size_t> ordered;
+    for (const std::string& spec : specs) {
+        if (!orderSyntax(spec, error)) return false;
+        const std::string name = spec.substr(0, spec.find('='));
+        std::size_t i = findVariable(data, survey, name);
+        const std::string me = "--order: " + shownText(name);
+        if (i == data.vars.size()) {
+            error = "--order: no variable " + shownText(name);
+            return false;
+        }
+        SourceVariable& v = data.vars[i];
+        if (!v.isString || !ordered.insert(i).second) {
+            error = me + (v.isString ? " is ordered twice" : " is not a text column");
+            return false;
+        }
+        std::set<std::string> stated;
+        for (const std::string& t : commaList(spec.substr(spec.find('=') + 1)))
+            if (!stated.insert(t).second) {
+                error = me + ": \"" + shownShort(t) + "\" is named twice";
+                return false;
+            }
+        // A text left out of the order is most likely a typing error in it.
+        std::set<std::string> missing(v.missingStrings.begin(), v.missingStrings.end());
+        std::vector<bool> used(v.texts.size(), false);
+        for (std::uint32_t t : v.textIndex) used[t] = true;
+        for (std::size_t t = 0; t < v.texts.size(); ++t)
+            if (used[t] && !v.texts[t].empty() && !missing.count(v.texts[t]) && !stated.count(v.texts[t])) {
+                error = me + " holds \"" + shownShort(v.texts[t]) + "\", which the order does not name";
+                return false;
+            }
+        v.order = commaList(spec.substr(spec.find('=') + 1));
+    }
+    return true;
+}
+
+bool planImport(const DataSet& data, const std::vector<std::string>& names, std::vector<VariablePlan>& plans,
+                int& pairs, std::string& error) {
+    std::vector<std::string> survey = sourceSurveyNames(data);
     std::vector<std::size_t> chosen;
     if (names.empty()) {
         for (std::size_t i = 0; i < data.vars.size(); ++i) chosen.push_back(i);
     } else {
-        // A name given to --vars is a source name (in any case) or a survey name.
         for (const std::string& n : names) {
-            std::size_t found = data.vars.size();
-            for (std::size_t i = 0; i < data.vars.size() && found == data.vars.size(); ++i)
-                if (data.vars[i].name == n) found = i;
-            for (std::size_t i = 0; i < data.vars.size() && found == data.vars.size(); ++i)
-                if (platform::upperAscii(data.vars[i].name) == platform::upperAscii(n) || survey[i] == n) found = i;
+            std::size_t found = findVariable(data, survey, n);
             if (found == data.vars.size()) {
                 error = "--vars: no variable " + shownText(n);
                 return false;
@@ -90,7 +163,10 @@ bool planImport(const DataSet& data, const std::vector<std::string>& names, std:
         VariablePlan p = planVariable(data.vars[i], data.kind);
         p.source = i;
         p.name = survey[i];
-        if (p.name != data.vars[i].name) p.changes.insert(p.changes.begin(), "name made " + p.name);
+        if (p.name != data.vars[i].name) {
+            p.changes.insert(p.changes.begin(), "name made " + p.name);
+            nameAsLabel(p, data.vars[i]);
+        }
         plans.push_back(std::move(p));
     }
     measureWidths(data, plans);
@@ -123,7 +199,7 @@ std::string importReport(const std::string& source, const DataSet& data, const s
     // column is as wide as its longest entry, so none runs into the next.
     std::size_t sourceWidth = 11, missingWidth = 8;
     for (const VariablePlan& v : plans) {
-        sourceWidth = std::max(sourceWidth, shownText(data.vars[v.source].name).size() + 1);
+        sourceWidth = std::max(sourceWidth, shownWidth(shownShort(data.vars[v.source].name)) + 1);
         missingWidth = std::max(missingWidth, v.missingCode.size() + 1);
     }
     r += "\n" + padded("PAIR", 5) + padded("FIELD", 6) + padded("NAME", 11) + padded("KIND", 15) +
@@ -134,7 +210,7 @@ std::string importReport(const std::string& source, const DataSet& data, const s
         for (const std::string& c : v.changes) changes += (changes.empty() ? "" : "; ") + c;
         r += padded(out ? "-" : std::to_string(v.pair), 5) + padded(out ? "-" : std::to_string(v.field), 6) +
              padded(v.name, 11) + padded(std::string(kindName(v.kind)), 15) +
-             padded(out ? "-" : v.missingCode, missingWidth) + padded(shownText(data.vars[v.source].name), sourceWidth) + changes;
+             padded(out ? "-" : v.missingCode, missingWidth) + padded(shownShort(data.vars[v.source].name), sourceWidth) + changes;
         while (!r.empty() && r.back() == ' ') r.pop_back();
         r += "\n";
     }
@@ -146,14 +222,15 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
         {"--data FILE", "the raw data file to write (default SURVEY.TXT)"},
         {"--labels FILE", "the labels file to write (default LABELS.TXT)"},
         {"--vars NAME,...", "only these variables, in this order"},
+        {"--order NAME=TEXT,...", "code a text column's categories in this order"},
         {"--report FILE", "the report also into FILE"},
         {"--force", "replace existing output files"},
     };
     CommandLine cl;
     const platform::ProgramAbout* about = platform::programAbout();
     static const platform::ProgramAbout fallback{"px-import", "", "px-import FILE [OPTION]...", "",
-                                                 "--data --labels --vars --report --force"};
-    int rc = parseCommandLine(about ? *about : fallback, args, {"--data", "--labels", "--vars", "--report"},
+                                                 "--data --labels --vars --order --report --force"};
+    int rc = parseCommandLine(about ? *about : fallback, args, {"--data", "--labels", "--vars", "--order", "--report"},
                               {"--force"}, help, cl, out, err);
     if (rc >= 0) return rc;
     const std::string me = "px-import: ";
@@ -163,6 +240,13 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
         return 2;
     }
     const std::string source = cl.operands[0];
+    std::string why;
+    const std::vector<std::string> orders = cl.lists["--order"];
+    for (const std::string& spec : orders)
+        if (!orderSyntax(spec, why)) {
+            err = me + why + "\nTry 'px-import --help' for more information.\n";
+            return 2;
+        }
     struct stat st {};
     if (::stat(source.c_str(), &st) != 0) {
         err = me + source + ": no such file\n";
@@ -172,7 +256,6 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
         err = me + source + ": not a regular file\n";
         return 1;
     }
-    std::string why;
     Format format = sourceFormat(source, head(source), why);
     if (format == Format::Unknown) {
         err = me + source + ": " + why + "; nothing written\n";
@@ -188,6 +271,10 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
     }
     if (data.vars.empty()) {
         err = me + source + ": no variables; nothing written\n";
+        return 1;
+    }
+    if (!applyOrders(data, orders, why)) {
+        err = me + source + ": " + why + "; nothing written\n";
         return 1;
     }
     std::vector<VariablePlan> plans;

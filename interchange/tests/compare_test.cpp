@@ -262,7 +262,7 @@ TEST(AgainstR, ForeignReadsTheSavAndDtaThatPxExportWrites) {
     TempDir d;
     writeRSurvey(d);
     for (const char* out : {"out.sav", "out.dta", "out.csv"}) {
-        auto r = run(d, PX_EXPORT, {"--missing", "AGE=99", out});
+        auto r = run(d, PX_EXPORT, {"--missing", "AGE=99", "--dta-version", "115", out});
         ASSERT_EQ(r.status, 0) << out << ": " << r.err;
     }
     ::setenv("LC_ALL", "C.UTF-8", 1);
@@ -279,14 +279,14 @@ TEST(AgainstR, ForeignReadsTheSavAndDtaThatPxExportWrites) {
                          "stopifnot(labs(lt$SEX) == 'Male 1,Female 2', labs(lt$REGION) == 'North 1,South 2,East 3')\n"
                          "stopifnot(is.null(lt$AGE))\n"
                          "m <- attr(x, 'missings')\n"
-                         "stopifnot(m$AGE$type == 'one', m$AGE$value == 99, m$SEX$type == 'none')\n"
+                         "stopifnot(m$AGE$type == 'one', m$AGE$value == 99, m$SEX$type == 'one', m$SEX$value == 0)\n"
                          "s <- read.spss('out.sav', to.data.frame=TRUE, use.value.labels=FALSE)\n"
                          "stopifnot(identical(is.na(s$AGE), c(FALSE,FALSE,TRUE,FALSE,TRUE)))\n"
                          "y <- read.dta('out.dta', convert.factors=FALSE)\n"
                          "stopifnot(identical(names(y), c('SEX','REGION','AGE')))\n"
                          "stopifnot(all(y$SEX == c(1,2,1,2,1)), all(y$REGION == c(2,1,3,2,1)))\n"
                          "stopifnot(identical(is.na(y$AGE), c(FALSE,FALSE,TRUE,FALSE,TRUE)), all(y$AGE[c(1,2,4)] == c(34,51,20.5)))\n"
-                         "stopifnot(identical(attr(y, 'var.labels'), c('Sex','R\\u00e9gion','Age in years')))\n"
+                         "stopifnot(identical(iconv(attr(y, 'var.labels'), 'CP1252', 'UTF-8'), c('Sex','R\\u00e9gion','Age in years')))\n"
                          "t <- attr(y, 'label.table'); v <- attr(y, 'val.labels')\n"
                          "stopifnot(labs(t[[v[1]]]) == 'Male 1,Female 2', labs(t[[v[2]]]) == 'North 1,South 2,East 3', v[3] == '')\n"
                          "z <- read.csv('out.csv')\n"
@@ -298,7 +298,7 @@ TEST(AgainstR, ForeignReadsTheSavAndDtaThatPxExportWrites) {
     EXPECT_EQ(*result, std::vector<double>{1});
 }
 
-TEST(RoundTrip, AnEntrySurveyComesBackByteForByteThroughASav) {
+TEST(RoundTrip, AnEntrySurveyComesBackThroughASavWithEveryCodeItsOwnEntry) {
     TempDir d;
     // Written by the entry module's own writers.
     survey::LabelsLines labels;
@@ -318,7 +318,12 @@ TEST(RoundTrip, AnEntrySurveyComesBackByteForByteThroughASav) {
     r = run(d, PX_IMPORT, {"rt.sav", "--data", "BACK.TXT", "--labels", "BACKL.TXT"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(d.read("BACK.TXT"), d.read("SURVEY.TXT"));
-    EXPECT_EQ(d.read("BACKL.TXT"), d.read("LABELS.TXT"));
+    // The variables that carry their labels come back byte for byte; ID's
+    // codes 1 to 4, which showed LIKED's entries, get empty ones of their own.
+    std::string labelsBack = d.read("LABELS.TXT");
+    std::size_t afterId = labelsBack.find("\"LIKED\"");
+    labelsBack.insert(afterId, crlf({"\"ID\",\"\"", "\"ID\",\"\"", "\"ID\",\"\"", "\"ID\",\"\""}));
+    EXPECT_EQ(d.read("BACKL.TXT"), labelsBack);
 }
 
 // The variable names of a .sav or .dta file, as ReadStat reads them.
@@ -381,7 +386,8 @@ TEST(Export, ErrorsAndExistingFiles) {
     EXPECT_EQ(run(d, PX_EXPORT, {"old.dta"}).status, 1);
     EXPECT_EQ(d.read("old.dta"), "old");
     EXPECT_EQ(run(d, PX_EXPORT, {"--force", "old.dta"}).status, 0);
-    EXPECT_EQ(d.read("old.dta")[0], 115) << "a Stata 11/12 file starts with its version";
+    EXPECT_EQ(d.read("old.dta").substr(0, 41), "<stata_dta><header><release>118</release>")
+        << "Stata 14's format, which holds UTF-8";
     // A record without all its fields: missing values, and said so.
     d.write("SHORT.TXT", crlf({"1,2", "2,1,51"}));
     auto r = run(d, PX_EXPORT, {"--data", "SHORT.TXT", "short.csv"});

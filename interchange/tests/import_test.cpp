@@ -100,8 +100,10 @@ TEST(Import, OneFixturePerSourceFormat) {
         auto r = run(d, PX_IMPORT, {c.file});
         ASSERT_EQ(r.status, 0) << c.file << ": " << r.err;
         EXPECT_EQ(d.read("SURVEY.TXT"), kFixtureData) << c.file;
+        // Without value labels the codes 1 and 2 still get entries of their
+        // own, or they would show AGE's and TOWN's.
         std::string labels = c.valueLabels ? crlf({"\"Q1\",\"Answer\"", "\"Q1\",\"Yes\"", "\"Q1\",\"No\""})
-                                           : crlf({"\"Q1\",\"Answer\""});
+                                           : crlf({"\"Q1\",\"Answer\"", "\"Q1\",\"\"", "\"Q1\",\"\""});
         labels += crlf({"\"AGE\",\"Age in years\"", "\"TOWN\",\"Town\"", "\"TOWN\",\"Bern\"", "\"TOWN\",\"Zug\""});
         EXPECT_EQ(d.read("LABELS.TXT"), labels) << c.file;
         EXPECT_NE(r.out.find(c.valueLabels ? "coded" : "measurement"), std::string::npos) << r.out;
@@ -138,8 +140,8 @@ TEST(Import, CsvWrittenByHand) {
     auto r = run(d, PX_IMPORT, {"f.csv"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(d.read("SURVEY.TXT"), kFixtureData);
-    EXPECT_EQ(d.read("LABELS.TXT"), crlf({"\"Q1\",\"\"", "\"AGE\",\"\"", "\"TOWN\",\"\"", "\"TOWN\",\"Bern\"",
-                                          "\"TOWN\",\"Zug\""}));
+    EXPECT_EQ(d.read("LABELS.TXT"), crlf({"\"Q1\",\"\"", "\"Q1\",\"\"", "\"Q1\",\"\"", "\"AGE\",\"\"", "\"TOWN\",\"\"",
+                                          "\"TOWN\",\"Bern\"", "\"TOWN\",\"Zug\""}));
     EXPECT_NE(r.out.find("name made Q1"), std::string::npos);
     EXPECT_TRUE(r.err.empty()) << "no progress bar when standard error is not a terminal: " << r.err;
 }

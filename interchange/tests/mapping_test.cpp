@@ -121,7 +121,8 @@ TEST(PlanVariable, StringsRecodedInByteOrderWithTheirLabels) {
         fields += ' ';
     }
     EXPECT_EQ(fields, "3 2 0 3 4 0 ");
-    EXPECT_EQ(p.changes.back(), "codes \"East\"=1 \"North\"=2 \"South\"=3 \"West\"=4");
+    EXPECT_EQ(p.changes, (std::vector<std::string>{"codes \"East\"=1 \"North\"=2 \"South\"=3 \"West\"=4",
+                                                   "missing code 0 stands for \"n/a\""}));
 }
 
 TEST(PlanVariable, RegressionMoreCodesThanTheModulesCountAreSaid) {
