@@ -89,15 +89,7 @@ public:
     // A file: windows of size bytes read from fd.
     Window(int fd, std::size_t size, std::size_t fileSize) : fd_(fd), buffer_(size), size_(fileSize) {}
 
-    void start(bool check) {
-        offset_ = 0;
-        pos_ = end_ = 0;
-        first_ = true;
-        check_ = check;
-        utf8_ = true;
-        carry_.clear();
-        failure_.clear();
-    }
+    void start(bool check);
     // The next byte, or -1 at the end (or on a failure).
     int peek() { return pos_ < end_ || fill() ? static_cast<unsigned char>(data_[pos_]) : -1; }
     void skip() { ++pos_; }
@@ -128,39 +120,53 @@ private:
     const char* data_ = nullptr;
     std::size_t pos_ = 0, end_ = 0;
     std::uint64_t offset_ = 0;  // of the source, after the window
-    bool first_ = true, check_ = false, utf8_ = true, anyText_ = false;
+    bool done_ = false, check_ = false, utf8_ = true, anyText_ = false;
     std::string carry_;  // a UTF-8 sequence cut by the window's end
     std::string failure_;
 };
 
-bool Window::fill() {
-    if (!failure_.empty()) return false;
+// The byte order marks are looked at apart, so that a window of any size
+// sees them whole.
+void Window::start(bool check) {
+    pos_ = end_ = 0;
+    check_ = check;
+    utf8_ = true;
+    carry_.clear();
+    failure_.clear();
+    char head[3];
     std::size_t got = 0;
     if (fd_ < 0) {
-        if (offset_ > 0) return false;
-        data_ = text_.data();
-        got = text_.size();
+        got = std::min<std::size_t>(3, text_.size());
+        std::memcpy(head, text_.data(), got);
+    } else if (!platform::readAllAt(fd_, head, sizeof head, 0, got) && got == 0) {
+        failure_ = "cannot be read";
+    }
+    std::string_view h(head, got);
+    // As Latin-1 these would split into fields of nonsense.
+    if (h.substr(0, 2) == "\xFF\xFE" || h.substr(0, 2) == "\xFE\xFF") failure_ = "UTF-16 text (save it as CSV in UTF-8)";
+    offset_ = h == "\xEF\xBB\xBF" ? 3 : 0;
+    done_ = false;
+}
+
+bool Window::fill() {
+    if (!failure_.empty() || done_) return false;
+    std::size_t got = 0;
+    if (fd_ < 0) {
+        data_ = text_.data() + offset_;
+        got = text_.size() - offset_;
+        done_ = true;
     } else {
         if (!platform::readAllAt(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(offset_), got) && got == 0) {
             failure_ = "cannot be read";
             return false;
         }
         data_ = buffer_.data();
+        done_ = got == 0;
     }
     pos_ = 0;
     end_ = got;
     offset_ += got;
-    std::string_view w(data_, got);
-    if (first_) {
-        first_ = false;
-        // As Latin-1 these would split into fields of nonsense.
-        if (w.substr(0, 2) == "\xFF\xFE" || w.substr(0, 2) == "\xFE\xFF") {
-            failure_ = "UTF-16 text (save it as CSV in UTF-8)";
-            return false;
-        }
-        if (w.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
-    }
-    if (check_) checkWindow(w.substr(pos_), got == 0 || fd_ < 0);
+    if (check_) checkWindow(std::string_view(data_, got), done_);
     if (!failure_.empty()) return false;
     return pos_ < end_;
 }
