@@ -247,6 +247,22 @@ TEST(AgainstPspp, FrequenciesOfTheImportedPairsMatchThoseOfTheOriginal) {
     }
 }
 
+TEST(AgainstFreq, RegressionACodeColumnWithoutLabelsShowsNoOtherVariablesLabels) {
+    // MYORD holds the codes 1 to 3 and no labels; SATISF's texts follow it.
+    // Without entries of its own PX-FREQ1 showed 2 and 3 with SATISF's.
+    TempDir d;
+    d.write("s.csv", "myord,satisf\n1,Happy\n2,Very happy\n3,Unhappy\n2,Very unhappy\n2,Happy\n");
+    auto r = run(d, PX_IMPORT, {"s.csv", "--order", "SATISF=Very unhappy,Unhappy,Happy,Very happy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto out = testing_support::runBatch(d, PX_FREQ1, "survey\nlabels\nnMYORD\n\n\nnnSATISF\n\n\nnx");
+    ASSERT_EQ(out.status, 0) << out.err;
+    std::vector<Frequencies> got = freqTables(out.out);
+    ASSERT_EQ(got.size(), 2u) << out.out;
+    EXPECT_EQ(got[0].valid, (std::vector<Row>{{"", 1}, {"", 3}, {"", 1}}));
+    EXPECT_EQ(got[1].valid,
+              (std::vector<Row>{{"Very unhappy", 1}, {"Unhappy", 1}, {"Happy", 2}, {"Very happy", 1}}));
+}
+
 // A survey pair with a UTF-8 variable label that code page 437 holds.
 void writeRSurvey(const TempDir& d) {
     d.write("LABELS.TXT", crlf({"\"SEX\",\"Sex\"", "\"SEX\",\"Male\"", "\"SEX\",\"Female\"",
@@ -295,6 +311,42 @@ TEST(AgainstR, ForeignReadsTheSavAndDtaThatPxExportWrites) {
                          "cat(1, '\\n')\n";
     auto result = testing_support::runR(script);
     ASSERT_TRUE(result.has_value()) << "R refused what px-export wrote";
+    EXPECT_EQ(*result, std::vector<double>{1});
+}
+
+TEST(AgainstR, RegressionASavThroughASurveyAndBackShowsItsLevelsAndMissingCases) {
+    // PSPP's 97 "Refused" and 99 "Don't know" become the missing code 0; the
+    // .sav px-export writes of that survey must declare 0 missing, or R
+    // warns of an undeclared level 0 and shows it.
+    if (!onPath("pspp")) GTEST_SKIP() << "pspp is not installed";
+    if (!testing_support::rscriptAvailable()) GTEST_SKIP() << "Rscript is not installed";
+    auto foreign = testing_support::runR("cat(requireNamespace('foreign', quietly=TRUE) + 0, '\\n')\n");
+    if (!foreign || foreign->empty() || foreign->front() != 1) GTEST_SKIP() << "R's foreign package is not installed";
+    TempDir d;
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    d.write("make.sps",
+            "DATA LIST LIST /q2 (F8.0).\nBEGIN DATA\n1\n2\n97\n99\n2\n98\n.\n1\nEND DATA.\n"
+            "VALUE LABELS q2 1 'Yes' 2 'No' 97 'Refused' 98 'Not asked' 99 'Don''t know'.\n"
+            "MISSING VALUES q2 (97, 99).\nSAVE OUTFILE='src.sav'.\n");
+    ASSERT_TRUE(runTool({"pspp", "make.sps"}));
+    auto r = run(d, PX_IMPORT, {"src.sav"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("missing code 0 stands for system-missing, 97 \"Refused\", 99 \"Don't know\""),
+              std::string::npos)
+        << r.out;
+    r = run(d, PX_EXPORT, {"back.sav"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string script = "suppressMessages(library(foreign))\n"
+                         "setwd('" + d.path() + "')\n"
+                         "options(warn=2)\n"
+                         "a <- read.spss('src.sav', to.data.frame=TRUE)$q2\n"
+                         "b <- read.spss('back.sav', to.data.frame=TRUE)$Q2\n"
+                         "stopifnot(identical(is.na(a), is.na(b)))\n"
+                         "stopifnot(identical(as.character(a), as.character(b)))\n"
+                         "stopifnot(identical(levels(b), c('Yes','No','Not asked')))\n"
+                         "cat(1, '\\n')\n";
+    auto result = testing_support::runR(script);
+    ASSERT_TRUE(result.has_value()) << "R found the levels or missing cases changed";
     EXPECT_EQ(*result, std::vector<double>{1});
 }
 
