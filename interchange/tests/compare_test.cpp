@@ -378,6 +378,34 @@ TEST(RoundTrip, AnEntrySurveyComesBackThroughASavWithEveryCodeItsOwnEntry) {
     EXPECT_EQ(d.read("BACKL.TXT"), labelsBack);
 }
 
+TEST(RoundTrip, RegressionDtaLabelsComeBackAsWritten) {
+    // "Caf\x82" (code page 437) was written into a Latin-1 .dta as UTF-8 and
+    // came back "Caf??". Stata 14's format holds UTF-8; Stata 11/12's holds
+    // Windows-1252, which lacks the box character and says so.
+    TempDir d;
+    d.write("LABELS.TXT", crlf({"\"LIKED\",\"Caf\x82 r\x82sidence\"", "\"LIKED\",\"Caf\x82\"", "\"LIKED\",\"\x90\"",
+                                "\"BOX\",\"\xC9 box\""}));
+    d.write("SURVEY.TXT", crlf({"1,1", "2,1"}));
+    struct Case {
+        const char* version;
+        std::string bytes;  // as the file holds "r\xC3\xA9sidence"
+        const char* box;    // what comes back of the box label
+    } cases[] = {{"118", "r\xC3\xA9sidence", "\xC9 box"}, {"115", "r\xE9sidence", "? box"}};
+    for (const Case& c : cases) {
+        auto r = run(d, PX_EXPORT, {"--force", "--dta-version", c.version, "out.dta"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(d.read("out.dta").find(c.bytes), std::string::npos) << c.version;
+        EXPECT_EQ(r.err.find("written as ?") != std::string::npos, std::string(c.version) == "115") << r.err;
+        r = run(d, PX_IMPORT, {"--force", "out.dta", "--data", "B.TXT", "--labels", "BL.TXT"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(d.read("BL.TXT"), crlf({"\"LIKED\",\"Caf\x82 r\x82sidence\"", "\"LIKED\",\"Caf\x82\"",
+                                          "\"LIKED\",\"\x90\"", std::string("\"BOX\",\"") + c.box + "\"",
+                                          "\"BOX\",\"\""}))
+            << c.version;
+    }
+    EXPECT_EQ(run(d, PX_EXPORT, {"--force", "--dta-version", "114", "out.dta"}).status, 2);
+}
+
 // The variable names of a .sav or .dta file, as ReadStat reads them.
 std::vector<std::string> namesIn(const std::string& path) {
     std::vector<std::string> names;
