@@ -192,7 +192,7 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
         }
         if (lost > 0)
             err += me + target + ": " + std::to_string(lost) +
-                   " character(s) of the labels have no form in a Stata 11/12 file and are written as ?\n";
+                    " label character(s) written as ?: a Stata 11/12 file has no form for them\n";
     }
     out = target + ": " + std::to_string(data.cases) + " cases, " + std::to_string(data.vars.size()) +
           " variables\n" + zeros;
