@@ -17,6 +17,10 @@ namespace interchange {
 
 bool validUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         std::size_t at = i;
         // A U+FFFD in the text takes three bytes; an invalid byte one.
         if (platform::decodeUtf8(s, i) == 0xFFFD && i == at + 1) return false;
@@ -304,7 +308,9 @@ bool missingField(std::string_view s) { return s.empty() || s == "NA" || s == "#
 
 // decimalComma: a spreadsheet that separates fields by semicolons or tabs
 // writes "3500,50" for 3500.5, so one comma there stands for the point.
-bool numberField(std::string_view s, double& v, bool decimalComma) {
+// Without v only the form is judged; with it the value is read of a field
+// the first pass found a number.
+bool numberField(std::string_view s, double* v, bool decimalComma) {
     char pointed[64];
     if (decimalComma) {
         std::size_t comma = s.find(',');
@@ -315,7 +321,7 @@ bool numberField(std::string_view s, double& v, bool decimalComma) {
             s = std::string_view(pointed, s.size());
         }
     }
-    return finiteDecimal(s, v);
+    return v ? decimalValue(s, *v) : isFiniteDecimal(s);
 }
 
 // The first pass: the names, the shape, which columns are numeric, and
@@ -344,11 +350,10 @@ bool shapeOf(Window& w, char sep, DataSet& out, std::vector<bool>& numeric, std:
                 error = "it holds more than the 10,000,000 cases a survey may hold";
                 return false;
             }
-            double v;
             for (std::size_t k = 0; k < width; ++k)
                 if (numeric[k]) {
                     std::string_view t = trimmed(f[k]);
-                    if (!missingField(t) && !numberField(t, v, sep != ',')) numeric[k] = false;
+                    if (!missingField(t) && !numberField(t, nullptr, sep != ',')) numeric[k] = false;
                 }
             return true;
         },
@@ -401,7 +406,7 @@ bool valuesOf(Window& w, char sep, const std::vector<bool>& numeric, std::size_t
                 if (numeric[k]) {
                     std::string_view t = trimmed(f[k]);
                     double x = kSystemMissing;
-                    if (!missingField(t)) numberField(t, x, sep != ',');
+                    if (!missingField(t)) numberField(t, &x, sep != ',');
                     v.values.push_back(x);
                 } else if (latin1) {
                     converted = latin1ToUtf8(f[k]);

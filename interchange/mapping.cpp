@@ -270,7 +270,7 @@ std::string numberText(double v) {
 
 // ---- planning ----
 
-bool finiteDecimal(std::string_view s, double& v) {
+bool decimalForm(std::string_view s, bool& finite) {
     std::size_t i = 0, n = s.size();
     if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t digits = 0;
@@ -280,20 +280,37 @@ bool finiteDecimal(std::string_view s, double& v) {
         while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
     }
     if (digits == 0) return false;
+    // Only an exponent or some 300 digits can leave the range of a double.
+    finite = digits < 300;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
         std::size_t exponent = i;
         while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
         if (i == exponent) return false;
+        finite = false;
     }
-    if (i != n) return false;
-    if (s.front() == '+') s.remove_prefix(1);
+    return i == n;
+}
+
+bool decimalValue(std::string_view s, double& v) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     double x = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), x);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(x)) return false;
     v = x;
     return true;
+}
+
+bool finiteDecimal(std::string_view s, double& v) {
+    bool finite = false;
+    return decimalForm(s, finite) && decimalValue(s, v);
+}
+
+bool isFiniteDecimal(std::string_view s) {
+    bool finite = false;
+    double v;
+    return decimalForm(s, finite) && (finite || decimalValue(s, v));
 }
 
 namespace {

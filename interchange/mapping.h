@@ -76,6 +76,10 @@ struct VariablePlan {
 // sign, digits with an optional point, an optional exponent): no inf, nan
 // or hexadecimal forms.
 bool finiteDecimal(std::string_view s, double& v);
+// The same test without the value, as fast as the form allows.
+bool isFiniteDecimal(std::string_view s);
+// The value of a text already known to be a finite decimal number.
+bool decimalValue(std::string_view s, double& v);
 
 // Text categories in numeric order where they look like numbers: the
 // numbers first by value, then the other texts with their digit runs
