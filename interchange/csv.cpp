@@ -473,8 +473,9 @@ bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::
     return readCsv(w, out, progress, error);
 }
 
-bool readCsvFile(const std::string& path, DataSet& out, Progress& progress, std::string& error, std::size_t window) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool readCsvFile(const std::string& path, DataSet& out, Progress& progress, std::string& error, int opened,
+                 std::size_t window) {
+    int fd = opened >= 0 ? ::fcntl(opened, F_DUPFD_CLOEXEC, 0) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot be opened";
         return false;

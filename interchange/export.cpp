@@ -14,6 +14,7 @@
 #include "interchange/survey_pair.h"
 #include "platform/dosname.h"
 #include "platform/fdio.h"
+#include "platform/fileset.h"
 #include "platform/replacement.h"
 #include "platform/textfile.h"
 
@@ -55,6 +56,104 @@ void writeCsv(const DataSet& data, platform::ReplacingFile& f) {
     }
 }
 
+}  // namespace
+
+namespace {
+
+struct ExportOptions {
+    std::string target, dataPath, labelsPath;
+    Format format = Format::Unknown;
+    int dtaVersion = kDtaUtf8Version;
+    bool force = false;
+    std::map<std::string, std::vector<double>> missing;
+};
+
+const char* const kExportUsage = "Try 'px-export --help' for more information.\n";
+
+// Each variable's missing codes sorted once, within what the format holds;
+// false with the fault.
+bool checkMissing(ExportOptions& o, std::string& why) {
+    for (auto& [name, codes] : o.missing) {
+        std::sort(codes.begin(), codes.end());
+        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+        // The system file's own limit, said before anything is read.
+        if (o.format == Format::Sav && codes.size() > 3) {
+            why = shownText(name) + " has " + std::to_string(codes.size()) +
+                  " codes; a .sav file holds at most 3 missing values a variable";
+            return false;
+        }
+    }
+    return true;
+}
+
+// -1 to go on, else the exit status with what to print.
+int parseExportLine(const std::vector<std::string>& args, ExportOptions& o, std::string& out, std::string& err) {
+    static const platform::OptionTable options = {
+        {"data", 0, "FILE", "the raw data file to read (default SURVEY.TXT)"},
+        {"labels", 0, "FILE", "the labels file to read (default LABELS.TXT)"},
+        {"missing", 0, "NAME=CODE,...", "codes that stand for missing values"},
+        {"dta-version", 0, "N", "118 (UTF-8, the default) or 115 (Stata 11/12)"},
+        {"force", 0, nullptr, "replace an existing output file"},
+    };
+    platform::CommandLine cl;
+    static const platform::ProgramAbout fallback{"px-export", "", "px-export [OPTION]... OUTPUT", ""};
+    int rc = readOptions(fallback, options, args, cl, out, err);
+    if (rc >= 0) return rc;
+    const std::string me = "px-export: ";
+    if (cl.operands.size() != 1) {
+        err = me + (cl.operands.empty() ? "no output file named" : "one output file at a time") + "\n" + kExportUsage;
+        return 2;
+    }
+    o.target = cl.operands[0];
+    o.format = formatByExtension(o.target);
+    if (o.format != Format::Sav && o.format != Format::Dta && o.format != Format::Csv) {
+        err = me + o.target + ": the output's name must end in .sav, .dta or .csv\n" + kExportUsage;
+        return 2;
+    }
+    std::string why;
+    if (cl.has("missing") && (!parseMissing(cl.value("missing"), o.missing, why) || !checkMissing(o, why))) {
+        err = me + "--missing: " + why + "\n" + kExportUsage;
+        return 2;
+    }
+    const std::string version = cl.value("dta-version", std::to_string(kDtaUtf8Version));
+    o.dtaVersion = version == std::to_string(kDtaLatin1Version) ? kDtaLatin1Version
+                   : version == std::to_string(kDtaUtf8Version) ? kDtaUtf8Version
+                                                                  : 0;
+    if (o.dtaVersion == 0) {
+        err = me + "--dta-version: '" + shownText(version) + "' is neither 118 nor 115\n" + kExportUsage;
+        return 2;
+    }
+    o.dataPath = cl.value("data", "SURVEY.TXT");
+    o.labelsPath = cl.value("labels", "LABELS.TXT");
+    o.force = cl.has("force");
+    return -1;
+}
+
+// What stops the export before anything is read; empty when nothing does.
+std::string exportRefusal(const ExportOptions& o) {
+    struct stat st {};
+    for (const std::string& in : {o.dataPath, o.labelsPath})
+        if (::stat(in.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return in + ": no such file";
+    if (::lstat(o.target.c_str(), &st) == 0 && !o.force) return o.target + ": exists (--force replaces it); nothing written";
+    if (platform::sameFile(o.target, o.dataPath) || platform::sameFile(o.target, o.labelsPath))
+        return o.target + ": is a file being read; nothing written";
+    return {};
+}
+
+// Names every reader of the format takes, each change said in notes.
+void renameForReaders(DataSet& data, std::string& notes) {
+    std::vector<std::string> names;
+    for (const SourceVariable& v : data.vars) names.push_back(v.name);
+    names = exportNames(names);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        SourceVariable& v = data.vars[k];
+        if (names[k] == v.name) continue;
+        notes += "px-export: variable " + std::to_string(k + 1) + " (" +
+                 (v.name.empty() ? std::string("no name") : shownText(v.name)) + ") is written as " + names[k] + "\n";
+        v.name = names[k];
+    }
+}
+
 // The value labels of a variable without --missing codes were placed as
 // at the modules' default answer, which takes 0 as missing: so does the
 // file, or its readers would see a level 0 the survey never shows. Returns
@@ -71,130 +170,74 @@ std::string declareZeroMissing(DataSet& data, const std::map<std::string, std::v
     return "0 declared missing, as at the modules' default answer, in " + held + "\n";
 }
 
+// Writes the file beside its target; false with the fault in why, and
+// what a Stata 11/12 file could not hold in notes.
+bool writeExport(const ExportOptions& o, const DataSet& data, platform::FileSet& set, std::string& why,
+                 std::string& notes) {
+    int code = 0;
+    platform::ReplacingFile* f = set.add(o.target, code);
+    if (!f) {
+        why = writeFailure(code);
+        return false;
+    }
+    if (o.format == Format::Csv) {
+        writeCsv(data, *f);
+        if (f->error() == 0) return true;
+        why = writeFailure(f->error());
+        return false;
+    }
+    Progress progress("writing " + o.target);
+    int lost = 0;
+    if (!writeStatFile(data, o.format, o.dtaVersion, f->replacement().fd(), progress, why, lost)) return false;
+    if (lost > 0)
+        notes += "px-export: " + o.target + ": " + std::to_string(lost) +
+                 " label character(s) written as ?: a Stata 11/12 file has no form for them\n";
+    return true;
+}
+
 }  // namespace
 
 int runExport(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    static const std::vector<OptionHelp> help = {
-        {"--data FILE", "the raw data file to read (default SURVEY.TXT)"},
-        {"--labels FILE", "the labels file to read (default LABELS.TXT)"},
-        {"--missing NAME=CODE,...", "codes that stand for missing values"},
-        {"--dta-version N", "118 (UTF-8, the default) or 115 (Stata 11/12)"},
-        {"--force", "replace an existing output file"},
-    };
-    CommandLine cl;
-    const platform::ProgramAbout* about = platform::programAbout();
-    static const platform::ProgramAbout fallback{"px-export", "", "px-export [OPTION]... OUTPUT", "",
-                                                 "--data --labels --missing --dta-version --force"};
-    int rc = parseCommandLine(about ? *about : fallback, args, {"--data", "--labels", "--missing", "--dta-version"}, {"--force"}, help,
-                              cl, out, err);
-    if (rc >= 0) return rc;
+    ExportOptions o;
+    if (int rc = parseExportLine(args, o, out, err); rc >= 0) return rc;
     const std::string me = "px-export: ";
-    const std::string usage = "Try 'px-export --help' for more information.\n";
-    if (cl.operands.size() != 1) {
-        err = me + (cl.operands.empty() ? "no output file named" : "one output file at a time") + "\n" + usage;
-        return 2;
-    }
-    const std::string target = cl.operands[0];
-    Format format = formatByExtension(target);
-    if (format != Format::Sav && format != Format::Dta && format != Format::Csv) {
-        err = me + target + ": the output's name must end in .sav, .dta or .csv\n" + usage;
-        return 2;
-    }
-    const std::string version = cl.value("--dta-version", std::to_string(kDtaUtf8Version));
-    const int dtaVersion = version == std::to_string(kDtaLatin1Version) ? kDtaLatin1Version
-                           : version == std::to_string(kDtaUtf8Version) ? kDtaUtf8Version
-                                                                          : 0;
-    if (dtaVersion == 0) {
-        err = me + "--dta-version: '" + shownText(version) + "' is neither 118 nor 115\n" + usage;
-        return 2;
-    }
-    std::map<std::string, std::vector<double>> missing;
-    std::string why;
-    if (cl.has("--missing") && !parseMissing(cl.value("--missing", ""), missing, why)) {
-        err = me + "--missing: " + why + "\n" + usage;
-        return 2;
-    }
-    for (auto& [name, codes] : missing) {
-        std::sort(codes.begin(), codes.end());
-        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-        // The system file's own limit, said before anything is read.
-        if (format == Format::Sav && codes.size() > 3) {
-            err = me + "--missing: " + shownText(name) + " has " + std::to_string(codes.size()) +
-                  " codes; a .sav file holds at most 3 missing values a variable\n" + usage;
-            return 2;
-        }
-    }
-    const std::string dataPath = cl.value("--data", "SURVEY.TXT"), labelsPath = cl.value("--labels", "LABELS.TXT");
-    struct stat st {};
-    for (const std::string& in : {dataPath, labelsPath})
-        if (::stat(in.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            err = me + in + ": no such file\n";
-            return 1;
-        }
-    if (::lstat(target.c_str(), &st) == 0 && !cl.has("--force")) {
-        err = me + target + ": exists (--force replaces it); nothing written\n";
-        return 1;
-    }
-    if (platform::sameFile(target, dataPath) || platform::sameFile(target, labelsPath)) {
-        err = me + target + ": is a file being read; nothing written\n";
+    if (std::string refusal = exportRefusal(o); !refusal.empty()) {
+        err = me + refusal + "\n";
         return 1;
     }
     DataSet data;
     std::size_t shortRecords = 0;
-    Progress reading("reading " + dataPath);
-    if (!readSurveyPair(dataPath, labelsPath, missing, data, shortRecords, reading, why)) {
-        err = me + why + "; nothing written\n";
+    std::string why;
+    {
+        // Never one import's data with another's labels.
+        platform::SetReading reading(o.dataPath);
+        Progress progress("reading " + o.dataPath);
+        if (!readSurveyPair(o.dataPath, o.labelsPath, o.missing, data, shortRecords, progress, why)) {
+            err = me + why + "; nothing written\n";
+            return 1;
+        }
+    }
+    std::string zeros = o.format == Format::Csv ? std::string() : declareZeroMissing(data, o.missing);
+    if (shortRecords > 0)
+        err += me + o.dataPath + ": " + std::to_string(shortRecords) +
+               " record(s) lack fields; their values are written as missing\n";
+    if (o.format != Format::Csv) renameForReaders(data, err);
+    platform::FileSet set(o.target);
+    std::size_t failed = 0;
+    std::string notes;
+    bool written = writeExport(o, data, set, why, notes);
+    if (written) {
+        int code = set.commit(failed);
+        if (code != 0) why = writeFailure(code);
+        written = code == 0;
+    }
+    if (!written) {
+        set.abandon();
+        err += me + o.target + ": " + why + "; nothing written\n";
         return 1;
     }
-    std::string zeros = format == Format::Csv ? std::string() : declareZeroMissing(data, missing);
-    if (shortRecords > 0)
-        err += me + dataPath + ": " + std::to_string(shortRecords) +
-               " record(s) lack fields; their values are written as missing\n";
-    Progress progress("writing " + target);
-    if (format == Format::Csv) {
-        platform::ReplacingFile f;
-        if (!f.create(target)) {
-            err += me + target + ": " + writeFailure(f.error()) + "; nothing written\n";
-            return 1;
-        }
-        writeCsv(data, f);
-        if (!f.commit()) {
-            err += me + target + ": " + writeFailure(f.error()) + "; nothing written\n";
-            return 1;
-        }
-    } else {
-        std::vector<std::string> names;
-        for (const SourceVariable& v : data.vars) names.push_back(v.name);
-        names = exportNames(names);
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            SourceVariable& v = data.vars[k];
-            if (names[k] == v.name) continue;
-            err += me + "variable " + std::to_string(k + 1) + " (" +
-                   (v.name.empty() ? std::string("no name") : shownText(v.name)) + ") is written as " + names[k] + "\n";
-            v.name = names[k];
-        }
-        platform::Replacement f;
-        int code = f.begin(target);
-        if (code != 0) {
-            err += me + target + ": " + writeFailure(code) + "; nothing written\n";
-            return 1;
-        }
-        int lost = 0;
-        if (!writeStatFile(data, format, dtaVersion, f.fd(), progress, why, lost)) {
-            f.abandon();
-            err += me + target + ": " + why + "; nothing written\n";
-            return 1;
-        }
-        code = f.commit();
-        if (code != 0) {
-            err += me + target + ": " + writeFailure(code) + "; nothing written\n";
-            return 1;
-        }
-        if (lost > 0)
-            err += me + target + ": " + std::to_string(lost) +
-                    " label character(s) written as ?: a Stata 11/12 file has no form for them\n";
-    }
-    out = target + ": " + std::to_string(data.cases) + " cases, " + std::to_string(data.vars.size()) +
+    err += notes;
+    out = o.target + ": " + std::to_string(data.cases) + " cases, " + std::to_string(data.vars.size()) +
           " variables\n" + zeros;
     return 0;
 }

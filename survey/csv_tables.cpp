@@ -6,6 +6,7 @@
 #include "platform/about.h"
 #include "platform/dosname.h"
 #include "survey/frame.h"
+#include "survey/module_options.h"
 
 namespace survey {
 
@@ -32,40 +33,21 @@ void CsvTables::write(const ModuleFrame& frame, const std::vector<common::CsvRec
     out_.append(records);
 }
 
-int runModule(int argc, char** argv, const std::function<int(platform::Console&, CsvTables*)>& body) {
+int runModule(int argc, char** argv, const platform::OptionTable& own,
+              const std::function<int(platform::Console&, const ModuleRun&)>& body) {
+    platform::CommandLine line;
+    int status = platform::startProgram(argc, argv, moduleOptions(own), line);
+    if (status >= 0) return status;
     const char* name = platform::programAbout() ? platform::programAbout()->name : "px";
-    std::string csvPath;
-    bool wantCsv = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        // --help, --version and unknown options are runProgram's to answer.
-        if (a == "--") break;
-        if (a.rfind("--", 0) == 0 && a != "--csv")
-            return platform::runProgram(argc, argv,
-                                        [](platform::Console&, const std::vector<std::string>&) { return 0; });
-        if (a == "--csv") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s: option '--csv' needs a file name\nTry '%s --help' for more information.\n",
-                             name, name);
-                return 2;
-            }
-            csvPath = argv[++i];
-            wantCsv = true;
-        }
-    }
+    const bool wantCsv = line.has("csv");
+    const std::string csvPath = line.value("csv");
     CsvTables csv;
     if (wantCsv && !csv.open(csvPath)) {
         std::fprintf(stderr, "%s: %s: %s\n", name, csvPath.c_str(), csv.error().c_str());
         return 1;
     }
-    // runProgram takes a plain function: the body and the file reach it here.
-    static const std::function<int(platform::Console&, CsvTables*)>* runBody;
-    static CsvTables* runCsv;
-    runBody = &body;
-    runCsv = wantCsv ? &csv : nullptr;
-    int status = platform::runProgram(argc, argv, [](platform::Console& con, const std::vector<std::string>&) {
-        return (*runBody)(con, runCsv);
-    });
+    status = platform::runOnConsole(
+        [&](platform::Console& con) { return body(con, ModuleRun{wantCsv ? &csv : nullptr, line}); });
     if (wantCsv && (csv.failed() || csv.refused())) {
         std::fprintf(stderr, "%s: %s: %s\n", name, csvPath.c_str(),
                      csv.refused() ? "is a file the module reads; no table was written to it" : csv.error().c_str());

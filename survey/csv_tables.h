@@ -9,6 +9,7 @@
 
 #include "common/csv.h"
 #include "platform/console.h"
+#include "platform/options.h"
 
 namespace survey {
 
@@ -44,12 +45,19 @@ private:
     bool refused_ = false;
 };
 
-// Runs a module's body under platform::runProgram, taking "--csv FILE" from
-// the arguments. The file is opened before the terminal is touched: a
-// missing FILE is a usage error (status 2), a file that cannot be opened
-// status 1, both told on standard error. The body gets nullptr without the
-// option. A table that could not be written is told on standard error when
-// the module ends, with status 1; the screen never shows it.
-int runModule(int argc, char** argv, const std::function<int(platform::Console&, CsvTables*)>& body);
+// What a module's body gets: the --csv file (nullptr without the option)
+// and everything its command line gave.
+struct ModuleRun {
+    CsvTables* csv = nullptr;
+    const platform::CommandLine& line;
+};
+
+// Runs a module's body under platform::runProgram with the shared option
+// rows and its own (see module_options.h). The --csv file is opened before
+// the terminal is touched: a file that cannot be opened is status 1, told
+// on standard error. A table that could not be written is told on standard
+// error when the module ends, with status 1; the screen never shows it.
+int runModule(int argc, char** argv, const platform::OptionTable& own,
+              const std::function<int(platform::Console&, const ModuleRun&)>& body);
 
 }  // namespace survey

@@ -142,7 +142,7 @@ TEST(ReadCsv, AFileReadThroughASmallWindowGivesWhatTheWholeTextGives) {
         ASSERT_TRUE(readCsvText(text, whole, quiet, error)) << error;
         dir.write("w.csv", text);
         for (std::size_t window : {1, 2, 3, 7, 64}) {
-            ASSERT_TRUE(readCsvFile(dir.path() + "/w.csv", windowed, quiet, error, window)) << window << error;
+            ASSERT_TRUE(readCsvFile(dir.path() + "/w.csv", windowed, quiet, error, -1, window)) << window << error;
             ASSERT_EQ(windowed.vars.size(), whole.vars.size());
             EXPECT_EQ(windowed.cases, whole.cases);
             for (std::size_t k = 0; k < whole.vars.size(); ++k) {

@@ -59,7 +59,8 @@ TEST(CsvOption, ScreensUnchangedAndRunsAppendToOneFile) {
         EXPECT_EQ(once.out, plain.out);
     }
     const std::string first = d.read("out.csv");
-    const BatchOutcome again = run(d, "px-freq1", kFreq, {"--csv", "out.csv"});
+    // The "=" form is the same option (it was once refused).
+    const BatchOutcome again = run(d, "px-freq1", kFreq, {"--csv=out.csv"});
     EXPECT_EQ(again.status, 0);
     const std::string both = d.read("out.csv");
     const std::string header = "table,row,row_label,column,column_label,statistic,value\r\n";
@@ -75,7 +76,8 @@ TEST(CsvOption, MissingNameUnopenableFileAndTheSurveyItself) {
     const BatchOutcome bare = run(d, "px-cross", kCross, {"--csv"});
     EXPECT_EQ(bare.status, 2);
     EXPECT_EQ(bare.out, "");
-    EXPECT_EQ(bare.err, "px-cross: option '--csv' needs a file name\nTry 'px-cross --help' for more information.\n");
+    EXPECT_EQ(bare.err, "px-cross: option '--csv' needs a value (FILE)\nUsage: px-cross [OPTION]...\n"
+                        "Try 'px-cross --help' for more information.\n");
     const BatchOutcome nowhere = run(d, "px-cross", kCross, {"--csv", "no/such/dir/out.csv"});
     EXPECT_EQ(nowhere.status, 1);
     EXPECT_EQ(nowhere.out, "");
