@@ -263,6 +263,21 @@ TEST(AgainstFreq, RegressionACodeColumnWithoutLabelsShowsNoOtherVariablesLabels)
               (std::vector<Row>{{"Very unhappy", 1}, {"Unhappy", 1}, {"Happy", 2}, {"Very happy", 1}}));
 }
 
+// Why a test that needs R's foreign package cannot run; empty when it can.
+std::string foreignMissing() {
+    if (!testing_support::rscriptAvailable()) return "Rscript is not installed";
+    auto foreign = testing_support::runR("cat(requireNamespace('foreign', quietly=TRUE) + 0, '\\n')\n");
+    if (!foreign || foreign->empty() || foreign->front() != 1) return "R's foreign package is not installed";
+    return {};
+}
+
+// Runs an R script that ends by printing 1 when every check held.
+void expectRPasses(const std::string& script, const char* what) {
+    auto result = testing_support::runR(script);
+    ASSERT_TRUE(result.has_value()) << what;
+    EXPECT_EQ(*result, std::vector<double>{1});
+}
+
 // A survey pair with a UTF-8 variable label that code page 437 holds.
 void writeRSurvey(const TempDir& d) {
     d.write("LABELS.TXT", crlf({"\"SEX\",\"Sex\"", "\"SEX\",\"Male\"", "\"SEX\",\"Female\"",
@@ -272,9 +287,7 @@ void writeRSurvey(const TempDir& d) {
 }
 
 TEST(AgainstR, ForeignReadsTheSavAndDtaThatPxExportWrites) {
-    if (!testing_support::rscriptAvailable()) GTEST_SKIP() << "Rscript is not installed";
-    auto foreign = testing_support::runR("cat(requireNamespace('foreign', quietly=TRUE) + 0, '\\n')\n");
-    if (!foreign || foreign->empty() || foreign->front() != 1) GTEST_SKIP() << "R's foreign package is not installed";
+    if (std::string why = foreignMissing(); !why.empty()) GTEST_SKIP() << why;
     TempDir d;
     writeRSurvey(d);
     for (const char* out : {"out.sav", "out.dta", "out.csv"}) {
@@ -309,9 +322,7 @@ TEST(AgainstR, ForeignReadsTheSavAndDtaThatPxExportWrites) {
                          "stopifnot(identical(names(z), c('SEX','REGION','AGE')), all(z$REGION == c(2,1,3,2,1)))\n"
                          "stopifnot(identical(is.na(z$AGE), c(FALSE,FALSE,TRUE,FALSE,TRUE)))\n"
                          "cat(1, '\\n')\n";
-    auto result = testing_support::runR(script);
-    ASSERT_TRUE(result.has_value()) << "R refused what px-export wrote";
-    EXPECT_EQ(*result, std::vector<double>{1});
+    expectRPasses(script, "R refused what px-export wrote");
 }
 
 TEST(AgainstR, RegressionASavThroughASurveyAndBackShowsItsLevelsAndMissingCases) {
@@ -319,9 +330,7 @@ TEST(AgainstR, RegressionASavThroughASurveyAndBackShowsItsLevelsAndMissingCases)
     // .sav px-export writes of that survey must declare 0 missing, or R
     // warns of an undeclared level 0 and shows it.
     if (!onPath("pspp")) GTEST_SKIP() << "pspp is not installed";
-    if (!testing_support::rscriptAvailable()) GTEST_SKIP() << "Rscript is not installed";
-    auto foreign = testing_support::runR("cat(requireNamespace('foreign', quietly=TRUE) + 0, '\\n')\n");
-    if (!foreign || foreign->empty() || foreign->front() != 1) GTEST_SKIP() << "R's foreign package is not installed";
+    if (std::string why = foreignMissing(); !why.empty()) GTEST_SKIP() << why;
     TempDir d;
     ::setenv("LC_ALL", "C.UTF-8", 1);
     d.write("make.sps",
@@ -345,9 +354,7 @@ TEST(AgainstR, RegressionASavThroughASurveyAndBackShowsItsLevelsAndMissingCases)
                          "stopifnot(identical(as.character(a), as.character(b)))\n"
                          "stopifnot(identical(levels(b), c('Yes','No','Not asked')))\n"
                          "cat(1, '\\n')\n";
-    auto result = testing_support::runR(script);
-    ASSERT_TRUE(result.has_value()) << "R found the levels or missing cases changed";
-    EXPECT_EQ(*result, std::vector<double>{1});
+    expectRPasses(script, "R found the levels or missing cases changed");
 }
 
 TEST(RoundTrip, AnEntrySurveyComesBackThroughASavWithEveryCodeItsOwnEntry) {
