@@ -89,7 +89,8 @@ void nameAsLabel(VariablePlan& p, const SourceVariable& v) {
     std::string note = "source name kept as the label";
     if (t.cut) note += ", cut to 25";
     if (t.lost > 0) note += ", " + std::to_string(t.lost) + " character(s) shown as ?";
-    p.changes.push_back(note);
+    // Beside the name it comes from.
+    p.changes.insert(p.changes.begin() + 1, note);
 }
 
 }  // namespace

@@ -319,7 +319,9 @@ TEST(Import, RegressionEveryOneByteChangeOfAFixtureIsReadOrRefused) {
                 }
                 std::vector<interchange::VariablePlan> plans;
                 int pairs = 0;
-                if (!interchange::planImport(data, {}, plans, pairs, why)) EXPECT_FALSE(why.empty());
+                if (!interchange::planImport(data, {}, plans, pairs, why)) {
+                    EXPECT_FALSE(why.empty());
+                }
             }
     }
 }
