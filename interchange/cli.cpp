@@ -9,9 +9,10 @@
 #include <cstring>
 #include <new>
 
-#include "platform/console.h"
-#include "platform/doserror.h"
-#include "platform/launcher.h"
+#include "platform/files/doserror.h"
+#include "platform/files/output_file.h"
+#include "platform/process/launcher.h"
+#include "platform/process/program.h"
 
 namespace interchange {
 
@@ -43,9 +44,10 @@ int runGuarded(ProgramRun run, const std::vector<std::string>& args, const std::
 }  // namespace
 
 int runMain(int argc, char** argv, ProgramRun run) {
-    // A closed standard output would become the first file opened.
-    const bool outClosed = ::fcntl(1, F_GETFD) == -1 && errno == EBADF;
+    // A closed standard output would become the first file opened; the
+    // platform put /dev/null there before the program began.
     if (!platform::ensureStandardDescriptors()) return 1;
+    const bool outClosed = platform::wasClosedAtStart(1);
     // A write beyond the file-size limit then fails like a full disk.
     platform::ignoreSignalForThisProgram(SIGXFSZ);
     const platform::ProgramAbout* about = platform::programAbout();
@@ -68,8 +70,10 @@ int runMain(int argc, char** argv, ProgramRun run) {
     return status;
 }
 
-std::string writeFailure(int code) {
+std::string writeFailure(int code, const std::string& path) {
     namespace d = platform::doserr;
+    if (code == d::kAccessDenied && !path.empty())
+        if (std::string rule = platform::refusalText(platform::outputRefusal(path)); !rule.empty()) return rule;
     switch (code) {
         case d::kFileNotFound:
         case d::kPathNotFound: return "its directory does not exist";

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "platform/process/options.h"
 
 namespace interchange {
 
@@ -22,7 +22,9 @@ int readOptions(const platform::ProgramAbout& fallback, const platform::OptionTa
 using ProgramRun = int (*)(const std::vector<std::string>& args, std::string& out, std::string& err);
 int runMain(int argc, char** argv, ProgramRun run);
 
-// What an old error code of a failed write means.
-std::string writeFailure(int code);
+// What an old error code of a failed write of path means; an access denied
+// by a rule of every output (a planted link, a name in another case) says
+// which rule.
+std::string writeFailure(int code, const std::string& path = {});
 
 }  // namespace interchange

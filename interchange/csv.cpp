@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "interchange/mapping.h"
-#include "platform/fdio.h"
-#include "platform/screen.h"
+#include "platform/files/fdio.h"
+#include "platform/terminal/screen.h"
 
 namespace interchange {
 

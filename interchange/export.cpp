@@ -12,11 +12,11 @@
 #include "interchange/mapping.h"
 #include "interchange/readstat_io.h"
 #include "interchange/survey_pair.h"
-#include "platform/dosname.h"
-#include "platform/fdio.h"
-#include "platform/fileset.h"
-#include "platform/replacement.h"
-#include "platform/textfile.h"
+#include "platform/files/dosname.h"
+#include "platform/files/fdio.h"
+#include "platform/files/fileset.h"
+#include "platform/files/replacement.h"
+#include "platform/files/textfile.h"
 
 namespace interchange {
 
@@ -177,13 +177,13 @@ bool writeExport(const ExportOptions& o, const DataSet& data, platform::FileSet&
     int code = 0;
     platform::ReplacingFile* f = set.add(o.target, code);
     if (!f) {
-        why = writeFailure(code);
+        why = writeFailure(code, o.target);
         return false;
     }
     if (o.format == Format::Csv) {
         writeCsv(data, *f);
         if (f->error() == 0) return true;
-        why = writeFailure(f->error());
+        why = writeFailure(f->error(), o.target);
         return false;
     }
     Progress progress("writing " + o.target);
@@ -228,7 +228,7 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
     bool written = writeExport(o, data, set, why, notes);
     if (written) {
         int code = set.commit(failed);
-        if (code != 0) why = writeFailure(code);
+        if (code != 0) why = writeFailure(code, o.target);
         written = code == 0;
     }
     if (!written) {

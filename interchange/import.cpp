@@ -16,11 +16,11 @@
 #include "interchange/formats.h"
 #include "interchange/readstat_io.h"
 #include "interchange/survey_pair.h"
-#include "platform/doserror.h"
-#include "platform/dosname.h"
-#include "platform/fdio.h"
-#include "platform/fileset.h"
-#include "platform/textfile.h"
+#include "platform/files/doserror.h"
+#include "platform/files/dosname.h"
+#include "platform/files/fdio.h"
+#include "platform/files/fileset.h"
+#include "platform/files/textfile.h"
 #include "survey/labels.h"
 
 namespace interchange {
@@ -425,7 +425,7 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
     if (code == 0) code = set.commit(failed);
     if (code != 0) {
         set.abandon();
-        err = me + plan.targets[failed] + ": " + writeFailure(code) + "; nothing written\n";
+        err = me + plan.targets[failed] + ": " + writeFailure(code, plan.targets[failed]) + "; nothing written\n";
         return 1;
     }
     out = plan.report;

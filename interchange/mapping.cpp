@@ -7,8 +7,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "platform/dosname.h"
-#include "platform/screen.h"
+#include "platform/files/dosname.h"
+#include "platform/terminal/screen.h"
 #include "survey/labels.h"
 #include "survey/labelsfile.h"
 

@@ -12,11 +12,11 @@
 #include <unordered_map>
 #include <utility>
 
+#include "interchange/cli.h"
 #include "interchange/csv.h"
 #include "interchange/mapping.h"
-#include "interchange/cli.h"
-#include "platform/doserror.h"
-#include "platform/fdio.h"
+#include "platform/files/doserror.h"
+#include "platform/files/fdio.h"
 
 namespace interchange {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "menu/menu.h"
-#include "platform/dosname.h"
-#include "platform/virtual_console.h"
+#include "platform/files/dosname.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/support/dialogue.h"
 #include "tests/support/fake_launcher.h"
 #include "tests/support/testdir.h"
@@ -287,6 +287,20 @@ TEST(MenuDirectory, DriveAnswers) {
         EXPECT_EQ(con.row(25), "Press ENTER to return to main menu") << c.answer;
         EXPECT_EQ(con.log().bells, 2) << c.answer;
     }
+}
+
+// Regression: F1 at the drive question gave only the generic text. ESC
+// there lists nothing, as the help says, and ENTER goes back to the menu.
+TEST(MenuDirectory, HelpKeyAtTheDriveSaysWhatItTakesAndHowToGoBack) {
+    FakeLauncher fake;
+    VirtualConsole con(platform::typedText("\n6\x1b\n\nx"));
+    std::vector<std::string> help;
+    dialogue::recordHelp(con, help);
+    EXPECT_EQ(menu::runMenu(con, fake, {"off"}, kInstalled), 0);
+    ASSERT_GE(help.size(), 3u);
+    for (const char* says : {"A drive letter A to E", "ESC or any other answer lists nothing"})
+        EXPECT_NE(help[2].find(says), std::string::npos) << help[2];
+    EXPECT_TRUE(fake.calls.empty());
 }
 
 TEST(MenuDirectory, FieldColoursAndFailure) {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fdio.h"
-#include "platform/fileset.h"
-#include "platform/replacement.h"
+#include "platform/files/fdio.h"
+#include "platform/files/fileset.h"
+#include "platform/files/replacement.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -88,7 +88,7 @@ TEST(FileSet, RegressionAKillBetweenTheRenamesIsCompletedByTheNextRun) {
     }
     { platform::SetReading reading("A.TXT"); }
     EXPECT_EQ(d.read("B.TXT"), "new");
-    EXPECT_EQ(entries(d.path()), (std::set<std::string>{"A.TXT", "B.TXT", ".A.TXT.lock"}));
+    EXPECT_EQ(entries(d.path()), (std::set<std::string>{"A.TXT", "B.TXT"}));
 }
 
 // Regression: TERM, INT or HUP the moment the first file was replaced left

@@ -39,6 +39,8 @@ inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        for (int fd : {in, out, err})
+            if (fd > 2) ::close(fd);
         ::unsetenv("DOS_DRIVES");
         ::alarm(60);
         if (inChild) inChild();
@@ -57,6 +59,14 @@ inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const
     r.out = d.read("transcript.out");
     r.err = d.read("stderr.out");
     return r;
+}
+
+// The same with the standard descriptors in closed (0, 1, 2) closed when it starts.
+inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const std::string& answers,
+                             std::vector<std::string> args, const std::vector<int>& closed) {
+    return runBatch(d, program, answers, std::move(args), [&closed] {
+        for (int fd : closed) ::close(fd);
+    });
 }
 
 }  // namespace testing_support
