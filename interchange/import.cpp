@@ -95,6 +95,26 @@ void nameAsLabel(VariablePlan& p, const SourceVariable& v) {
 
 }  // namespace
 
+namespace {
+
+// The texts of an --order value: split at commas, "\\," standing for a
+// comma inside a text and "\\\\" for a backslash.
+std::vector<std::string> orderTexts(std::string_view list) {
+    std::vector<std::string> out(1);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == '\\' && i + 1 < list.size() && (list[i + 1] == ',' || list[i + 1] == '\\'))
+            out.back() += list[++i];
+        else if (list[i] == ',')
+            out.emplace_back();
+        else
+            out.back() += list[i];
+    }
+    std::erase(out, std::string());
+    return out;
+}
+
+}  // namespace
+
 bool orderSyntax(const std::string& spec, std::string& error) {
     std::size_t eq = spec.find('=');
     if (eq == 0 || eq == std::string::npos || eq + 1 == spec.size()) {
@@ -122,7 +142,7 @@ bool applyOrders(DataSet& data, const std::vector<std::string>& specs, std::stri
             return false;
         }
         std::set<std::string> stated;
-        for (const std::string& t : commaList(spec.substr(spec.find('=') + 1)))
+        for (const std::string& t : orderTexts(std::string_view(spec).substr(spec.find('=') + 1)))
             if (!stated.insert(t).second) {
                 error = me + ": \"" + shownShort(t) + "\" is named twice";
                 return false;
@@ -136,7 +156,7 @@ bool applyOrders(DataSet& data, const std::vector<std::string>& specs, std::stri
                 error = me + " holds \"" + shownShort(v.texts[t]) + "\", which the order does not name";
                 return false;
             }
-        v.order = commaList(spec.substr(spec.find('=') + 1));
+        v.order = orderTexts(std::string_view(spec).substr(spec.find('=') + 1));
     }
     return true;
 }

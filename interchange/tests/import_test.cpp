@@ -163,10 +163,10 @@ TEST(Import, RegressionACutHeaderIsKeptAsTheLabel) {
 
 TEST(Import, OrderStatesATextColumnsCodes) {
     TempDir d;
-    d.write("f.csv", "satisf,n\nHappy,1\nVery happy,2\nUnhappy,3\nNA,4\n");
-    auto r = run(d, PX_IMPORT, {"f.csv", "--order=satisf=Unhappy,Happy,Very happy"});
+    d.write("f.csv", "satisf,n\nHappy,1\nVery happy,2\nUnhappy,3\nNA,4\n\"Yes, but\",5\n");
+    auto r = run(d, PX_IMPORT, {"f.csv", "--order=satisf=Unhappy,Happy,Very happy,Yes\\, but"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(d.read("SURVEY.TXT"), crlf({"2,1", "3,2", "1,3", "0,4"}));
+    EXPECT_EQ(d.read("SURVEY.TXT"), crlf({"2,1", "3,2", "1,3", "0,4", "4,5"}));
     struct Bad {
         std::vector<std::string> args;
         int status;
@@ -176,9 +176,9 @@ TEST(Import, OrderStatesATextColumnsCodes) {
         {{"--order", "=a,b"}, 2, "is not NAME=TEXT"},
         {{"--order", "NOSUCH=a"}, 1, "--order: no variable NOSUCH"},
         {{"--order", "N=1,2"}, 1, "--order: N is not a text column"},
-        {{"--order", "SATISF=Happy,Unhappy"}, 1, "SATISF holds \"Very happy\", which the order does not name"},
+        {{"--order", "SATISF=Happy,Unhappy,Yes\\, but"}, 1, "SATISF holds \"Very happy\", which the order does not name"},
         {{"--order", "SATISF=Happy,Happy"}, 1, "\"Happy\" is named twice"},
-        {{"--order", "SATISF=Unhappy,Happy,Very happy", "--order", "satisf=a"}, 1, "satisf is ordered twice"},
+        {{"--order", "SATISF=Unhappy,Happy,Very happy,Yes\\, but", "--order", "satisf=a"}, 1, "satisf is ordered twice"},
     };
     for (const Bad& b : bad) {
         std::vector<std::string> args = {"f.csv", "--data", "X.TXT", "--labels", "XL.TXT"};
