@@ -81,6 +81,9 @@ namespace {
 // A field longer than this is no survey's text; it ends the reading rather
 // than the memory.
 constexpr std::size_t kMaxFieldBytes = std::size_t{64} << 20;
+// Nor does a record of more fields than this, each of which would take a
+// buffer while the record is read.
+constexpr std::size_t kMaxFields = 1'000'000;
 
 // The source seen through a window of bounded size, read from its start
 // as often as a pass needs. The first window of a pass has the byte order
@@ -276,6 +279,10 @@ bool scanCsv(Window& w, char sep, const RecordSink& onRecord, std::string& error
         }
         std::size_t used = 0;
         for (;;) {
+            if (used == kMaxFields) {
+                error = "line " + std::to_string(startLine) + ": more than 1,000,000 fields";
+                return false;
+            }
             if (fields.size() <= used) fields.emplace_back();
             std::string& f = fields[used++];
             f.clear();

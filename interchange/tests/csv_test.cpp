@@ -72,6 +72,9 @@ TEST(ReadCsv, KindsEncodingsAndFaults) {
         // Regression: a binary file or a spreadsheet's UTF-16 text read as Latin-1 fields.
         {std::string("\x7F" "ELF\x02\x01\0\0,\n\0,\0\n", 14), "NUL bytes"},
         {std::string("\xFF\xFEn\0r\0\t\0a\0\r\0\n\0", 14), "UTF-16"},
+        // Regression: bounded by what a record may hold, not by the memory.
+        {"a\n" + std::string(2'000'002, ',') + "\n", "line 2: more than 1,000,000 fields"},
+        {"a\n\"" + std::string((64 << 20) + 1, 'x') + "\"\n", "line 2: a field of more than 64 MiB"},
     };
     for (const Bad& b : bad) {
         error.clear();
