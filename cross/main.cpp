@@ -1,9 +1,9 @@
 #include "cross/cross.h"
 #include "survey/csv_tables.h"
 
-// The module takes no arguments but --csv FILE.
+// The module takes no arguments but --csv FILE and --svg FILE.
 int main(int argc, char** argv) {
-    return survey::runModule(argc, argv, [](platform::Console& con, survey::CsvTables* csv) {
-        return cross::runCross(con, csv);
+    return survey::runModule(argc, argv, [](platform::Console& con, const survey::ModuleOutputs& out) {
+        return cross::runCross(con, out);
     });
 }

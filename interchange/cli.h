@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/about.h"
+#include "platform/doserror.h"
 
 namespace interchange {
 
@@ -39,7 +40,6 @@ int parseCommandLine(const platform::ProgramAbout& about, std::vector<std::strin
 using ProgramRun = int (*)(const std::vector<std::string>& args, std::string& out, std::string& err);
 int runMain(int argc, char** argv, ProgramRun run);
 
-// What an old error code of a failed write means.
-std::string writeFailure(int code);
+using platform::writeFailure;
 
 }  // namespace interchange

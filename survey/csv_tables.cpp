@@ -32,25 +32,36 @@ void CsvTables::write(const ModuleFrame& frame, const std::vector<common::CsvRec
     out_.append(records);
 }
 
-int runModule(int argc, char** argv, const std::function<int(platform::Console&, CsvTables*)>& body) {
+namespace {
+
+// The file name after an option that takes one, or a usage error.
+bool optionFile(int argc, char** argv, int& i, const char* name, std::string& file) {
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s: option '%s' needs a file name\nTry '%s --help' for more information.\n", name,
+                     argv[i], name);
+        return false;
+    }
+    file = argv[++i];
+    return true;
+}
+
+}  // namespace
+
+int runModule(int argc, char** argv, const ModuleBody& body) {
     const char* name = platform::programAbout() ? platform::programAbout()->name : "px";
-    std::string csvPath;
-    bool wantCsv = false;
+    std::string csvPath, svgPath;
+    bool wantCsv = false, wantSvg = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         // --help, --version and unknown options are runProgram's to answer.
         if (a == "--") break;
-        if (a.rfind("--", 0) == 0 && a != "--csv")
+        if (a.rfind("--", 0) == 0 && a != "--csv" && a != "--svg")
             return platform::runProgram(argc, argv,
                                         [](platform::Console&, const std::vector<std::string>&) { return 0; });
-        if (a == "--csv") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s: option '--csv' needs a file name\nTry '%s --help' for more information.\n",
-                             name, name);
-                return 2;
-            }
-            csvPath = argv[++i];
-            wantCsv = true;
+        if (a == "--csv" || a == "--svg") {
+            const bool csvOption = a == "--csv";
+            if (!optionFile(argc, argv, i, name, csvOption ? csvPath : svgPath)) return 2;
+            (csvOption ? wantCsv : wantSvg) = true;
         }
     }
     CsvTables csv;
@@ -58,17 +69,27 @@ int runModule(int argc, char** argv, const std::function<int(platform::Console&,
         std::fprintf(stderr, "%s: %s: %s\n", name, csvPath.c_str(), csv.error().c_str());
         return 1;
     }
-    // runProgram takes a plain function: the body and the file reach it here.
-    static const std::function<int(platform::Console&, CsvTables*)>* runBody;
-    static CsvTables* runCsv;
+    SvgCharts svg(svgPath);
+    std::string why;
+    if (wantSvg && !svg.check(why)) {
+        std::fprintf(stderr, "%s: %s: %s\n", name, svgPath.c_str(), why.c_str());
+        return 1;
+    }
+    // runProgram takes a plain function: the body and the files reach it here.
+    static const ModuleBody* runBody;
+    static ModuleOutputs runOutputs;
     runBody = &body;
-    runCsv = wantCsv ? &csv : nullptr;
+    runOutputs = {wantCsv ? &csv : nullptr, wantSvg ? &svg : nullptr};
     int status = platform::runProgram(argc, argv, [](platform::Console& con, const std::vector<std::string>&) {
-        return (*runBody)(con, runCsv);
+        return (*runBody)(con, runOutputs);
     });
     if (wantCsv && (csv.failed() || csv.refused())) {
         std::fprintf(stderr, "%s: %s: %s\n", name, csvPath.c_str(),
                      csv.refused() ? "is a file the module reads; no table was written to it" : csv.error().c_str());
+        if (status == 0) status = 1;
+    }
+    for (const std::string& failure : svg.failures()) {
+        std::fprintf(stderr, "%s: %s\n", name, failure.c_str());
         if (status == 0) status = 1;
     }
     return status;

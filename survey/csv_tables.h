@@ -1,5 +1,6 @@
 // The analysis modules' --csv FILE: every table a run shows is appended to
-// FILE as CSV records of one shape, for R, a spreadsheet or a notebook.
+// FILE as CSV records of one shape, for R, a spreadsheet or a notebook; and
+// how a module's run takes it and --svg FILE from its arguments.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 
 #include "common/csv.h"
 #include "platform/console.h"
+#include "survey/svg_charts.h"
 
 namespace survey {
 
@@ -44,12 +46,20 @@ private:
     bool refused_ = false;
 };
 
-// Runs a module's body under platform::runProgram, taking "--csv FILE" from
-// the arguments. The file is opened before the terminal is touched: a
-// missing FILE is a usage error (status 2), a file that cannot be opened
-// status 1, both told on standard error. The body gets nullptr without the
-// option. A table that could not be written is told on standard error when
-// the module ends, with status 1; the screen never shows it.
-int runModule(int argc, char** argv, const std::function<int(platform::Console&, CsvTables*)>& body);
+// Where a run's tables and charts go besides the screen; nullptr for an
+// option not given.
+struct ModuleOutputs {
+    CsvTables* csv = nullptr;
+    SvgCharts* svg = nullptr;
+};
+using ModuleBody = std::function<int(platform::Console&, const ModuleOutputs&)>;
+
+// Runs a module's body under platform::runProgram, taking "--csv FILE" and
+// "--svg FILE" from the arguments. The files are checked before the
+// terminal is touched: a missing FILE is a usage error (status 2), a file
+// that cannot be opened or created status 1, both told on standard error.
+// A table or chart that could not be written is told on standard error
+// when the module ends, with status 1; the screen never shows it.
+int runModule(int argc, char** argv, const ModuleBody& body);
 
 }  // namespace survey
