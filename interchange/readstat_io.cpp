@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "interchange/mapping.h"
+#include "interchange/cli.h"
+#include "platform/doserror.h"
 #include "platform/fdio.h"
 
 namespace interchange {
@@ -317,12 +319,21 @@ namespace {
 
 struct Writing {
     int fd = -1;
+    int failure = 0;  // the errno of the first failed write
     std::string error;
 };
 
+// The writer keeps what this returns as an unsigned size and takes only a
+// short count for a failure (-1 would read as more than was asked): a
+// failure returns 0, and is also kept here, since the writer does not look
+// at every count.
 ssize_t writeBytes(const void* data, size_t len, void* ctx) {
     auto* w = static_cast<Writing*>(ctx);
-    if (!platform::writeAll(w->fd, static_cast<const char*>(data), len)) return -1;
+    if (w->failure != 0) return 0;
+    if (!platform::writeAll(w->fd, static_cast<const char*>(data), len)) {
+        w->failure = errno != 0 ? errno : EIO;
+        return 0;
+    }
     return static_cast<ssize_t>(len);
 }
 
@@ -393,6 +404,10 @@ bool writeStatFile(const DataSet& data, Format format, int fd, Progress& progres
     if (rc == READSTAT_OK) rc = readstat_end_writing(writer);
     readstat_writer_free(writer);
     progress.done();
+    if (w.failure != 0) {
+        error = writeFailure(platform::dosErrorFromErrno(w.failure, true));
+        return false;
+    }
     if (rc != READSTAT_OK) {
         error = failure(rc, w);
         return false;
