@@ -259,8 +259,9 @@ std::pair<double, double> barPlace(const BarChart& c, const BarLayout& l, double
 void aboveBar(SvgWriter& w, const BarLayout& l, const Bar& b, double cx, double y) {
     if (b.above.empty()) return;
     if (l.above.upright) {
+        // Read upward, so the line nearest the bar comes first.
         std::string joined;
-        for (const std::string& s : b.above) joined += (joined.empty() ? "" : " ") + s;
+        for (auto it = b.above.rbegin(); it != b.above.rend(); ++it) joined += (joined.empty() ? "" : " ") + *it;
         rotatedText(w, cx + l.above.font * 0.35, y - 3, l.above.font, -90, "start", joined);
         return;
     }

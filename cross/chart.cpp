@@ -8,10 +8,6 @@ namespace {
 // Colours of the palette that stay apart side by side, one per column code.
 constexpr int kSeries[kMaxCodes] = {1, 4, 2, 6, 5, 3, 8, 9, 12};
 
-std::string codeAndLabel(const std::string& code, const std::string& label) {
-    return label.empty() ? "(" + code + ")" : label + " (" + code + ")";
-}
-
 }  // namespace
 
 std::string groupedBarsSvg(const Crosstab& t, const TableHeading& h, const survey::ChartSource& source) {
@@ -39,8 +35,9 @@ std::string groupedBarsSvg(const Crosstab& t, const TableHeading& h, const surve
             b.colour = kSeries[k - cols.min];
             const std::string count = std::to_string(t.count(r, k));
             b.above = {count};
-            b.tooltip = codeAndLabel(cat.code, cat.label) + ", " + codeAndLabel(std::to_string(k), colLabel(k)) +
-                        ": " + count + " cases, " + common::fixedRatio(t.rowPercent(r, k), 0, 1) + "% of the row";
+            b.tooltip = survey::codeAndLabel(cat.code, cat.label) + ", " +
+                        survey::codeAndLabel(std::to_string(k), colLabel(k)) + ": " + survey::casesText(t.count(r, k)) +
+                        ", " + common::fixedRatio(t.rowPercent(r, k), 0, 1) + "% of the row";
             cat.bars.push_back(std::move(b));
         }
         c.categories.push_back(std::move(cat));

@@ -23,8 +23,8 @@ std::string barChartSvg(const FreqTable& t, std::string_view name, int missingCo
         const std::string count = std::to_string(t.countOf(v));
         const std::string percent = common::fixedRatio(t.percent(v), 0, 1) + "%";
         b.above = {percent, count};
-        b.tooltip = (cat.label.empty() ? "" : cat.label + " ") + "(" + cat.code + "): " + count + " cases, " + percent +
-                    " of all cases, " + common::fixedRatio(t.validPercent(v), 0, 1) + "% of valid cases";
+        b.tooltip = survey::codeAndLabel(cat.code, cat.label) + ": " + survey::casesText(t.countOf(v)) + ", " +
+                    percent + " of all cases, " + common::fixedRatio(t.validPercent(v), 0, 1) + "% of valid cases";
         if (v == missingCode) b.tooltip += "; the missing-value code";
         cat.bars.push_back(std::move(b));
         c.categories.push_back(std::move(cat));

@@ -61,7 +61,7 @@ std::string histogramSvg(const HistogramFigures& f, const Histogram& h, const su
         const std::string percent = common::fixedRatio(common::percentOf(count, f.valid), 0, 1) + "%";
         b.above = {percent, std::to_string(count)};
         b.tooltip = "Class " + (h.wide() ? bound(h.lower(row)) + " to " + bound(h.upper(row)) : bound(h.lower(row))) +
-                    ": " + std::to_string(count) + " cases, " + percent;
+                    ": " + survey::casesText(count) + ", " + percent;
         cat.bars.push_back(std::move(b));
         c.categories.push_back(std::move(cat));
     }
@@ -83,7 +83,7 @@ std::string scattergramSvg(const ScatterAxis& across, const PlotVariable& across
     for (const auto& [p, cases] : distinctPairs(across, up)) {
         std::string tip = upVar.name + " " + common::csvNumber(p.second) + ", " + acrossVar.name + " " +
                           common::csvNumber(p.first);
-        if (cases > 1) tip += ": " + std::to_string(cases) + " cases";
+        if (cases > 1) tip += ": " + survey::casesText(cases);
         c.points.push_back({p.first, p.second, std::move(tip)});
     }
     if (line && line->defined && up.min < up.max)

@@ -19,6 +19,13 @@ std::string chartHeading(std::string_view label, std::string_view name) {
     return l + " (" + std::string(name) + ")";
 }
 
+std::string codeAndLabel(std::string_view code, std::string_view label) {
+    const std::string l = chartLabel(label);
+    return (l.empty() ? "" : l + " ") + "(" + std::string(code) + ")";
+}
+
+std::string casesText(long long n) { return std::to_string(n) + (n == 1 ? " case" : " cases"); }
+
 common::ChartTitle chartTitle(std::string document, std::string heading, const ChartSource& source,
                               std::vector<std::string> notes) {
     return {std::move(document), std::move(heading), source.file, source.weight, std::move(notes)};

@@ -26,6 +26,11 @@ std::string chartLabel(std::string_view label);
 // the label is blank. Code page 437 in and out.
 std::string chartHeading(std::string_view label, std::string_view name);
 
+// A code in a tooltip: "label (code)", or "(code)" without a label.
+std::string codeAndLabel(std::string_view code, std::string_view label);
+// "1 case", "2 cases".
+std::string casesText(long long n);
+
 common::ChartTitle chartTitle(std::string document, std::string heading, const ChartSource& source,
                               std::vector<std::string> notes);
 
