@@ -78,8 +78,9 @@ double widestTick(const Ticks& t) {
     return widest;
 }
 
-// The left margin that holds the tick labels and the axis title.
-double leftMargin(const Ticks& t) { return std::max(64.0, 32 + widestTick(t)); }
+// The left margin that holds the tick labels and the axis title; labels of
+// absurd length may reach past the page rather than squeeze the plot away.
+double leftMargin(const Ticks& t) { return std::clamp(32 + widestTick(t), 64.0, 200.0); }
 
 // Ticks up the left side with a grid line across the plot at each.
 void verticalAxis(SvgWriter& w, const Ticks& t, const Area& a, std::string_view name) {
@@ -120,6 +121,18 @@ std::string_view paletteColour(int c) {
     return kPalette[static_cast<std::size_t>(((c % 16) + 16) % 16)];
 }
 
+namespace {
+
+// Three ticks from lo to hi, for ranges too wide or too narrow for round
+// steps to be represented.
+Ticks spanTicks(double lo, double hi) {
+    const double step = hi / 2 - lo / 2;
+    if (!(step > 0) || !std::isfinite(step)) return {std::floor(lo), 1, 2, 0};
+    return {lo / step, step, 3, 0};
+}
+
+}  // namespace
+
 Ticks roundTicks(double lo, double hi, int most, bool whole) {
     if (!std::isfinite(lo) || !std::isfinite(hi)) lo = 0, hi = 1;
     if (lo > hi) std::swap(lo, hi);
@@ -132,7 +145,7 @@ Ticks roundTicks(double lo, double hi, int most, bool whole) {
     // Divided first, so that the span of two huge values cannot overflow.
     double raw = hi / most - lo / most;
     if (whole) raw = std::max(raw, 1.0);
-    if (!(raw > 0) || !std::isfinite(raw)) return {std::floor(lo), 1, 2, 0};
+    if (!(raw > 0) || !std::isfinite(raw)) return spanTicks(lo, hi);
     const double mag = std::pow(10.0, std::floor(std::log10(raw)));
     Ticks t;
     for (double m : {1.0, 2.0, 5.0, 10.0, 20.0}) {
@@ -143,7 +156,7 @@ Ticks roundTicks(double lo, double hi, int most, bool whole) {
         t.count = static_cast<int>(std::max(1.0, lastIndex - t.firstIndex)) + 1;
         if (t.count - 1 <= most) break;
     }
-    if (!std::isfinite(t.last()) || !std::isfinite(t.first())) return {std::floor(lo), 1, 2, 0};
+    if (!std::isfinite(t.last()) || !std::isfinite(t.first()) || !(t.step > 0)) return spanTicks(lo, hi);
     t.decimals = static_cast<int>(std::clamp(-std::floor(std::log10(t.step) + 1e-9), 0.0, 20.0));
     return t;
 }
