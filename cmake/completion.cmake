@@ -1,7 +1,8 @@
-# Writes OUT, the bash completion of the programs in PROGRAMS (their names
-# and the "--" options each answers), from TEMPLATE. A program's commands
-# are the words its --help (run from BIN) lists before "Options:" on lines
-# indented by two blanks, as px-dos lists its command table.
+# Writes OUT, the bash completion of the programs in PROGRAMS (their names),
+# from TEMPLATE, with what each program's --help (run from BIN) lists: its
+# commands, the words on lines indented by two blanks before "Options:" (as
+# px-dos lists its command table), and its options, the "-x" and "--name"
+# that start the lines after it (as every option table is listed).
 include(${PROGRAMS})
 set(cases "")
 foreach(name IN LISTS PX_NAMES)
@@ -10,18 +11,33 @@ foreach(name IN LISTS PX_NAMES)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${name} --help: ${rc}")
   endif()
-  string(FIND "${help}" "\nOptions:" end)
-  if(end GREATER -1)
-    string(SUBSTRING "${help}" 0 ${end} help)
+  # A list of lines; the help's own semicolons and brackets are no separators.
+  string(REGEX REPLACE "[][;\\\\]" " " help "${help}")
+  string(FIND "${help}" "\nOptions:\n" end)
+  if(end LESS 0)
+    message(FATAL_ERROR "${name} --help lists no options")
   endif()
-  string(REGEX MATCHALL "\n  [a-z][a-z0-9-]*" found "${help}")
+  string(SUBSTRING "${help}" 0 ${end} before)
+  math(EXPR from "${end} + 10")
+  string(SUBSTRING "${help}" ${from} -1 after)
+  string(REGEX MATCHALL "\n  [a-z][a-z0-9-]*" found "${before}")
   set(commands "")
   foreach(f IN LISTS found)
     string(STRIP "${f}" f)
     list(APPEND commands ${f})
   endforeach()
   list(JOIN commands " " commands)
-  string(APPEND cases "    ${name}) commands='${commands}' options='${PX_OPTIONS_${name}}' ;;\n")
+  string(REPLACE "\n" ";" lines "${after}")
+  set(options "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^  (-[A-Za-z0-9]), (--[a-z][a-z0-9-]*)")
+      list(APPEND options ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    elseif(line MATCHES "^      (--[a-z][a-z0-9-]*)")
+      list(APPEND options ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(JOIN options " " options)
+  string(APPEND cases "    ${name}) commands='${commands}' options='${options}' ;;\n")
 endforeach()
 list(JOIN PX_NAMES " " PX_COMPLETION_NAMES)
 set(PX_COMPLETION_CASES "${cases}")

@@ -29,10 +29,10 @@ endfunction()
 
 # The install rules of the program NAME: the executable into bin/ (on
 # `cmake --install --strip` and in the package also without the .comment
-# and .note sections, as Debian's dh_strip does), its manual page, and what
-# what its bash completion offers: the "--" options it answers, and the
-# commands its --help lists (see completion.cmake).
-function(px_install_program name options)
+# and .note sections, as Debian's dh_strip does), its manual page, and its
+# bash completion, made from the options and commands its --help lists
+# (see completion.cmake).
+function(px_install_program name)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)
   execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
@@ -47,9 +47,7 @@ endif()")
     message(WARNING "${name} has no manual page (docs/man/${name}.1)")
   endif()
 
-  string(REPLACE ";" " " options "--help;--version;${options}")
-  string(STRIP "${options}" options)
-  set_property(GLOBAL APPEND PROPERTY PX_COMPLETIONS "${name}|${options}")
+  set_property(GLOBAL APPEND PROPERTY PX_COMPLETIONS "${name}")
 endfunction()
 
 # After every folder has added its programs: the completion script, the
@@ -58,11 +56,8 @@ function(px_install_finish)
   get_property(entries GLOBAL PROPERTY PX_COMPLETIONS)
   set(names "")
   set(data "")
-  foreach(entry IN LISTS entries)
-    string(REPLACE "|" ";" fields "${entry}")
-    list(GET fields 0 name)
-    list(GET fields 1 options)
-    string(APPEND data "list(APPEND PX_NAMES ${name})\nset(PX_OPTIONS_${name} \"${options}\")\n")
+  foreach(name IN LISTS entries)
+    string(APPEND data "list(APPEND PX_NAMES ${name})\n")
     list(APPEND names ${name})
   endforeach()
   set(dir ${CMAKE_BINARY_DIR}/bash-completion)
@@ -72,8 +67,9 @@ function(px_install_finish)
   if(NOT px-menu IN_LIST names)
     list(GET names 0 first)
   endif()
-  # The script is written once the programs are built: the commands a
-  # program takes come from its own --help, so they follow its table.
+  # The script is written once the programs are built: the options and
+  # commands a program takes come from its own --help, so they follow its
+  # tables.
   file(WRITE ${CMAKE_BINARY_DIR}/completion_programs.cmake "${data}")
   add_custom_command(OUTPUT ${dir}/${first}
                      COMMAND ${CMAKE_COMMAND} -DPROGRAMS=${CMAKE_BINARY_DIR}/completion_programs.cmake

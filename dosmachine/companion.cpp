@@ -249,6 +249,25 @@ int usage(Console& con, int status) {
 
 }  // namespace
 
+const platform::OptionTable& companionOptions() {
+    static const platform::OptionTable rows = {
+        {"no-ems", 0, nullptr, "with new: a machine without expanded memory"},
+        {"ems-pages", 0, "N", "with new: N pages of expanded memory (default 256)"},
+    };
+    return rows;
+}
+
+std::vector<std::string> commandWords(const platform::CommandLine& line) {
+    std::vector<std::string> words;
+    if (!line.operands.empty()) words.push_back(line.operands[0]);
+    for (const auto& [name, value] : line.options) {
+        words.push_back("--" + name);
+        if (name == "ems-pages") words.push_back(value);
+    }
+    if (!line.operands.empty()) words.insert(words.end(), line.operands.begin() + 1, line.operands.end());
+    return words;
+}
+
 std::string commandList() {
     std::string out;
     for (const Command& c : kCommands) {

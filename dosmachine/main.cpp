@@ -1,5 +1,10 @@
 #include "dosmachine/companion.h"
 
 int main(int argc, char** argv) {
-    return platform::runProgram(argc, argv, dosmachine::runCompanion, "Commands:\n" + dosmachine::commandList());
+    return platform::runProgram(
+        argc, argv, dosmachine::companionOptions(),
+        [](platform::Console& con, const platform::CommandLine& line) {
+            return dosmachine::runCompanion(con, dosmachine::commandWords(line));
+        },
+        "Commands:\n" + dosmachine::commandList());
 }

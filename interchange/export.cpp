@@ -87,18 +87,15 @@ bool checkMissing(ExportOptions& o, std::string& why) {
 
 // -1 to go on, else the exit status with what to print.
 int parseExportLine(const std::vector<std::string>& args, ExportOptions& o, std::string& out, std::string& err) {
-    static const std::vector<OptionHelp> help = {
-        {"--data FILE", "the raw data file to read (default SURVEY.TXT)"},
-        {"--labels FILE", "the labels file to read (default LABELS.TXT)"},
-        {"--missing NAME=CODE,...", "codes that stand for missing values"},
-        {"--force", "replace an existing output file"},
+    static const platform::OptionTable options = {
+        {"data", 0, "FILE", "the raw data file to read (default SURVEY.TXT)"},
+        {"labels", 0, "FILE", "the labels file to read (default LABELS.TXT)"},
+        {"missing", 0, "NAME=CODE,...", "codes that stand for missing values"},
+        {"force", 0, nullptr, "replace an existing output file"},
     };
-    CommandLine cl;
-    const platform::ProgramAbout* about = platform::programAbout();
-    static const platform::ProgramAbout fallback{"px-export", "", "px-export [OPTION]... OUTPUT", "",
-                                                 "--data --labels --missing --force"};
-    int rc = parseCommandLine(about ? *about : fallback, args, {"--data", "--labels", "--missing"}, {"--force"}, help,
-                              cl, out, err);
+    platform::CommandLine cl;
+    static const platform::ProgramAbout fallback{"px-export", "", "px-export [OPTION]... OUTPUT", ""};
+    int rc = readOptions(fallback, options, args, cl, out, err);
     if (rc >= 0) return rc;
     const std::string me = "px-export: ";
     if (cl.operands.size() != 1) {
@@ -112,13 +109,13 @@ int parseExportLine(const std::vector<std::string>& args, ExportOptions& o, std:
         return 2;
     }
     std::string why;
-    if (cl.has("--missing") && (!parseMissing(cl.value("--missing", ""), o.missing, why) || !checkMissing(o, why))) {
+    if (cl.has("missing") && (!parseMissing(cl.value("missing"), o.missing, why) || !checkMissing(o, why))) {
         err = me + "--missing: " + why + "\n" + kExportUsage;
         return 2;
     }
-    o.dataPath = cl.value("--data", "SURVEY.TXT");
-    o.labelsPath = cl.value("--labels", "LABELS.TXT");
-    o.force = cl.has("--force");
+    o.dataPath = cl.value("data", "SURVEY.TXT");
+    o.labelsPath = cl.value("labels", "LABELS.TXT");
+    o.force = cl.has("force");
     return -1;
 }
 
@@ -152,13 +149,13 @@ bool writeExport(const ExportOptions& o, const DataSet& data, platform::FileSet&
     int code = 0;
     platform::ReplacingFile* f = set.add(o.target, code);
     if (!f) {
-        why = writeFailure(code);
+        why = writeFailure(code, o.target);
         return false;
     }
     if (o.format == Format::Csv) {
         writeCsv(data, *f);
         if (f->error() == 0) return true;
-        why = writeFailure(f->error());
+        why = writeFailure(f->error(), o.target);
         return false;
     }
     Progress progress("writing " + o.target);
@@ -196,7 +193,7 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
     bool written = writeExport(o, data, set, why);
     if (written) {
         int code = set.commit(failed);
-        if (code != 0) why = writeFailure(code);
+        if (code != 0) why = writeFailure(code, o.target);
         written = code == 0;
     }
     if (!written) {

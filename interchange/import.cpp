@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -13,7 +15,9 @@
 #include "interchange/formats.h"
 #include "interchange/readstat_io.h"
 #include "interchange/survey_pair.h"
+#include "platform/doserror.h"
 #include "platform/dosname.h"
+#include "platform/fdio.h"
 #include "platform/fileset.h"
 #include "platform/textfile.h"
 
@@ -39,13 +43,11 @@ std::string padded(std::string s, std::size_t w) {
     return s;
 }
 
-std::string head(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
+std::string head(int fd) {
     char buf[64];
-    ssize_t got = ::read(fd, buf, sizeof buf);
-    ::close(fd);
-    return got > 0 ? std::string(buf, static_cast<std::size_t>(got)) : std::string();
+    std::size_t got = 0;
+    platform::readAllAt(fd, buf, sizeof buf, 0, got);
+    return std::string(buf, got);
 }
 
 // Whether two names, existing or not, are one file.
@@ -152,19 +154,16 @@ struct ImportOptions {
 
 // -1 to go on, else the exit status with what to print.
 int parseImportLine(const std::vector<std::string>& args, ImportOptions& o, std::string& out, std::string& err) {
-    static const std::vector<OptionHelp> help = {
-        {"--data FILE", "the raw data file to write (default SURVEY.TXT)"},
-        {"--labels FILE", "the labels file to write (default LABELS.TXT)"},
-        {"--vars NAME,...", "only these variables, in this order"},
-        {"--report FILE", "the report also into FILE"},
-        {"--force", "replace existing output files"},
+    static const platform::OptionTable options = {
+        {"data", 0, "FILE", "the raw data file to write (default SURVEY.TXT)"},
+        {"labels", 0, "FILE", "the labels file to write (default LABELS.TXT)"},
+        {"vars", 0, "NAME,...", "only these variables, in this order"},
+        {"report", 0, "FILE", "the report also into FILE"},
+        {"force", 0, nullptr, "replace existing output files"},
     };
-    CommandLine cl;
-    const platform::ProgramAbout* about = platform::programAbout();
-    static const platform::ProgramAbout fallback{"px-import", "", "px-import FILE [OPTION]...", "",
-                                                 "--data --labels --vars --report --force"};
-    int rc = parseCommandLine(about ? *about : fallback, args, {"--data", "--labels", "--vars", "--report"},
-                              {"--force"}, help, cl, out, err);
+    platform::CommandLine cl;
+    static const platform::ProgramAbout fallback{"px-import", "", "px-import FILE [OPTION]...", ""};
+    int rc = readOptions(fallback, options, args, cl, out, err);
     if (rc >= 0) return rc;
     if (cl.operands.size() != 1) {
         err = std::string("px-import: ") + (cl.operands.empty() ? "no file to import" : "one file at a time") +
@@ -172,12 +171,12 @@ int parseImportLine(const std::vector<std::string>& args, ImportOptions& o, std:
         return 2;
     }
     o.source = cl.operands[0];
-    o.dataPath = cl.value("--data", "SURVEY.TXT");
-    o.labelsPath = cl.value("--labels", "LABELS.TXT");
-    o.report = cl.has("--report");
-    o.reportPath = cl.value("--report", "");
-    o.force = cl.has("--force");
-    o.vars = commaList(cl.value("--vars", ""));
+    o.dataPath = cl.value("data", "SURVEY.TXT");
+    o.labelsPath = cl.value("labels", "LABELS.TXT");
+    o.report = cl.has("report");
+    o.reportPath = cl.value("report");
+    o.force = cl.has("force");
+    o.vars = commaList(cl.value("vars"));
     return -1;
 }
 
@@ -188,12 +187,49 @@ struct ImportPlan {
     std::string report;
 };
 
-bool readSource(const std::string& source, DataSet& data, std::string& why) {
-    Format format = sourceFormat(source, head(source), why);
+// The source open once, by the readers' rule for links, and checked as
+// opened: a FIFO or device put in its place is refused, never waited on.
+class SourceFile {
+public:
+    ~SourceFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool open(const std::string& path, std::string& why) {
+        if (platform::refusalToOpen(path) != 0) {
+            why = platform::hasCaseTwin(path) ? "ambiguous: two files differ only by case"
+                                              : "a link into a shared folder that is not followed";
+            return false;
+        }
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) {
+            why = errno == EACCES || errno == EPERM ? "permission denied"
+                  : errno == ENOENT || errno == ENOTDIR ? "no such file"
+                                                        : std::string("cannot be opened (") + std::strerror(errno) + ")";
+            return false;
+        }
+        if (::fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode)) {
+            why = "not a regular file";
+            return false;
+        }
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        return true;
+    }
+    int fd() const { return fd_; }
+    // The permission bits the outputs may have: none for others that the
+    // source withholds from them.
+    unsigned outputModeMask() const { return (st_.st_mode & 0077) | 0700; }
+
+private:
+    int fd_ = -1;
+    struct stat st_ {};
+};
+
+bool readSource(const std::string& source, const SourceFile& file, DataSet& data, std::string& why) {
+    Format format = sourceFormat(source, head(file.fd()), why);
     if (format == Format::Unknown) return false;
     Progress progress("reading " + source);
-    bool read = format == Format::Csv ? readCsvFile(source, data, progress, why)
-                                      : readStatFile(source, format, data, progress, why);
+    bool read = format == Format::Csv ? readCsvFile(source, data, progress, why, file.fd())
+                                      : readStatFile(source, format, data, progress, why, file.fd());
     if (read && data.vars.empty()) {
         why = "no variables";
         return false;
@@ -250,11 +286,14 @@ bool checkExisting(const ImportOptions& o, const ImportPlan& plan, std::string& 
 
 // The writers write beside the targets; 0, or the old error code with the
 // target that failed.
-int writeOutputs(const DataSet& data, const ImportPlan& plan, platform::FileSet& set, std::size_t& failed) {
+int writeOutputs(const DataSet& data, const ImportPlan& plan, unsigned modeMask, platform::FileSet& set,
+                 std::size_t& failed) {
     int code = 0;
     for (failed = 0; failed < plan.targets.size(); ++failed) {
         platform::ReplacingFile* f = set.add(plan.targets[failed], code);
         if (!f) return code;
+        // What the source keeps from others, its survey files keep too.
+        if (!f->replacement().limitMode(modeMask)) return platform::doserr::kAccessDenied;
         const int pair = static_cast<int>(failed / 2) + 1;
         if (failed / 2 >= plan.files.size())
             f->write(plan.report);
@@ -274,18 +313,14 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
     if (int rc = parseImportLine(args, o, out, err); rc >= 0) return rc;
     const std::string me = "px-import: ";
     const std::string& source = o.source;
-    struct stat st {};
-    if (::stat(source.c_str(), &st) != 0) {
-        err = me + source + ": no such file\n";
-        return 1;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        err = me + source + ": not a regular file\n";
-        return 1;
-    }
     std::string why;
+    SourceFile file;
+    if (!file.open(source, why)) {
+        err = me + source + ": " + why + "\n";
+        return 1;
+    }
     DataSet data;
-    if (!readSource(source, data, why)) {
+    if (!readSource(source, file, data, why)) {
         err = me + source + ": " + why + "; nothing written\n";
         return 1;
     }
@@ -301,11 +336,11 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
         return 1;
     }
     std::size_t failed = 0;
-    int code = writeOutputs(data, plan, set, failed);
+    int code = writeOutputs(data, plan, file.outputModeMask(), set, failed);
     if (code == 0) code = set.commit(failed);
     if (code != 0) {
         set.abandon();
-        err = me + plan.targets[failed] + ": " + writeFailure(code) + "; nothing written\n";
+        err = me + plan.targets[failed] + ": " + writeFailure(code, plan.targets[failed]) + "; nothing written\n";
         return 1;
     }
     out = plan.report;

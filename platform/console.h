@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/options.h"
 
 namespace platform {
 
@@ -364,14 +366,31 @@ bool ensureStandardDescriptors();
 // where they are not. Installs the handlers that restore the terminal.
 std::unique_ptr<Console> makeProcessConsole();
 
-// The body of a program: its console and its command-line arguments
-// (without the program's own name).
-using ProgramBody = int (*)(Console&, const std::vector<std::string>& args);
+// The body of a program: its console and its command-line operands
+// (without the program's own name and options).
+using ProgramBody = int (*)(Console&, const std::vector<std::string>& operands);
+// The body of a program with options of its own: what its table read.
+using CommandLineBody = int (*)(Console&, const CommandLine& line);
 
-// Runs a program body on the process console: turns InputEnded into exit
-// status 3, gives back unused scripted input and makes sure the terminal is
-// left as it was found, however the body ends. helpDetails are more lines
-// for --help (see answerOptions).
+// The two halves of runProgram, for a program that does something between
+// them. startProgram makes the standard descriptors safe and reads the
+// command line by the program's table: --help, --version and option errors
+// are answered there (before the terminal is touched) and their status
+// returned; -1 means go on with line. runOnConsole runs the body on the
+// process console: turns InputEnded into exit status 3, gives back unused
+// scripted input and leaves the terminal as it was found, however the body
+// ends. helpDetails are more lines for --help, after the summary.
+int startProgram(int argc, char** argv, const OptionTable& options, CommandLine& line,
+                 std::string_view helpDetails = {});
+int runOnConsole(const std::function<int(Console&)>& body);
+
+// Both halves in one.
+int runProgram(int argc, char** argv, const OptionTable& options, CommandLineBody body,
+               std::string_view helpDetails = {});
+// The same for a program whose only options are --help and --version.
 int runProgram(int argc, char** argv, ProgramBody body, std::string_view helpDetails = {});
+
+// The paragraph on scripted use that --help of a console program ends with.
+std::string_view scriptedUseNote();
 
 }  // namespace platform

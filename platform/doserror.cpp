@@ -47,14 +47,4 @@ int dosErrorForPath(int err, std::string_view path, bool writing) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? doserr::kFileNotFound : doserr::kPathNotFound;
 }
 
-std::string writeFailure(int code) {
-    switch (code) {
-        case doserr::kFileNotFound:
-        case doserr::kPathNotFound: return "its directory does not exist";
-        case doserr::kAccessDenied: return "permission denied (or the file is read-only)";
-        case doserr::kDiskFull: return "the disk is full";
-        default: return "it could not be written (error " + std::to_string(code) + ")";
-    }
-}
-
 }  // namespace platform

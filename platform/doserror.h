@@ -2,7 +2,6 @@
 // (2 file not found, 5 access denied, ...), mapped from errno in one place.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace platform {
@@ -39,9 +38,5 @@ int dosErrorFromErrno(int err, bool writing = false);
 // ENOENT apart: 2 when the file is missing, 3 (path not found) when a
 // directory on the way to it is.
 int dosErrorForPath(int err, std::string_view path, bool writing = false);
-
-// What the old error code of a failed write means, for a message on
-// standard error ("NAME: its directory does not exist").
-std::string writeFailure(int code);
 
 }  // namespace platform

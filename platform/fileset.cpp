@@ -61,23 +61,31 @@ SetPaths setPathsFor(const std::string& keyPath) {
     return {joinPath(dir, base + ".lock"), joinPath(dir, base + std::string(kJournalSuffix))};
 }
 
-SetLock::SetLock(const std::string& lockPath) {
-    // Never through a link: one planted there would make the lock create a
-    // file wherever it points.
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd_ < 0) return;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+SetLock::SetLock(const std::string& lockPath) : path_(lockPath) {
+    // The last holder removes the lock file, so one who waited on it may
+    // hold a file no longer in place: then it takes the one there now.
+    for (int tries = 0; tries < 1000; ++tries) {
+        // Never through a link: one planted there would make the lock create
+        // a file wherever it points.
+        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd_ < 0) return;
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) break;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat now {};
+        if (::lstat(lockPath.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) return;
         ::close(fd_);
-        fd_ = -1;
-        return;
     }
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 SetLock::~SetLock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    // Removed while held, so no hidden file is left beside the set.
+    ::unlink(path_.c_str());
+    ::close(fd_);
 }
 
 void completeFileSet(const std::string& journalPath) {
@@ -127,7 +135,7 @@ ReplacingFile* FileSet::add(const std::string& path, int& error) {
     return files_.back().get();
 }
 
-int FileSet::commit(std::size_t& failed) {
+int FileSet::commit(std::size_t& failed, const std::function<void()>& afterFirstRename) {
     for (failed = 0; failed < files_.size(); ++failed)
         if (!files_[failed]->seal()) {
             const int code = files_[failed]->error();
@@ -145,10 +153,10 @@ int FileSet::commit(std::size_t& failed) {
             return code;
         }
     }
-    return renameAll(failed);
+    return renameAll(failed, afterFirstRename);
 }
 
-int FileSet::renameAll(std::size_t& failed) {
+int FileSet::renameAll(std::size_t& failed, const std::function<void()>& afterFirstRename) {
     std::string journal(kMagic);
     std::size_t renames = 0;
     for (const auto& f : files_) {
@@ -173,6 +181,7 @@ int FileSet::renameAll(std::size_t& failed) {
             return code;
         }
     }
+    bool first = true;
     for (failed = 0; failed < files_.size(); ++failed) {
         Replacement& r = files_[failed]->replacement();
         if (r.temporary().empty()) continue;
@@ -182,6 +191,8 @@ int FileSet::renameAll(std::size_t& failed) {
             files_.clear();
             return code;
         }
+        if (first && afterFirstRename) afterFirstRename();
+        first = false;
     }
     if (renames > 1) ::unlink(paths_.journal.c_str());
     files_.clear();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,9 +27,10 @@ struct SetPaths {
 };
 SetPaths setPathsFor(const std::string& keyPath);
 
-// An exclusive lock on a hidden lock file; without one (a folder that cannot
-// be written) nothing is held, and a replacement there fails anyway. The lock
-// file is never created or opened through a symbolic link.
+// An exclusive lock on a hidden lock file, which is there only while held;
+// without one (a folder that cannot be written) nothing is held, and a
+// replacement there fails anyway. The lock file is never created or opened
+// through a symbolic link.
 class SetLock {
 public:
     explicit SetLock(const std::string& lockPath);
@@ -38,6 +40,7 @@ public:
     bool held() const { return fd_ >= 0; }
 
 private:
+    std::string path_;
     int fd_ = -1;
 };
 
@@ -70,13 +73,14 @@ public:
     // file to write, or null with the old error code in error.
     ReplacingFile* add(const std::string& path, int& error);
     // Puts every file in place, or none; 0, or the old error code with the
-    // index of the file that failed in failed.
-    int commit(std::size_t& failed);
+    // index of the file that failed in failed. afterFirstRename runs once
+    // the first file is in place (tests stop the process there).
+    int commit(std::size_t& failed, const std::function<void()>& afterFirstRename = {});
     // Throws every new file away.
     void abandon();
 
 private:
-    int renameAll(std::size_t& failed);
+    int renameAll(std::size_t& failed, const std::function<void()>& afterFirstRename);
     SetPaths paths_;
     SetLock lock_;
     std::vector<std::unique_ptr<ReplacingFile>> files_;

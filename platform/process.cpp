@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "platform/about.h"
 #include "platform/console.h"
@@ -45,34 +46,27 @@ std::unique_ptr<Console> makeProcessConsole() {
     return std::make_unique<Console>(std::move(keys), std::move(display));
 }
 
-int runProgram(int argc, char** argv, ProgramBody body, std::string_view helpDetails) {
-    // Else the first file the program opens would become its transcript or its input.
-    if (!ensureStandardDescriptors()) return 1;
-    // A write past the file-size limit then fails like a full disk, into the
-    // program's own "could not be saved" path, instead of killing it mid-save.
-    ignoreSignalForThisProgram(SIGXFSZ);
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    // Answered before the terminal is touched, so --help works anywhere,
-    // on a small terminal or in a pipe.
-    if (const ProgramAbout* about = programAbout()) {
-        OptionAnswer answer = answerOptions(*about, args, helpDetails);
-        if (answer.answered) {
-            std::fputs(answer.out.c_str(), stdout);
-            std::fputs(answer.err.c_str(), stderr);
-            if (std::fflush(stdout) != 0 && answer.status == 0) return 1;
-            return answer.status;
-        }
-    }
+std::string_view scriptedUseNote() {
+    return "When standard input is not a terminal the answers are read from it, and when\n"
+           "standard output is not a terminal the screens are written to it as text.\n";
+}
+
+int runOnConsole(const std::function<int(Console&)>& body) {
     auto con = makeProcessConsole();
     if (!con) return 1;
     // The help key names the program even where it says nothing more of itself.
     if (const ProgramAbout* about = programAbout()) con->setProgramHelp({std::string(about->name) + ": " + about->summary});
     int status = 0;
     try {
-        status = body(*con, args);
+        status = body(*con);
     } catch (const InputEnded&) {
         status = kExitInputEnded;
+    } catch (const std::bad_alloc&) {
+        con->finish();
+        restoreTerminal();
+        const ProgramAbout* about = programAbout();
+        std::fprintf(stderr, "%s: not enough memory for this survey\n", about ? about->name : "px");
+        return 1;
     } catch (const std::exception& e) {
         con->finish();
         restoreTerminal();
@@ -86,6 +80,41 @@ int runProgram(int argc, char** argv, ProgramBody body, std::string_view helpDet
     con->finish();
     restoreTerminal();
     return status;
+}
+
+int startProgram(int argc, char** argv, const OptionTable& options, CommandLine& line, std::string_view helpDetails) {
+    // Else the first file the program opens would become its transcript or its input.
+    if (!ensureStandardDescriptors()) return 1;
+    // A write past the file-size limit then fails like a full disk, into the
+    // program's own "could not be saved" path, instead of killing it mid-save.
+    ignoreSignalForThisProgram(SIGXFSZ);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    const ProgramAbout* about = programAbout();
+    if (!about) {
+        line.operands = args;
+        return -1;
+    }
+    OptionAnswer answer = readCommandLine(*about, options, args, line, helpDetails, scriptedUseNote());
+    if (!answer.answered) return -1;
+    std::fputs(answer.out.c_str(), stdout);
+    std::fputs(answer.err.c_str(), stderr);
+    if (std::fflush(stdout) != 0 && answer.status == 0) return 1;
+    return answer.status;
+}
+
+int runProgram(int argc, char** argv, const OptionTable& options, CommandLineBody body, std::string_view helpDetails) {
+    CommandLine line;
+    int status = startProgram(argc, argv, options, line, helpDetails);
+    if (status >= 0) return status;
+    return runOnConsole([&](Console& con) { return body(con, line); });
+}
+
+int runProgram(int argc, char** argv, ProgramBody body, std::string_view helpDetails) {
+    CommandLine line;
+    int status = startProgram(argc, argv, {}, line, helpDetails);
+    if (status >= 0) return status;
+    return runOnConsole([&](Console& con) { return body(con, line.operands); });
 }
 
 }  // namespace platform

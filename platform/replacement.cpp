@@ -333,6 +333,12 @@ int Replacement::commit() {
     return code;
 }
 
+bool Replacement::limitMode(unsigned allowed) {
+    if (fd_ < 0 || inPlace()) return fd_ >= 0;
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 && ::fchmod(fd_, st.st_mode & 07777 & (allowed | ~0777u)) == 0;
+}
+
 void Replacement::release() {
     leavePending(slot_);
     temp_.clear();

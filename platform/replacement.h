@@ -55,6 +55,9 @@ public:
     // in place), while prepared.
     const std::string& target() const { return target_; }
     const std::string& temporary() const { return temp_; }
+    // Takes from the new file's mode every permission bit not in allowed
+    // (a file written in place keeps its own mode); false when it cannot.
+    bool limitMode(unsigned allowed);
     // Forgets the temporary without removing it: a journal now names it.
     void release();
     // Throws the new contents away, leaving the target as it was.

@@ -1,9 +1,9 @@
 #include "stats/stats.h"
 #include "survey/csv_tables.h"
 
-// The module takes no arguments but --csv FILE and --svg FILE.
 int main(int argc, char** argv) {
-    return survey::runModule(argc, argv, [](platform::Console& con, const survey::ModuleOutputs& out) {
-        return stats::runStats(con, out);
+    static const platform::OptionTable own = {};
+    return survey::runModule(argc, argv, own, [](platform::Console& con, const survey::ModuleRun& run) {
+        return stats::runStats(con, run.outputs());
     });
 }

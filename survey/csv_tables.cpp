@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/about.h"
-#include "platform/dosname.h"
 #include "survey/frame.h"
+#include "survey/module_options.h"
 
 namespace survey {
 
@@ -24,7 +24,7 @@ common::CsvRecord tableRecord(std::string_view table, const TableCell& cell, std
 }
 
 void CsvTables::write(const ModuleFrame& frame, const std::vector<common::CsvRecord>& records) {
-    if (platform::sameFile(out_.path(), frame.dataPath()) || platform::sameFile(out_.path(), frame.labelsPath())) {
+    if (out_.isFile(frame.dataPath()) || out_.isFile(frame.labelsPath())) {
         // Appending would change the survey being read.
         refused_ = true;
         return;
@@ -32,56 +32,28 @@ void CsvTables::write(const ModuleFrame& frame, const std::vector<common::CsvRec
     out_.append(records);
 }
 
-namespace {
-
-// The file name after an option that takes one, or a usage error.
-bool optionFile(int argc, char** argv, int& i, const char* name, std::string& file) {
-    if (i + 1 >= argc) {
-        std::fprintf(stderr, "%s: option '%s' needs a file name\nTry '%s --help' for more information.\n", name,
-                     argv[i], name);
-        return false;
-    }
-    file = argv[++i];
-    return true;
-}
-
-}  // namespace
-
-int runModule(int argc, char** argv, const ModuleBody& body) {
+int runModule(int argc, char** argv, const platform::OptionTable& own,
+              const std::function<int(platform::Console&, const ModuleRun&)>& body) {
+    platform::CommandLine line;
+    int status = platform::startProgram(argc, argv, moduleOptions(own), line);
+    if (status >= 0) return status;
     const char* name = platform::programAbout() ? platform::programAbout()->name : "px";
-    std::string csvPath, svgPath;
-    bool wantCsv = false, wantSvg = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        // --help, --version and unknown options are runProgram's to answer.
-        if (a == "--") break;
-        if (a.rfind("--", 0) == 0 && a != "--csv" && a != "--svg")
-            return platform::runProgram(argc, argv,
-                                        [](platform::Console&, const std::vector<std::string>&) { return 0; });
-        if (a == "--csv" || a == "--svg") {
-            const bool csvOption = a == "--csv";
-            if (!optionFile(argc, argv, i, name, csvOption ? csvPath : svgPath)) return 2;
-            (csvOption ? wantCsv : wantSvg) = true;
-        }
-    }
+    const bool wantCsv = line.has("csv");
+    const std::string csvPath = line.value("csv");
+    const bool wantSvg = line.has("svg");
     CsvTables csv;
     if (wantCsv && !csv.open(csvPath)) {
         std::fprintf(stderr, "%s: %s: %s\n", name, csvPath.c_str(), csv.error().c_str());
         return 1;
     }
-    SvgCharts svg(svgPath);
+    SvgCharts svg(line.value("svg"));
     std::string why;
     if (wantSvg && !svg.check(why)) {
-        std::fprintf(stderr, "%s: %s: %s\n", name, svgPath.c_str(), why.c_str());
+        std::fprintf(stderr, "%s: %s: %s\n", name, line.value("svg").c_str(), why.c_str());
         return 1;
     }
-    // runProgram takes a plain function: the body and the files reach it here.
-    static const ModuleBody* runBody;
-    static ModuleOutputs runOutputs;
-    runBody = &body;
-    runOutputs = {wantCsv ? &csv : nullptr, wantSvg ? &svg : nullptr};
-    int status = platform::runProgram(argc, argv, [](platform::Console& con, const std::vector<std::string>&) {
-        return (*runBody)(con, runOutputs);
+    status = platform::runOnConsole([&](platform::Console& con) {
+        return body(con, ModuleRun{wantCsv ? &csv : nullptr, line, wantSvg ? &svg : nullptr});
     });
     if (wantCsv && (csv.failed() || csv.refused())) {
         std::fprintf(stderr, "%s: %s: %s\n", name, csvPath.c_str(),

@@ -10,6 +10,7 @@
 
 #include "common/csv.h"
 #include "platform/console.h"
+#include "platform/options.h"
 #include "survey/svg_charts.h"
 
 namespace survey {
@@ -52,14 +53,24 @@ struct ModuleOutputs {
     CsvTables* csv = nullptr;
     SvgCharts* svg = nullptr;
 };
-using ModuleBody = std::function<int(platform::Console&, const ModuleOutputs&)>;
 
-// Runs a module's body under platform::runProgram, taking "--csv FILE" and
-// "--svg FILE" from the arguments. The files are checked before the
-// terminal is touched: a missing FILE is a usage error (status 2), a file
-// that cannot be opened or created status 1, both told on standard error.
-// A table or chart that could not be written is told on standard error
-// when the module ends, with status 1; the screen never shows it.
-int runModule(int argc, char** argv, const ModuleBody& body);
+// What a module's body gets: the --csv and --svg outputs (nullptr without
+// the option) and everything its command line gave.
+struct ModuleRun {
+    CsvTables* csv = nullptr;
+    const platform::CommandLine& line;
+    SvgCharts* svg = nullptr;
+
+    ModuleOutputs outputs() const { return {csv, svg}; }
+};
+
+// Runs a module's body under platform::runProgram with the shared option
+// rows and its own (see module_options.h). The --csv file is opened and the
+// --svg file checked before the terminal is touched: a file that cannot be
+// opened or created is status 1, told on standard error. A table or chart
+// that could not be written is told on standard error when the module
+// ends, with status 1; the screen never shows it.
+int runModule(int argc, char** argv, const platform::OptionTable& own,
+              const std::function<int(platform::Console&, const ModuleRun&)>& body);
 
 }  // namespace survey

@@ -1,6 +1,6 @@
 #include "survey/svg_charts.h"
 
-#include "platform/doserror.h"
+#include "platform/output_file.h"
 #include "platform/dosname.h"
 #include "platform/textfile.h"
 #include "survey/frame.h"
@@ -49,7 +49,7 @@ bool SvgCharts::check(std::string& why) const {
     platform::Replacement probe;
     const int code = probe.begin(file_);
     probe.abandon();
-    if (code != 0) why = platform::writeFailure(code);
+    if (code != 0) why = platform::writeFailure(code, file_);
     return code == 0;
 }
 
@@ -64,7 +64,7 @@ void SvgCharts::write(const ModuleFrame& frame, const std::string& svg) {
         out.write(svg);
         if (out.commit()) return;
     }
-    failures_.push_back(name + ": " + platform::writeFailure(out.error()));
+    failures_.push_back(name + ": " + platform::writeFailure(out.error(), name));
 }
 
 }  // namespace survey

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "interchange/formats.h"
+#include "interchange/import.h"
+#include "interchange/readstat_io.h"
 #include "interchange/tests/run.h"
 #include "tests/support/pty_harness.h"
 #include "survey/labelsfile.h"
@@ -225,6 +228,39 @@ TEST(Import, DamagedFilesWriteNothing) {
     EXPECT_EQ(files, 15 + 3);
 }
 
+// Regression: what the parser hands back for a damaged file (null strings,
+// values of no variable, error codes without a text) was used unchecked and
+// aborted the import. Every one-byte change of each fixture is read, or
+// refused with a reason.
+TEST(Import, RegressionEveryOneByteChangeOfAFixtureIsReadOrRefused) {
+    TempDir d;
+    const std::pair<const char*, Fixture> fixtures[] = {
+        {"f.sav", Fixture::Sav}, {"f.zsav", Fixture::Zsav}, {"f.por", Fixture::Por}, {"f.dta", Fixture::Dta}};
+    for (const auto& [name, kind] : fixtures) {
+        writeFixture(name, kind, "Bern");
+        const std::string good = d.read(name);
+        const interchange::Format format = interchange::formatByExtension(name);
+        for (std::size_t at = 0; at < good.size(); ++at)
+            for (int byte : {0x00, 0xFF, (good[at] & 0xFF) ^ 0x20}) {
+                std::string bad = good;
+                bad[at] = static_cast<char>(byte);
+                d.write(name, bad);
+                interchange::DataSet data;
+                interchange::Progress quiet("", -1);
+                std::string why;
+                if (!interchange::readStatFile(name, format, data, quiet, why)) {
+                    EXPECT_FALSE(why.empty()) << name << " byte " << at;
+                    continue;
+                }
+                std::vector<interchange::VariablePlan> plans;
+                int pairs = 0;
+                if (!interchange::planImport(data, {}, plans, pairs, why)) {
+                    EXPECT_FALSE(why.empty());
+                }
+            }
+    }
+}
+
 TEST(Import, AnExistingOutputIsReplacedOnlyWithForce) {
     TempDir d;
     writeFixture("f.sav", Fixture::Sav);
@@ -263,6 +299,22 @@ TEST(Import, UsageErrors) {
     EXPECT_NE(r.out.find("--vars NAME,..."), std::string::npos);
 }
 
+// "--" once went before the operands were read, and -h was taken for a file.
+TEST(Import, RegressionDoubleDashKeepsAnOperandAndDashHIsHelp) {
+    TempDir d;
+    d.write("f.csv", "a\n1\n2\n");
+    ASSERT_EQ(run(d, PX_IMPORT, {"--data=S.TXT", "--labels", "L.TXT", "f.csv"}).status, 0);
+    auto r = run(d, PX_EXPORT, {"--data=S.TXT", "--labels=L.TXT", "--", "--out.csv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(d.exists("--out.csv"));
+    for (const char* program : {PX_IMPORT, PX_EXPORT}) {
+        auto h = run(d, program, {"-h"});
+        EXPECT_EQ(h.status, 0) << program;
+        EXPECT_EQ(h.out.rfind("Usage: ", 0), 0u) << h.out;
+        EXPECT_EQ(h.err, "");
+    }
+}
+
 TEST(Import, RegressionHelpTextsStayInTheirColumns) {
     // px-export's --missing NAME=CODE,... is wider than the options' column.
     TempDir d;
@@ -275,15 +327,15 @@ TEST(Import, RegressionHelpTextsStayInTheirColumns) {
         while (std::getline(lines, line)) {
             EXPECT_LE(line.size(), 80u) << line;
             if (line == "Options:") options = true;
-            if (!options || line.rfind("  --", 0) != 0) continue;
-            // The text of an option starts in column 24; an option too long
+            if (!options || (line.rfind("  -", 0) != 0 && line.rfind("      --", 0) != 0)) continue;
+            // The text of an option starts in column 25; an option too long
             // for that has the text on the next line.
-            std::size_t gap = line.find("  ", 2);
+            std::size_t gap = line.find("  ", 6);
             if (gap == std::string::npos) {
                 ASSERT_TRUE(std::getline(lines, line));
                 gap = 0;
             }
-            EXPECT_EQ(line.find_first_not_of(' ', gap), 23u) << line;
+            EXPECT_EQ(line.find_first_not_of(' ', gap), 24u) << line;
         }
     }
 }

@@ -2,7 +2,8 @@
 # The installed bash completion (share/bash-completion/completions under the
 # stage STAGE): every program's file loads in a plain bash without a word on
 # standard error and registers a completion for the program, and the words
-# of a command line complete as a user expects.
+# of a command line complete as a user expects: the options are those each
+# program's --help lists from its option table.
 stage=$1
 dir=$stage/share/bash-completion/completions
 fail=0
@@ -30,6 +31,12 @@ for p in $programs; do
     [ -z "$err" ] || { echo "$p: loading its completion: $err"; fail=1; }
     got=$(complete_line "$p" --vers 2>/dev/null)
     [ "$got" = "--version" ] || { echo "$p --vers: got '$got'"; fail=1; }
+    # A word starting with "-" completes to the options of the program's
+    # table, as its --help lists them.
+    want=$("$stage/bin/$p" --help </dev/null | sed -n '/^Options:$/,$p' |
+           sed -nE 's/^  (-[A-Za-z0-9]), (--[a-z][a-z0-9-]*).*/\1\n\2/p; s/^      (--[a-z][a-z0-9-]*).*/\1/p' | sort)
+    got=$(complete_line "$p" -)
+    [ -n "$want" ] && [ "$got" = "$want" ] || { echo "$p -: got '$got', want '$want'"; fail=1; }
 done
 
 # line | the candidates, blank-separated ("" for none: file names then)
@@ -37,6 +44,7 @@ cases=(
     "px-dos s|show snap"
     "px-dos em|ems emsfail emssave"
     "px-dos new --|--ems-pages --help --no-ems --version"
+    "px-freq1 --c|--csv"
     "px-dos new s|"
     "px-dos --h|--help"
     "px-menu --|--help --version"

@@ -279,7 +279,8 @@ class Files(unittest.TestCase):
             f.write("keep")
         os.chmod(locked, 0o444)
         for args, status, err in [
-            (["--svg"], 2, "px-cross: option '--svg' needs a file name\nTry 'px-cross --help' for more information.\n"),
+            (["--svg"], 2, "px-cross: option '--svg' needs a value (FILE)\nUsage: px-cross [OPTION]...\n"
+                           "Try 'px-cross --help' for more information.\n"),
             (["--svg", "no/such/dir/c.svg"], 1, "px-cross: no/such/dir/c.svg: its directory does not exist\n"),
             (["--svg", "locked.svg"], 1, "px-cross: locked.svg: permission denied (or the file is read-only)\n"),
         ]:
