@@ -7,7 +7,7 @@
 
 #include "common/format.h"
 #include "common/svg.h"
-#include "platform/screen.h"
+#include "platform/files/cp437.h"
 
 namespace common {
 namespace {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/screen.h"
+#include "platform/files/cp437.h"
 
 namespace common {
 namespace {

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <new>
 
-#include "platform/console.h"
-#include "platform/doserror.h"
-#include "platform/launcher.h"
-#include "platform/output_file.h"
+#include "platform/files/doserror.h"
+#include "platform/files/output_file.h"
+#include "platform/process/launcher.h"
+#include "platform/process/program.h"
 
 namespace interchange {
 

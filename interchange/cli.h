@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
-#include "platform/output_file.h"
+#include "platform/files/output_file.h"
+#include "platform/process/options.h"
 
 namespace interchange {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/csv.h"
-#include "platform/console.h"
-#include "platform/options.h"
+#include "platform/process/options.h"
+#include "platform/terminal/console.h"
 #include "survey/svg_charts.h"
 
 namespace survey {

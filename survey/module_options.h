@@ -3,7 +3,7 @@
 // one module alone is a row of the table its main passes to runModule.
 #pragma once
 
-#include "platform/options.h"
+#include "platform/process/options.h"
 
 namespace survey {
 

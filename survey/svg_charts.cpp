@@ -1,8 +1,8 @@
 #include "survey/svg_charts.h"
 
-#include "platform/output_file.h"
-#include "platform/dosname.h"
-#include "platform/textfile.h"
+#include "platform/files/dosname.h"
+#include "platform/files/output_file.h"
+#include "platform/files/textfile.h"
 #include "survey/frame.h"
 
 namespace survey {
