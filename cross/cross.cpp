@@ -59,7 +59,7 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, const survey
     const TableHeading heading{frame.labels(), {row.name, row.ref.firstEntry}, {col.name, col.ref.firstEntry},
                                frame.dataFileName()};
     if (out.csv) out.csv->write(frame, crosstabRecords(t, heading));
-    if (out.svg) out.svg->write(frame, groupedBarsSvg(t, heading, {frame.dataFileName(), ""}));
+    if (out.svg) out.svg->write(frame, groupedBarsSvg(t, heading, survey::chartSource(frame)));
     printTable(con, t, options, heading);
     survey::waitForEnter(con, survey::Question::ResultWait);
 }

@@ -157,7 +157,7 @@ void analyse(survey::ModuleFrame& frame, survey::Analysis& a, const survey::Modu
     if (out.csv) out.csv->write(frame, frequencyRecords(t, var.name, var.missing, frame.labels(), var.ref.firstEntry));
     if (out.svg)
         out.svg->write(frame, barChartSvg(t, var.name, var.missing, frame.labels(), var.ref.firstEntry,
-                                          {frame.dataFileName(), ""}));
+                                          survey::chartSource(frame)));
     showTable(con, frame, var, t);
     saveDialogue(con, frame, var, t);
 }

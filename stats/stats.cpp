@@ -118,7 +118,7 @@ private:
         if (out_.svg) out_.svg->write(frame_, chart);
     }
 
-    survey::ChartSource source() const { return {frame_.dataFileName(), ""}; }
+    survey::ChartSource source() const { return survey::chartSource(frame_); }
 
     PlotVariable plotVariable(const ChosenVariable& v) const {
         return {v.name, survey::chartHeading(frame_.labels().text(v.ref.firstEntry), v.name)};

@@ -26,6 +26,8 @@ std::string codeAndLabel(std::string_view code, std::string_view label) {
 
 std::string casesText(long long n) { return std::to_string(n) + (n == 1 ? " case" : " cases"); }
 
+ChartSource chartSource(const ModuleFrame& frame) { return {frame.dataFileName(), ""}; }
+
 common::ChartTitle chartTitle(std::string document, std::string heading, const ChartSource& source,
                               std::vector<std::string> notes) {
     return {std::move(document), std::move(heading), source.file, source.weight, std::move(notes)};

@@ -19,6 +19,9 @@ struct ChartSource {
     std::string file;
     std::string weight;
 };
+// What the charts of the frame's current analysis tell of their source:
+// its data file (and the weight variable, for weighted figures).
+ChartSource chartSource(const ModuleFrame& frame);
 
 // A label as a chart shows it: without the blanks around it.
 std::string chartLabel(std::string_view label);

@@ -125,6 +125,16 @@ TEST(BarChartSvg, NothingToShowStillMakesAWholeChart) {
     EXPECT_NE(flat.find(">1</text>"), std::string::npos);
 }
 
+TEST(BarChartSvg, TitleNamesTheFileAndTheWeightVariable) {
+    common::BarChart c;
+    c.title = {"Bar chart of V", "Caf\x82 <V>", "R&D.TXT", "WT", {"Valid cases 3"}};
+    const std::string svg = common::barChartSvg(c);
+    EXPECT_NE(svg.find(">Caf\xC3\xA9 &lt;V&gt;</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">File: R&amp;D.TXT \xC2\xB7 Weighted by WT \xC2\xB7 Valid cases 3</text>"), std::string::npos);
+    c.title.weight.clear();
+    EXPECT_EQ(common::barChartSvg(c).find("Weighted"), std::string::npos);
+}
+
 TEST(ScatterSvg, RegressionLineOnlyWhereItCrossesThePlot) {
     struct Case {
         common::Line line;
