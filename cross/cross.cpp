@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cross/chart.h"
 #include "cross/crosstab.h"
 #include "cross/layout.h"
 #include "survey/dialogue.h"
@@ -28,7 +29,7 @@ bool rejectAxis(platform::Console& con, const Axis& axis, const std::string& nam
 
 // One analysis on the values the frame has read; returns once the user has
 // seen the table, or the reason there is none, and pressed ENTER.
-void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvTables* csv) {
+void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, const survey::ModuleOutputs& out) {
     platform::Console& con = frame.console();
     const survey::ChosenVariable& row = a.vars[0];
     const survey::ChosenVariable& col = a.vars[1];
@@ -58,21 +59,22 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvT
 
     const TableHeading heading{frame.labels(), {row.name, row.ref.firstEntry}, {col.name, col.ref.firstEntry},
                                frame.dataFileName(), survey::weightNote(frame.weighting(), a, 60)};
-    if (csv) {
+    if (out.csv) {
         auto records = crosstabRecords(t, heading);
         survey::addWeightRecords(records, "crosstab of " + row.name + " by " + col.name, frame.weighting(), a);
-        csv->write(frame, records);
+        out.csv->write(frame, records);
     }
+    if (out.svg) out.svg->write(frame, groupedBarsSvg(t, heading, survey::chartSource(frame)));
     printTable(con, t, options, heading);
     survey::waitForEnter(con, survey::Question::ResultWait);
 }
 
 }  // namespace
 
-int runCross(platform::Console& con, survey::CsvTables* csv, std::string_view weight) {
+int runCross(platform::Console& con, const survey::ModuleOutputs& out, std::string_view weight) {
     survey::ModuleFrame frame(con, survey::Module::Cross);
     if (!weight.empty()) frame.weightBy(weight);
-    return frame.run([&frame, csv](survey::Analysis& a) { analyse(frame, a, csv); });
+    return frame.run([&frame, &out](survey::Analysis& a) { analyse(frame, a, out); });
 }
 
 }  // namespace cross

@@ -9,8 +9,9 @@
 
 namespace cross {
 
-// The whole program; returns its exit status. csv, when given, receives
-// every table shown.
-int runCross(platform::Console& con, survey::CsvTables* csv = nullptr, std::string_view weight = {});
+// The whole program; returns its exit status. The outputs given receive
+// every table and chart shown, and weight, when given, names the variable
+// that weights every case.
+int runCross(platform::Console& con, const survey::ModuleOutputs& out = {}, std::string_view weight = {});
 
 }  // namespace cross

@@ -1,6 +1,7 @@
 #include "freq/freq.h"
 
 #include "common/format.h"
+#include "freq/chart.h"
 #include "freq/results_file.h"
 #include "freq/table.h"
 #include "platform/files/dosname.h"
@@ -148,7 +149,7 @@ void saveDialogue(Console& con, survey::ModuleFrame& frame, const survey::Chosen
 
 }  // namespace
 
-void analyse(survey::ModuleFrame& frame, survey::Analysis& a, survey::CsvTables* csv) {
+void analyse(survey::ModuleFrame& frame, survey::Analysis& a, const survey::ModuleOutputs& out) {
     Console& con = frame.console();
     const survey::ChosenVariable& var = a.vars.front();
     const FreqTable t = countValues(var.values, var.missing, a.weights);
@@ -158,19 +159,22 @@ void analyse(survey::ModuleFrame& frame, survey::Analysis& a, survey::CsvTables*
         survey::failAnalysis(con, " Number(s) in " + var.name + " are out of range.  Choose again .. ");
         return;
     }
-    if (csv) {
+    if (out.csv) {
         auto records = frequencyRecords(t, var.name, var.missing, frame.labels(), var.ref.firstEntry);
         survey::addWeightRecords(records, "frequencies of " + var.name, frame.weighting(), a);
-        csv->write(frame, records);
+        out.csv->write(frame, records);
     }
+    if (out.svg)
+        out.svg->write(frame, barChartSvg(t, var.name, var.missing, frame.labels(), var.ref.firstEntry,
+                                          survey::chartSource(frame)));
     showTable(con, frame, var, t, survey::weightNote(frame.weighting(), a, 70));
     saveDialogue(con, frame, var, t);
 }
 
-int runFreq(Console& con, survey::CsvTables* csv, std::string_view weight) {
+int runFreq(Console& con, const survey::ModuleOutputs& out, std::string_view weight) {
     survey::ModuleFrame frame(con, survey::Module::Freq);
     if (!weight.empty()) frame.weightBy(weight);
-    return frame.run([&](survey::Analysis& a) { analyse(frame, a, csv); });
+    return frame.run([&](survey::Analysis& a) { analyse(frame, a, out); });
 }
 
 }  // namespace freq

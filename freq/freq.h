@@ -11,10 +11,11 @@
 namespace freq {
 
 // The module's part of one analysis, from the range check to the save dialogue.
-// The table also goes to csv when given.
-void analyse(survey::ModuleFrame& frame, survey::Analysis& a, survey::CsvTables* csv = nullptr);
+// The table and its bar chart also go to the outputs given.
+void analyse(survey::ModuleFrame& frame, survey::Analysis& a, const survey::ModuleOutputs& out = {});
 
-// The whole program; csv, when given, receives every table shown.
-int runFreq(platform::Console& con, survey::CsvTables* csv = nullptr, std::string_view weight = {});
+// The whole program; the outputs given receive every table and chart shown,
+// and weight, when given, names the variable that weights every case.
+int runFreq(platform::Console& con, const survey::ModuleOutputs& out = {}, std::string_view weight = {});
 
 }  // namespace freq

@@ -10,10 +10,11 @@
 
 namespace stats {
 
-// Every table shown also goes to csv when given.
-void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvTables* csv = nullptr);
+// Every table and chart shown also goes to the outputs given.
+void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, const survey::ModuleOutputs& out = {});
 
-// The whole program; csv, when given, receives every table shown.
-int runStats(platform::Console& con, survey::CsvTables* csv = nullptr, std::string_view weight = {});
+// The whole program; the outputs given receive every table and chart shown,
+// and weight, when given, names the variable that weights every case.
+int runStats(platform::Console& con, const survey::ModuleOutputs& out = {}, std::string_view weight = {});
 
 }  // namespace stats

@@ -231,9 +231,12 @@ bool retakeIfLost() {
     termios now{};
     if (::tcgetattr(g.inFd, &now) != 0) return false;
     if (!g.away && g.raw && sameModes(now, g.rawModes)) return false;
+    const bool wasAway = g.away;
     g.raw = 0;
     rawAgain();
     g.away = 0;
+    // Modes that cannot be set are not tried again at every key.
+    if (!g.raw && !wasAway) return false;
     if (g.outFd >= 0 && g.exitRow < 0) g.exitRow = 0;
     g.generation = g.generation + 1;
     return true;
@@ -299,7 +302,12 @@ void enterRawMode(int fd) {
     if (::tcsetattr(fd, TCSANOW, &t) != 0) {
         g.raw = 0;
         g.rawWanted = 0;
+        return;
     }
+    // The modes as the terminal took them, so that a later look finds
+    // nothing changed where the driver kept a bit of its own.
+    termios taken{};
+    if (::tcgetattr(fd, &taken) == 0) g.rawModes = taken;
 }
 
 void restoreTerminal() {
