@@ -58,6 +58,7 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvT
     const TableHeading heading{frame.labels(), {row.name, row.ref.firstEntry}, {col.name, col.ref.firstEntry},
                                frame.dataFileName()};
     if (csv) csv->write(frame, crosstabRecords(t, heading));
+    survey::beginResults(con);
     printTable(con, t, options, heading);
     survey::waitForEnter(con, survey::Question::ResultWait);
 }

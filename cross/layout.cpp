@@ -209,6 +209,7 @@ void printTable(Console& con, const Crosstab& t, std::string_view options, const
 }
 
 void showTableError(Console& con, std::string_view message) {
+    if (con.unattended()) throw survey::RunFailed(message);
     con.clearScreen();
     survey::ErrorHighlight(con);
     con.writeLine(message);

@@ -92,6 +92,7 @@ bool writeResults(const std::string& name, const std::vector<std::string>& lines
 
 void saveDialogue(Console& con, survey::ModuleFrame& frame, const survey::ChosenVariable& var, const FreqTable& t) {
     const auto lines = resultsFileLines(t, frame.labels(), var.ref.firstEntry);
+    survey::QuestionScope quiet(con);
     for (;;) {
         const bool yes = survey::askYesNo(con, "Save results in output file  [Y]es [N]o ? ", survey::Repeat::AskAgain);
         con.writeLine();
@@ -117,7 +118,7 @@ void saveDialogue(Console& con, survey::ModuleFrame& frame, const survey::Chosen
         if (writeResults(name, lines, frame, why)) {
             con.writeLine();
             con.writeLine("Results now saved in " + name);
-            con.readLine();
+            survey::waitForEnter(con);
             break;
         }
         // Nothing was written; the question comes again, so another name or N can follow.
@@ -140,6 +141,7 @@ void analyse(survey::ModuleFrame& frame, survey::Analysis& a, survey::CsvTables*
         return;
     }
     if (csv) csv->write(frame, frequencyRecords(t, var.name, var.missing, frame.labels(), var.ref.firstEntry));
+    survey::beginResults(con);
     showTable(con, frame, var, t);
     saveDialogue(con, frame, var, t);
 }

@@ -81,6 +81,7 @@ public:
           csv_(csv) {}
 
     void run() {
+        survey::beginResults(con_);
         con_.clearScreen();
         con_.writeLine();
         if (auto estimate = timeEstimate(a_.n)) {
@@ -124,6 +125,7 @@ private:
             message = "Values in " + v.name + " are too large to analyse!";
         else
             return;
+        if (con_.unattended()) throw survey::RunFailed(message);
         con_.clearScreen();
         con_.bell();
         con_.writeLine(message);
@@ -134,6 +136,8 @@ private:
 
     void groupTest() {
         if (!askYes(con_, "Perform a t-test of the variables          [Y]es   [N]o  ")) return;
+        // The dialogue up to the table is no result.
+        std::optional<survey::QuestionScope> quiet(std::in_place, con_);
         const Measures& mx = report_.x.measures;
         con_.writeLine();
         con_.writeLine();
@@ -160,6 +164,7 @@ private:
         const GroupTest t = stats::groupTest(x_.reals, x_.missingReal, y_->reals, y_->missingReal, range[0], range[1]);
         toCsv(groupRecords(x_.name, y_->name, names, range, t));
         con_.clearScreen();
+        quiet.reset();
         con_.write(std::string(kIndent) + "Twosample test of " + x_.name + " by " + y_->name);
         con_.gotoXY(60, 1);
         con_.write("File: " + frame_.dataFileName());
@@ -178,6 +183,7 @@ private:
     }
 
     void histogram(const ChosenVariable& var, const VariableFigures& fig, bool first) {
+        std::optional<survey::QuestionScope> quiet(std::in_place, con_);
         con_.clearScreen();
         con_.writeLine();
         con_.writeLine("Histogram of " + var.name);
@@ -201,6 +207,7 @@ private:
         f.valid = fig.measures.n;
         f.cases = a_.n;
         toCsv(histogramRecords(f, h));
+        quiet.reset();
         showPage(con_, histogramTable(f, frame_.dataFileName(), h));
         survey::waitForEnter(con_, survey::Question::ResultWait);
         con_.clearScreen();
