@@ -63,8 +63,7 @@ public:
             rowBlock(r);
             if (++counter * lines + 3 > 16) {
                 con_.write(separator());
-                platform::HelpScope help(con_, survey::questionHelp(survey::Question::Paging));
-                con_.readKey();
+                survey::waitForKey(con_);
                 con_.clearScreen();
                 PrintTableHeader(con_, t_, h_);
                 counter = 0;

@@ -152,6 +152,12 @@ void waitForEnter(Console& con, Question kind) {
     con.readLine();
 }
 
+void waitForKey(Console& con) {
+    if (con.unattended()) return;
+    platform::HelpScope scope(con, questionHelp(Question::Paging));
+    con.readKey();
+}
+
 void showProgress(Console& con, std::int64_t number) {
     if (con.muted()) return;
     const std::string field = common::integer(number, 4);

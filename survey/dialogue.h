@@ -66,6 +66,9 @@ int askFirstLetter(Console& con, std::string_view text, std::string_view accepte
 // Reads a line and ignores it, with the help of the kind (PressEnter,
 // ResultWait or Failure): the wait of a screen that goes on with ENTER.
 void waitForEnter(Console& con, Question kind = Question::PressEnter);
+// Reads a key and ignores it: the wait of a screen that shows the rest of
+// its table on any key.
+void waitForKey(Console& con);
 
 // How long a timed message stays.
 constexpr int kMessageMs = 2000;
