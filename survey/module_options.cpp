@@ -8,7 +8,7 @@ const platform::OptionTable& frameOptions() {
         {"labels", 0, "FILE", "the labels file (default LABELS.TXT)"},
         {"var", 0, "NAME", "a variable to analyse, in the dialogue's order; naming the analysis this way "
                            "asks nothing and writes its result screens to standard output"},
-        {"missing", 0, "CODE", "the missing-value code of each --var in turn (default 0)"},
+        {"missing", 0, "CODE", "each --var's missing-value code in turn (default 0)"},
     };
     return rows;
 }
