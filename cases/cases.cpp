@@ -110,10 +110,10 @@ bool select(Console& con, const survey::ModuleFrame& frame, const survey::Chosen
     for (;;) {
         con.write("Name of output file ? ");
         name = [&] {
-            platform::HelpScope help(con, {"The name of the sub-file to write, up to 25 characters, upper-cased; "
+            platform::HelpScope help(con, {"The name of the sub-file to write, upper-cased (a path to another folder too); "
                                            "no .TXT is added, so give the extension. A drive A: to E: may lead it; "
                                            "a file of that name is replaced, the survey's own two are refused."});
-            return platform::upperAscii(con.readLine(25));
+            return platform::upperAscii(con.readLine(platform::kPathMax));
         }();
         const Outcome o = writeSubFile(con, frame, sel, name, result);
         if (o == Outcome::Written) break;

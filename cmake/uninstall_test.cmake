@@ -35,10 +35,10 @@ file(WRITE ${WORK}/used/share/notes.txt "the user's\n")
 install_then_uninstall(${WORK}/used)
 expect_left(${WORK}/used share share/man share/notes.txt)
 
-# Uninstalling twice is refused: nothing is recorded as installed any more.
+# A second uninstall finds nothing installed, says so and succeeds.
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target uninstall
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
-if(rc EQUAL 0 OR NOT out MATCHES "Nothing to remove")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "Nothing is installed" OR out MATCHES "CMake Error")
   message(FATAL_ERROR "a second uninstall: status ${rc}\n${out}")
 endif()
 file(REMOVE_RECURSE ${WORK})

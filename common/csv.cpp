@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/fdio.h"
+#include "platform/output_file.h"
 #include "platform/screen.h"
 
 namespace common {
@@ -67,15 +68,24 @@ bool CsvAppender::open(const std::string& path, std::vector<std::string> header)
     CsvRecord h;
     for (const auto& name : header) h.text(name);
     header_ = h.line();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // By the rules of every output: an existing file in any case is that
+    // file, and no link another user planted is followed.
+    platform::OutputRefusal refusal;
+    fd_ = platform::openToAppend(path, &refusal);
     if (fd_ < 0) {
-        error_ = std::strerror(errno);
+        error_ = refusal.kind != platform::OutputRefusal::kNone ? platform::refusalText(refusal) : std::strerror(errno);
         return false;
     }
     // A pipe reports no size either: it gets the header once, too.
     struct stat st {};
     needHeader_ = ::fstat(fd_, &st) != 0 || st.st_size == 0;
     return true;
+}
+
+bool CsvAppender::isFile(const std::string& path) const {
+    struct stat mine {}, other {};
+    return fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::stat(path.c_str(), &other) == 0 && mine.st_dev == other.st_dev &&
+           mine.st_ino == other.st_ino;
 }
 
 bool CsvAppender::append(const std::vector<CsvRecord>& records) {

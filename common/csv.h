@@ -49,6 +49,9 @@ public:
     // Opens (creating) path for appending; false with the reason in error().
     bool open(const std::string& path, std::vector<std::string> header);
     const std::string& path() const { return path_; }
+    // Whether the file opened is the one path names (whatever the spelling
+    // that opened it).
+    bool isFile(const std::string& path) const;
     // Writes the records whole, in one write; false with the reason in
     // error(), which stays set.
     bool append(const std::vector<CsvRecord>& records);

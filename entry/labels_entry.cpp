@@ -150,10 +150,10 @@ void Entry::saveAs(std::string_view question, const std::function<int(std::strin
     for (;;) {
         askFileName(question);
         const std::string name = [&] {
-            platform::HelpScope help(con_, {"The file's name exactly as typed, up to 20 characters: no .TXT is added "
-                                            "and its case is kept, so give the extension (labels.txt); a drive A: "
-                                            "to E: may lead it. A file of that name is replaced."});
-            return answer(20);
+            platform::HelpScope help(con_, {"The file's name exactly as typed: no .TXT is added and its case is "
+                                            "kept, so give the extension (labels.txt); a drive A: to E: or a path "
+                                            "to another folder may lead it. A file of that name is replaced."});
+            return answer(platform::kPathMax);
         }();
         if (write(name) == 0) {
             con_.writeLine();
@@ -172,7 +172,7 @@ bool Entry::RetrieveLabelsFile() {
     titleBlock();
     for (;;) {
         askFileName("Specify filename for labels");
-        const std::string typed = con_.readLine(20);
+        const std::string typed = con_.readLine(platform::kPathMax);
         // ESC goes back to the menu, as there may be no labels file to give.
         if (typed == "\x1b") return false;
         const std::string name = survey::formDataFileName(typed);

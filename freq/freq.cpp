@@ -99,26 +99,42 @@ void saveDialogue(Console& con, survey::ModuleFrame& frame, const survey::Chosen
         con.writeLine();
         if (!yes) break;
         con.write("Drive (e.g. A:  B:  C: ) ? ");
-        std::string drive = con.readLine(2);
+        std::string drive;
+        {
+            platform::HelpScope help(con, {"The drive for the results file, A: to E: (a letter alone will do); "
+                                           "ENTER alone saves it in the current directory. The next question "
+                                           "offers the file's name, and N there takes another one.",
+                                           "ESC is no way back here. To save nothing after all, answer N at the "
+                                           "next question and give no name: the first question comes again, "
+                                           "and N there leaves."});
+            drive = con.readLine(2);
+        }
         con.writeLine();
         if (!drive.empty()) {
             if (drive[0] >= 'a' && drive[0] <= 'd') drive[0] = static_cast<char>(drive[0] - 'a' + 'A');
             if (drive.size() < 2) drive += ':';
         }
-        // No drive given: the current directory, rather than a name starting with ':'.
-        std::string proposed = (drive + var.name + ".TXT").substr(0, 25);
+        // No drive given: the current directory, rather than a name starting
+        // with ':'. The variable's name comes from the labels file: no folder
+        // or drive of its own.
+        std::string proposed = (drive + platform::namePartFromData(var.name) + ".TXT").substr(0, 25);
         std::string name = proposed;
         const int choice = survey::askFirstLetter(con, "Save results in " + proposed + "  [Y]es  [N]o  ? ", "YN");
         con.writeLine();
         if (choice == 'N') {
             con.write("Name of output file ? ");
-            name = con.readLine(25);
+            name = con.readLine(platform::kPathMax);
         }
         std::string why;
         if (writeResults(name, lines, frame, why)) {
             con.writeLine();
             con.writeLine("Results now saved in " + name);
-            survey::waitForEnter(con);
+            if (!con.unattended()) {
+                platform::HelpScope help(con, {{}, "ESC does the same as ENTER.",
+                                               "The table is saved in the file named above. ENTER goes back to "
+                                               "the variable screen, where X leaves the module."});
+                con.readLine();
+            }
             break;
         }
         // Nothing was written; the question comes again, so another name or N can follow.

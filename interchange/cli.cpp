@@ -1,8 +1,18 @@
 #include "interchange/cli.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "platform/console.h"
 #include "platform/doserror.h"
+#include "platform/launcher.h"
+#include "platform/output_file.h"
 
 namespace interchange {
 
@@ -16,18 +26,53 @@ int readOptions(const platform::ProgramAbout& fallback, const platform::OptionTa
     return answer.status;
 }
 
+namespace {
+
+// Runs the program; running out of memory ends it in its own words, with
+// every temporary already gone with the stack.
+int runGuarded(ProgramRun run, const std::vector<std::string>& args, const std::string& name, std::string& out,
+               std::string& err) {
+    try {
+        return run(args, out, err);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        err += name + ": not enough memory for this file; nothing written\n";
+        return 1;
+    }
+}
+
+}  // namespace
+
 int runMain(int argc, char** argv, ProgramRun run) {
+    // A closed standard output would become the first file opened.
+    const bool outClosed = ::fcntl(1, F_GETFD) == -1 && errno == EBADF;
+    if (!platform::ensureStandardDescriptors()) return 1;
+    // A write beyond the file-size limit then fails like a full disk.
+    platform::ignoreSignalForThisProgram(SIGXFSZ);
+    const platform::ProgramAbout* about = platform::programAbout();
+    const std::string name = about ? about->name : "px";
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string out, err;
-    int status = run(args, out, err);
-    std::fputs(out.c_str(), stdout);
+    int status = runGuarded(run, args, name, out, err);
+    // What a run wrote is complete either way: a standard output closed on
+    // purpose leaves that run a success, one that fails does not.
+    if (outClosed) {
+        if (!out.empty()) err += name + ": standard output is closed; what it would show is not shown\n";
+    } else {
+        std::fputs(out.c_str(), stdout);
+        if (std::fflush(stdout) != 0 && status == 0) {
+            err += name + ": standard output: " + std::strerror(errno) + "\n";
+            status = 1;
+        }
+    }
     std::fputs(err.c_str(), stderr);
-    if (std::fflush(stdout) != 0 && status == 0) return 1;
     return status;
 }
 
-std::string writeFailure(int code) {
+std::string writeFailure(int code, const std::string& path) {
     namespace d = platform::doserr;
+    if (code == d::kAccessDenied && !path.empty())
+        if (std::string rule = platform::refusalText(platform::outputRefusal(path)); !rule.empty()) return rule;
     switch (code) {
         case d::kFileNotFound:
         case d::kPathNotFound: return "its directory does not exist";

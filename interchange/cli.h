@@ -17,11 +17,14 @@ int readOptions(const platform::ProgramAbout& fallback, const platform::OptionTa
                 const std::vector<std::string>& args, platform::CommandLine& line, std::string& out, std::string& err);
 
 // A program's main: the arguments to run, what it returns on standard
-// output and error, and its status (1 when standard output fails).
+// output and error, and its status (1 when standard output fails; a
+// standard output closed on purpose is only noted on standard error).
 using ProgramRun = int (*)(const std::vector<std::string>& args, std::string& out, std::string& err);
 int runMain(int argc, char** argv, ProgramRun run);
 
-// What an old error code of a failed write means.
-std::string writeFailure(int code);
+// What an old error code of a failed write of path means; an access denied
+// by a rule of every output (a planted link, a name in another case) says
+// which rule.
+std::string writeFailure(int code, const std::string& path = {});
 
 }  // namespace interchange

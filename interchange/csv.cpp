@@ -281,8 +281,8 @@ bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::
     return true;
 }
 
-bool readCsvFile(const std::string& path, DataSet& out, Progress& progress, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool readCsvFile(const std::string& path, DataSet& out, Progress& progress, std::string& error, int opened) {
+    int fd = opened >= 0 ? ::fcntl(opened, F_DUPFD_CLOEXEC, 0) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot be opened";
         return false;

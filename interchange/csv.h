@@ -20,7 +20,8 @@ bool splitCsv(std::string_view text, std::vector<std::vector<std::string>>& reco
 // A column is numeric when every field is a number, empty or NA (the last
 // two are missing); any other column holds texts.
 bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::string& error);
-bool readCsvFile(const std::string& path, DataSet& out, Progress& progress, std::string& error);
+// From opened, a descriptor of the file, when given.
+bool readCsvFile(const std::string& path, DataSet& out, Progress& progress, std::string& error, int opened = -1);
 
 // Latin-1 bytes as UTF-8, 0x80-0x9F read as Windows-1252 does.
 std::string latin1ToUtf8(std::string_view bytes);

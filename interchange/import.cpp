@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -13,7 +15,10 @@
 #include "interchange/formats.h"
 #include "interchange/readstat_io.h"
 #include "interchange/survey_pair.h"
+#include "platform/doserror.h"
 #include "platform/dosname.h"
+#include "platform/fdio.h"
+#include "platform/fileset.h"
 #include "platform/textfile.h"
 
 namespace interchange {
@@ -38,13 +43,11 @@ std::string padded(std::string s, std::size_t w) {
     return s;
 }
 
-std::string head(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
+std::string head(int fd) {
     char buf[64];
-    ssize_t got = ::read(fd, buf, sizeof buf);
-    ::close(fd);
-    return got > 0 ? std::string(buf, static_cast<std::size_t>(got)) : std::string();
+    std::size_t got = 0;
+    platform::readAllAt(fd, buf, sizeof buf, 0, got);
+    return std::string(buf, got);
 }
 
 // Whether two names, existing or not, are one file.
@@ -141,7 +144,16 @@ std::string importReport(const std::string& source, const DataSet& data, const s
     return r;
 }
 
-int runImport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+namespace {
+
+struct ImportOptions {
+    std::string source, dataPath, labelsPath, reportPath;
+    bool report = false, force = false;
+    std::vector<std::string> vars;
+};
+
+// -1 to go on, else the exit status with what to print.
+int parseImportLine(const std::vector<std::string>& args, ImportOptions& o, std::string& out, std::string& err) {
     static const platform::OptionTable options = {
         {"data", 0, "FILE", "the raw data file to write (default SURVEY.TXT)"},
         {"labels", 0, "FILE", "the labels file to write (default LABELS.TXT)"},
@@ -153,111 +165,185 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
     static const platform::ProgramAbout fallback{"px-import", "", "px-import FILE [OPTION]...", ""};
     int rc = readOptions(fallback, options, args, cl, out, err);
     if (rc >= 0) return rc;
-    const std::string me = "px-import: ";
     if (cl.operands.size() != 1) {
-        err = me + (cl.operands.empty() ? "no file to import" : "one file at a time") +
+        err = std::string("px-import: ") + (cl.operands.empty() ? "no file to import" : "one file at a time") +
               "\nTry 'px-import --help' for more information.\n";
         return 2;
     }
-    const std::string source = cl.operands[0];
-    struct stat st {};
-    if (::stat(source.c_str(), &st) != 0) {
-        err = me + source + ": no such file\n";
-        return 1;
+    o.source = cl.operands[0];
+    o.dataPath = cl.value("data", "SURVEY.TXT");
+    o.labelsPath = cl.value("labels", "LABELS.TXT");
+    o.report = cl.has("report");
+    o.reportPath = cl.value("report");
+    o.force = cl.has("force");
+    o.vars = commaList(cl.value("vars"));
+    return -1;
+}
+
+struct ImportPlan {
+    std::vector<VariablePlan> vars;
+    std::vector<std::pair<std::string, std::string>> files;  // data and labels of each pair
+    std::vector<std::string> targets;                        // every output, the report last
+    std::string report;
+};
+
+// The source open once, by the readers' rule for links, and checked as
+// opened: a FIFO or device put in its place is refused, never waited on.
+class SourceFile {
+public:
+    ~SourceFile() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    if (!S_ISREG(st.st_mode)) {
-        err = me + source + ": not a regular file\n";
-        return 1;
+    bool open(const std::string& path, std::string& why) {
+        if (platform::refusalToOpen(path) != 0) {
+            why = platform::hasCaseTwin(path) ? "ambiguous: two files differ only by case"
+                                              : "a link into a shared folder that is not followed";
+            return false;
+        }
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) {
+            why = errno == EACCES || errno == EPERM ? "permission denied"
+                  : errno == ENOENT || errno == ENOTDIR ? "no such file"
+                                                        : std::string("cannot be opened (") + std::strerror(errno) + ")";
+            return false;
+        }
+        if (::fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode)) {
+            why = "not a regular file";
+            return false;
+        }
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        return true;
     }
+    int fd() const { return fd_; }
+    // The permission bits the outputs may have: none for others that the
+    // source withholds from them.
+    unsigned outputModeMask() const { return (st_.st_mode & 0077) | 0700; }
+
+private:
+    int fd_ = -1;
+    struct stat st_ {};
+};
+
+bool readSource(const std::string& source, const SourceFile& file, DataSet& data, std::string& why) {
+    Format format = sourceFormat(source, head(file.fd()), why);
+    if (format == Format::Unknown) return false;
+    Progress progress("reading " + source);
+    bool read = format == Format::Csv ? readCsvFile(source, data, progress, why, file.fd())
+                                      : readStatFile(source, format, data, progress, why, file.fd());
+    if (read && data.vars.empty()) {
+        why = "no variables";
+        return false;
+    }
+    return read;
+}
+
+// The mapping decides: the variables' plans, the files they go to, and the
+// outputs that must not be the source or one another. why names the file
+// at fault first.
+bool planOutputs(const ImportOptions& o, const DataSet& data, ImportPlan& plan, std::string& why) {
+    int pairs = 0;
+    if (!planImport(data, o.vars, plan.vars, pairs, why)) {
+        why = o.source + ": " + why;
+        return false;
+    }
+    for (int p = 1; p <= pairs; ++p)
+        plan.files.emplace_back(pairs == 1 ? o.dataPath : pairFileName(o.dataPath, p),
+                                pairs == 1 ? o.labelsPath : pairFileName(o.labelsPath, p));
+    for (const auto& [d, l] : plan.files) {
+        plan.targets.push_back(d);
+        plan.targets.push_back(l);
+    }
+    if (o.report) plan.targets.push_back(o.reportPath);
+    for (std::size_t i = 0; i < plan.targets.size(); ++i) {
+        const std::string& t = plan.targets[i];
+        for (std::size_t j = 0; j < i; ++j)
+            if (samePath(plan.targets[j], t)) {
+                why = t + ": named for two outputs";
+                return false;
+            }
+        if (platform::sameFile(t, o.source)) {
+            why = t + ": is the file being imported";
+            return false;
+        }
+    }
+    plan.report = importReport(o.source, data, plan.vars, plan.files);
+    return true;
+}
+
+// Asked under the set's lock, so that of two runs at once only the first
+// finds the outputs missing.
+bool checkExisting(const ImportOptions& o, const ImportPlan& plan, std::string& why) {
+    if (o.force) return true;
+    for (const std::string& t : plan.targets) {
+        struct stat ts {};
+        if (::lstat(t.c_str(), &ts) == 0) {
+            why = t + ": exists (--force replaces it)";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The writers write beside the targets; 0, or the old error code with the
+// target that failed.
+int writeOutputs(const DataSet& data, const ImportPlan& plan, unsigned modeMask, platform::FileSet& set,
+                 std::size_t& failed) {
+    int code = 0;
+    for (failed = 0; failed < plan.targets.size(); ++failed) {
+        platform::ReplacingFile* f = set.add(plan.targets[failed], code);
+        if (!f) return code;
+        // What the source keeps from others, its survey files keep too.
+        if (!f->replacement().limitMode(modeMask)) return platform::doserr::kAccessDenied;
+        const int pair = static_cast<int>(failed / 2) + 1;
+        if (failed / 2 >= plan.files.size())
+            f->write(plan.report);
+        else if (failed % 2 == 0)
+            pairRecords(data, plan.vars, pair, [&](std::string_view line) { f->writeLine(line); });
+        else
+            for (const std::string& line : pairLabels(plan.vars, pair)) f->writeLine(line);
+        if (f->error() != 0) return f->error();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runImport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    ImportOptions o;
+    if (int rc = parseImportLine(args, o, out, err); rc >= 0) return rc;
+    const std::string me = "px-import: ";
+    const std::string& source = o.source;
     std::string why;
-    Format format = sourceFormat(source, head(source), why);
-    if (format == Format::Unknown) {
-        err = me + source + ": " + why + "; nothing written\n";
+    SourceFile file;
+    if (!file.open(source, why)) {
+        err = me + source + ": " + why + "\n";
         return 1;
     }
     DataSet data;
-    Progress progress("reading " + source);
-    bool read = format == Format::Csv ? readCsvFile(source, data, progress, why)
-                                      : readStatFile(source, format, data, progress, why);
-    if (!read) {
+    if (!readSource(source, file, data, why)) {
         err = me + source + ": " + why + "; nothing written\n";
         return 1;
     }
-    if (data.vars.empty()) {
-        err = me + source + ": no variables; nothing written\n";
+    ImportPlan plan;
+    if (!planOutputs(o, data, plan, why)) {
+        err = me + why + "; nothing written\n";
         return 1;
     }
-    std::vector<VariablePlan> plans;
-    int pairs = 0;
-    if (!planImport(data, commaList(cl.value("vars")), plans, pairs, why)) {
-        err = me + source + ": " + why + "; nothing written\n";
+    // One set, keyed by the first data file: all of it is put in place or none.
+    platform::FileSet set(plan.targets.front());
+    if (!checkExisting(o, plan, why)) {
+        err = me + why + "; nothing written\n";
         return 1;
     }
-    const std::string dataPath = cl.value("data", "SURVEY.TXT"), labelsPath = cl.value("labels", "LABELS.TXT");
-    std::vector<std::pair<std::string, std::string>> files;
-    for (int p = 1; p <= pairs; ++p)
-        files.emplace_back(pairs == 1 ? dataPath : pairFileName(dataPath, p),
-                           pairs == 1 ? labelsPath : pairFileName(labelsPath, p));
-    std::vector<std::string> targets;
-    for (const auto& [d, l] : files) {
-        targets.push_back(d);
-        targets.push_back(l);
-    }
-    if (cl.has("report")) targets.push_back(cl.value("report"));
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        const std::string& t = targets[i];
-        for (std::size_t j = 0; j < i; ++j)
-            if (samePath(targets[j], t)) {
-                err = me + t + ": named for two outputs; nothing written\n";
-                return 1;
-            }
-        if (platform::sameFile(t, source)) {
-            err = me + t + ": is the file being imported; nothing written\n";
-            return 1;
-        }
-        struct stat ts {};
-        if (::lstat(t.c_str(), &ts) == 0 && !cl.has("force")) {
-            err = me + t + ": exists (--force replaces it); nothing written\n";
-            return 1;
-        }
-    }
-    std::string report = importReport(source, data, plans, files);
-    // Every file is written whole before any is put in place.
-    std::vector<std::unique_ptr<platform::ReplacingFile>> written;
-    auto fail = [&](const std::string& path, int code) {
-        for (auto& f : written) f->abandon();
-        err = me + path + ": " + writeFailure(code) + "; nothing written\n";
+    std::size_t failed = 0;
+    int code = writeOutputs(data, plan, file.outputModeMask(), set, failed);
+    if (code == 0) code = set.commit(failed);
+    if (code != 0) {
+        set.abandon();
+        err = me + plan.targets[failed] + ": " + writeFailure(code, plan.targets[failed]) + "; nothing written\n";
         return 1;
-    };
-    for (int p = 1; p <= pairs; ++p) {
-        const auto& [d, l] = files[static_cast<std::size_t>(p - 1)];
-        for (int which = 0; which < 2; ++which) {
-            const std::string& path = which == 0 ? d : l;
-            auto f = std::make_unique<platform::ReplacingFile>();
-            if (!f->create(path)) return fail(path, f->error());
-            if (which == 0)
-                pairRecords(data, plans, p, [&](std::string_view line) { f->writeLine(line); });
-            else
-                for (const std::string& line : pairLabels(plans, p)) f->writeLine(line);
-            if (f->error() != 0) return fail(path, f->error());
-            written.push_back(std::move(f));
-        }
     }
-    if (cl.has("report")) {
-        auto f = std::make_unique<platform::ReplacingFile>();
-        const std::string path = cl.value("report");
-        if (!f->create(path)) return fail(path, f->error());
-        f->write(report);
-        written.push_back(std::move(f));
-    }
-    for (std::size_t i = 0; i < written.size(); ++i)
-        if (!written[i]->commit()) {
-            std::size_t pathIndex = i;
-            for (std::size_t j = i + 1; j < written.size(); ++j) written[j]->abandon();
-            err = me + targets[pathIndex] + ": " + writeFailure(written[i]->error()) + "\n";
-            return 1;
-        }
-    out = report;
+    out = plan.report;
     return 0;
 }
 

@@ -151,9 +151,13 @@ double timeValue(double v, TimeKind kind, std::string_view format, SourceKind so
     } else {
         seconds = kind == TimeKind::Date ? v * 86400.0 : v;
     }
+    // Past about three million years no calendar date is meant, and the
+    // whole seconds would no longer fit the integer arithmetic below.
+    constexpr double kFarthest = 1e14;
     double whole = std::floor(seconds);
-    long long s = static_cast<long long>(whole);
-    long long day = (s >= 0 ? s / 86400 : -((-s + 86399) / 86400));
+    if (!(std::fabs(whole) <= kFarthest)) return kSystemMissing;
+    auto s = static_cast<long long>(whole);
+    long long day = s / 86400 - (s % 86400 < 0 ? 1 : 0);
     long long rest = s - day * 86400;
     long long y;
     unsigned m, d;

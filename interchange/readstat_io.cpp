@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "interchange/mapping.h"
+#include "interchange/cli.h"
+#include "platform/doserror.h"
 #include "platform/fdio.h"
 
 namespace interchange {
@@ -22,6 +24,7 @@ struct Reading {
     DataSet* data = nullptr;
     Progress* progress = nullptr;
     std::string error;
+    bool damaged = false;  // error says what a damaged file gave
     std::vector<std::string> labelSetOf;  // per variable
     std::map<std::string, std::vector<std::pair<readstat_value_t, std::string>>> labelSets;
     std::vector<std::unordered_map<std::string, std::uint32_t>> interned;
@@ -49,17 +52,29 @@ int onMetadata(readstat_metadata_t* m, void* ctx) {
     return READSTAT_HANDLER_OK;
 }
 
+// What a damaged file hands back is checked before use: a parser may give
+// null strings, indexes out of order and counts the data do not keep to.
+int damaged(Reading* r, const std::string& what) {
+    if (r->error.empty()) r->error = what;
+    r->damaged = true;
+    return READSTAT_HANDLER_ABORT;
+}
+
 int onVariable(int index, readstat_variable_t* v, const char* valLabels, void* ctx) {
     auto* r = static_cast<Reading*>(ctx);
+    // Variables come in order, each once.
+    if (!v || index < 0 || static_cast<std::size_t>(index) > r->data->vars.size())
+        return damaged(r, "a variable out of order");
+    const char* given = readstat_variable_get_name(v);
+    if (!given || !*given) return damaged(r, "variable " + std::to_string(index + 1) + " has no name");
     auto i = static_cast<std::size_t>(index);
     if (r->data->vars.size() <= i) r->data->vars.resize(i + 1);
     if (r->labelSetOf.size() <= i) r->labelSetOf.resize(i + 1);
     if (r->interned.size() <= i) r->interned.resize(i + 1);
     SourceVariable& sv = r->data->vars[i];
-    const char* name = readstat_variable_get_name(v);
     const char* label = readstat_variable_get_label(v);
     const char* format = readstat_variable_get_format(v);
-    sv.name = name ? name : "";
+    sv.name = given;
     sv.label = label ? label : "";
     sv.format = format ? format : "";
     sv.isString = readstat_variable_get_type_class(v) == READSTAT_TYPE_CLASS_STRING;
@@ -86,6 +101,7 @@ int onVariable(int index, readstat_variable_t* v, const char* valLabels, void* c
 
 int onValueLabel(const char* set, readstat_value_t value, const char* label, void* ctx) {
     auto* r = static_cast<Reading*>(ctx);
+    if (!set) return READSTAT_HANDLER_OK;  // a label of no set labels nothing
     std::string text = label ? label : "";
     if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
         r->stringSets[set][spssText(readstat_string_value(value), r->data->kind)] = text;
@@ -97,7 +113,10 @@ int onValueLabel(const char* set, readstat_value_t value, const char* label, voi
 
 int onValue(int row, readstat_variable_t* v, readstat_value_t value, void* ctx) {
     auto* r = static_cast<Reading*>(ctx);
-    auto i = static_cast<std::size_t>(readstat_variable_get_index(v));
+    const int index = v ? readstat_variable_get_index(v) : -1;
+    if (index < 0 || static_cast<std::size_t>(index) >= r->data->vars.size() || row < 0)
+        return damaged(r, "a value of no variable");
+    auto i = static_cast<std::size_t>(index);
     auto at = static_cast<std::size_t>(row);
     if (at >= kMaxCases) {
         r->error = "it holds more than the 10,000,000 cases a survey may hold";
@@ -144,6 +163,8 @@ int onProgress(double share, void* ctx) {
 // as a digit. The parser reads the file through this input, which shows it
 // the table with each byte at its first position only.
 struct PortableInput {
+    int given = -1;  // the file already open, else opened by its name
+    bool portable = false;
     int fd = -1;
     off_t at = 0;
     std::vector<std::pair<off_t, char>> patch;  // file offset, byte shown
@@ -171,13 +192,14 @@ std::vector<std::pair<off_t, char>> portableTablePatch(std::string_view head) {
 
 int portableOpen(const char* path, void* ctx) {
     auto* in = static_cast<PortableInput*>(ctx);
-    in->fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    in->fd = in->given >= 0 ? ::fcntl(in->given, F_DUPFD_CLOEXEC, 0) : ::open(path, O_RDONLY | O_CLOEXEC);
     if (in->fd < 0) return -1;
+    in->at = 0;
+    if (!in->portable) return in->fd;
     char buf[2048];
     std::size_t got = 0;
     platform::readAllAt(in->fd, buf, sizeof buf, 0, got);
     in->patch = portableTablePatch(std::string_view(buf, got));
-    in->at = 0;
     return in->fd;
 }
 
@@ -220,32 +242,31 @@ readstat_error_t portableUpdate(long size, readstat_progress_handler progress, v
 
 }  // namespace
 
-bool readStatFile(const std::string& path, Format format, DataSet& out, Progress& progress, std::string& error) {
-    Reading r;
-    r.data = &out;
-    r.progress = &progress;
-    out = DataSet{};
-    out.kind = format == Format::Dta ? SourceKind::Stata
-               : (format == Format::Sas7bdat || format == Format::Xpt) ? SourceKind::Sas
-                                                                        : SourceKind::Spss;
-    // A transport file holds no count of its cases: its parser takes a file
-    // cut inside a record as a shorter whole one. Every such file is a
-    // whole number of 80-byte records.
-    struct stat st {};
-    if (format == Format::Xpt && ::stat(path.c_str(), &st) == 0 && st.st_size % 80 != 0) {
-        error = "truncated SAS transport file (" + std::to_string(st.st_size) +
-                " bytes, not a whole number of 80-byte records)";
-        return false;
-    }
-    readstat_parser_t* parser = readstat_parser_init();
+namespace {
+
+SourceKind sourceKindOf(Format format) {
+    return format == Format::Dta                                  ? SourceKind::Stata
+           : format == Format::Sas7bdat || format == Format::Xpt ? SourceKind::Sas
+                                                                   : SourceKind::Spss;
+}
+
+std::string errorText(readstat_error_t rc) {
+    const char* text = readstat_error_message(rc);
+    return text ? text : "error " + std::to_string(static_cast<int>(rc));
+}
+
+readstat_error_t parse(readstat_parser_t* parser, Format format, const std::string& path, Reading& r,
+                       PortableInput& portable) {
     readstat_set_metadata_handler(parser, onMetadata);
     readstat_set_variable_handler(parser, onVariable);
     readstat_set_value_label_handler(parser, onValueLabel);
     readstat_set_value_handler(parser, onValue);
     readstat_set_error_handler(parser, onError);
     readstat_set_progress_handler(parser, onProgress);
-    PortableInput portable;
-    if (format == Format::Por) {
+    // Every format is read through this input: it reads the file already
+    // open, and shows a portable file's table as its readers take it.
+    if (format == Format::Por || portable.given >= 0) {
+        portable.portable = format == Format::Por;
         readstat_set_open_handler(parser, portableOpen);
         readstat_set_close_handler(parser, portableClose);
         readstat_set_seek_handler(parser, portableSeek);
@@ -253,39 +274,34 @@ bool readStatFile(const std::string& path, Format format, DataSet& out, Progress
         readstat_set_update_handler(parser, portableUpdate);
         readstat_set_io_ctx(parser, &portable);
     }
-    readstat_error_t rc = READSTAT_OK;
     switch (format) {
         case Format::Sav:
-        case Format::Zsav: rc = readstat_parse_sav(parser, path.c_str(), &r); break;
-        case Format::Por: rc = readstat_parse_por(parser, path.c_str(), &r); break;
-        case Format::Dta: rc = readstat_parse_dta(parser, path.c_str(), &r); break;
-        case Format::Sas7bdat: rc = readstat_parse_sas7bdat(parser, path.c_str(), &r); break;
-        case Format::Xpt: rc = readstat_parse_xport(parser, path.c_str(), &r); break;
-        default: rc = READSTAT_ERROR_PARSE; break;
+        case Format::Zsav: return readstat_parse_sav(parser, path.c_str(), &r);
+        case Format::Por: return readstat_parse_por(parser, path.c_str(), &r);
+        case Format::Dta: return readstat_parse_dta(parser, path.c_str(), &r);
+        case Format::Sas7bdat: return readstat_parse_sas7bdat(parser, path.c_str(), &r);
+        case Format::Xpt: return readstat_parse_xport(parser, path.c_str(), &r);
+        default: return READSTAT_ERROR_PARSE;
     }
-    readstat_parser_free(parser);
-    progress.done();
-    if (rc != READSTAT_OK || !r.error.empty()) {
-        std::string what = readstat_error_message(rc);
-        // The parser's own report of a failed read repeats it with a stale errno.
-        if (r.error.rfind("ReadStat: ", 0) == 0 && (rc == READSTAT_ERROR_READ || rc == READSTAT_ERROR_SEEK))
-            r.error.clear();
-        error = r.error.empty() ? what : (rc == READSTAT_OK || rc == READSTAT_ERROR_USER_ABORT ? r.error
-                                                                                                 : what + ": " + r.error);
-        if (rc == READSTAT_ERROR_PARSE || rc == READSTAT_ERROR_READ || rc == READSTAT_ERROR_SEEK ||
-            rc == READSTAT_ERROR_ROW_COUNT_MISMATCH || rc == READSTAT_ERROR_COLUMN_COUNT_MISMATCH ||
-            rc == READSTAT_ERROR_ROW_WIDTH_MISMATCH)
-            error = "damaged or truncated " + std::string(formatName(format)) + " (" + error + ")";
-        return false;
-    }
-    // The cases are as many as the longest column; a shorter one lost its end.
-    std::size_t rows = 0;
-    for (const SourceVariable& v : out.vars) rows = std::max(rows, v.isString ? v.textIndex.size() : v.values.size());
-    if (out.cases > rows && rows > 0) {
-        error = "truncated " + std::string(formatName(format)) + " (" + std::to_string(rows) + " of " +
-                std::to_string(out.cases) + " cases)";
-        return false;
-    }
+}
+
+// Why a parse that ended in rc, or with an error of its own, failed.
+std::string parseFailure(readstat_error_t rc, Reading& r, Format format) {
+    std::string what = errorText(rc);
+    // The parser's own report of a failed read repeats it with a stale errno.
+    if (r.error.rfind("ReadStat: ", 0) == 0 && (rc == READSTAT_ERROR_READ || rc == READSTAT_ERROR_SEEK))
+        r.error.clear();
+    std::string error = r.error.empty() ? what
+                        : (rc == READSTAT_OK || rc == READSTAT_ERROR_USER_ABORT ? r.error : what + ": " + r.error);
+    if (r.damaged || rc == READSTAT_ERROR_PARSE || rc == READSTAT_ERROR_READ || rc == READSTAT_ERROR_SEEK ||
+        rc == READSTAT_ERROR_ROW_COUNT_MISMATCH || rc == READSTAT_ERROR_COLUMN_COUNT_MISMATCH ||
+        rc == READSTAT_ERROR_ROW_WIDTH_MISMATCH)
+        error = "damaged or truncated " + std::string(formatName(format)) + " (" + error + ")";
+    return error;
+}
+
+// Every column as long as the longest, and each variable's value labels.
+void finishColumns(DataSet& out, Reading& r, std::size_t rows) {
     out.cases = rows;
     for (std::size_t i = 0; i < out.vars.size(); ++i) {
         SourceVariable& v = out.vars[i];
@@ -308,6 +324,46 @@ bool readStatFile(const std::string& path, Format format, DataSet& out, Progress
             if (it != r.numberSets.end()) v.valueLabels = it->second;
         }
     }
+}
+
+}  // namespace
+
+bool readStatFile(const std::string& path, Format format, DataSet& out, Progress& progress, std::string& error,
+                  int opened) {
+    Reading r;
+    r.data = &out;
+    r.progress = &progress;
+    out = DataSet{};
+    out.kind = sourceKindOf(format);
+    // A transport file holds no count of its cases: its parser takes a file
+    // cut inside a record as a shorter whole one. Every such file is a
+    // whole number of 80-byte records.
+    struct stat st {};
+    const int statted = opened >= 0 ? ::fstat(opened, &st) : ::stat(path.c_str(), &st);
+    if (format == Format::Xpt && statted == 0 && st.st_size % 80 != 0) {
+        error = "truncated SAS transport file (" + std::to_string(st.st_size) +
+                " bytes, not a whole number of 80-byte records)";
+        return false;
+    }
+    readstat_parser_t* parser = readstat_parser_init();
+    PortableInput portable;
+    portable.given = opened;
+    readstat_error_t rc = parse(parser, format, path, r, portable);
+    readstat_parser_free(parser);
+    progress.done();
+    if (rc != READSTAT_OK || !r.error.empty()) {
+        error = parseFailure(rc, r, format);
+        return false;
+    }
+    // The cases are as many as the longest column; a shorter one lost its end.
+    std::size_t rows = 0;
+    for (const SourceVariable& v : out.vars) rows = std::max(rows, v.isString ? v.textIndex.size() : v.values.size());
+    if (out.cases > rows && rows > 0) {
+        error = "truncated " + std::string(formatName(format)) + " (" + std::to_string(rows) + " of " +
+                std::to_string(out.cases) + " cases)";
+        return false;
+    }
+    finishColumns(out, r, rows);
     return true;
 }
 
@@ -317,12 +373,21 @@ namespace {
 
 struct Writing {
     int fd = -1;
+    int failure = 0;  // the errno of the first failed write
     std::string error;
 };
 
+// The writer keeps what this returns as an unsigned size and takes only a
+// short count for a failure (-1 would read as more than was asked): a
+// failure returns 0, and is also kept here, since the writer does not look
+// at every count.
 ssize_t writeBytes(const void* data, size_t len, void* ctx) {
     auto* w = static_cast<Writing*>(ctx);
-    if (!platform::writeAll(w->fd, static_cast<const char*>(data), len)) return -1;
+    if (w->failure != 0) return 0;
+    if (!platform::writeAll(w->fd, static_cast<const char*>(data), len)) {
+        w->failure = errno != 0 ? errno : EIO;
+        return 0;
+    }
     return static_cast<ssize_t>(len);
 }
 
@@ -332,7 +397,7 @@ void onWriteError(const char* message, void* ctx) {
 }
 
 std::string failure(readstat_error_t rc, const Writing& w) {
-    return w.error.empty() ? readstat_error_message(rc) : w.error;
+    return w.error.empty() ? errorText(rc) : w.error;
 }
 
 }  // namespace
@@ -393,6 +458,10 @@ bool writeStatFile(const DataSet& data, Format format, int fd, Progress& progres
     if (rc == READSTAT_OK) rc = readstat_end_writing(writer);
     readstat_writer_free(writer);
     progress.done();
+    if (w.failure != 0) {
+        error = writeFailure(platform::dosErrorFromErrno(w.failure, true));
+        return false;
+    }
     if (rc != READSTAT_OK) {
         error = failure(rc, w);
         return false;

@@ -10,8 +10,11 @@
 
 namespace interchange {
 
-// Reads the whole file; false with a message saying what was wrong.
-bool readStatFile(const std::string& path, Format format, DataSet& out, Progress& progress, std::string& error);
+// Reads the whole file (from opened, a descriptor of it, when given, so that
+// the file read is the one checked); false with a message saying what was
+// wrong.
+bool readStatFile(const std::string& path, Format format, DataSet& out, Progress& progress, std::string& error,
+                  int opened = -1);
 
 // Writes the data set to fd as a .sav (user-missing values declared) or a
 // .dta (user-missing values written as missing); false with a message.

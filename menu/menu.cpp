@@ -243,7 +243,14 @@ private:
         con_.write(" ");
         PromptColours(con_);
         con_.write("  \b\b");
-        std::string drive = con_.readLine(25);
+        std::string drive;
+        {
+            platform::HelpScope help(con_, {"A drive letter A to E, a colon after it or not: the sorted directory "
+                                            "of that drive is shown, a screen at a time.",
+                                            "ENTER alone, ESC or any other answer lists nothing; ENTER then goes "
+                                            "back to the menu."});
+            drive = con_.readLine(25);
+        }
         MenuColours(con_);
         if (drive.size() == 1) drive += ':';
         failed_ = false;
@@ -263,11 +270,11 @@ private:
         con_.writeLine();
         con_.write("Name of program to run   ?  ");
         const std::string name = [&] {
-            platform::HelpScope help(con_, {"The program's file name, up to 25 characters: in the current directory "
+            platform::HelpScope help(con_, {"The program's file name (a path however long): in the current directory "
                                             "unless a drive or directory leads it; PATH is not searched. Its "
                                             "arguments are asked next.",
                                             "ESC goes back to the menu; nothing is started."});
-            return platform::upperAscii(con_.readLine(25));
+            return platform::upperAscii(con_.readLine(platform::kPathMax));
         }();
         if (name == "\x1b") return;  // ESC: back to the menu, nothing started
         con_.writeLine();

@@ -109,7 +109,12 @@ public:
         }
     }
 
-    void bell() override { bellPending_ = true; }
+    void bell() override {
+        ++bellsPending_;
+        // Sent now, after the text written before it and before what comes
+        // next; two bells are two BELs. Not over a child's screen.
+        if (screen_ && !g.childRunning) present(*screen_);
+    }
     void invalidate() override { drawn_ = false; }
 
     void cursorShape(CursorShape shape) override {
@@ -167,12 +172,15 @@ public:
 
     void present(const Screen& s) override {
         TerminalLock lock;
+        if (term_detail::retakeIfLost()) drawn_ = false;
+        // In the background the screen is the shell's: drawn once back.
+        if (g.away) return;
         checkSize();
         if (tooSmall_) {
             showTooSmall();
             return;
         }
-        if (drawn_ && s.version() == version_ && !bellPending_ && !formDirty_ &&
+        if (drawn_ && s.version() == version_ && bellsPending_ == 0 && !formDirty_ &&
             cursorShown_ == (shape_ != CursorShape::Hidden))
             return;
         version_ = s.version();
@@ -225,10 +233,8 @@ public:
                                                       : "\x1b[0 q";
             formDirty_ = false;
         }
-        if (bellPending_) {
-            out_ += '\a';
-            bellPending_ = false;
-        }
+        out_.append(bellsPending_, '\a');
+        bellsPending_ = 0;
         // Last of all, so that a shown cursor marks a finished frame.
         bool wantShown = shape_ != CursorShape::Hidden;
         if (wantShown != cursorShown_) {
@@ -388,7 +394,7 @@ private:
     std::uint64_t version_ = 0;
     int attr_ = -1;                  // colours last sent, -1 unknown
     int termRow_ = 0, termCol_ = 0;  // terminal cursor, 0 unknown
-    bool bellPending_ = false;
+    std::size_t bellsPending_ = 0;
     std::string out_;
     unsigned pollCount_ = 0;
     long long lastPresentNs_ = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/fdio.h"
 #include "platform/launcher.h"
+#include "platform/output_file.h"
 
 extern char** environ;
 
@@ -72,10 +73,15 @@ bool PrinterDevice::open() {
         destination_ = "lp";
         return true;
     }
-    fd_ = ::open(kPrinterFileName, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // By the rules of every output: no link that another user planted is
+    // followed, nor is a file created through a link.
+    OutputRefusal refusal;
+    fd_ = openToAppend(kPrinterFileName, &refusal);
     if (fd_ < 0) {
-        fail("Printer not ready: " + std::string(kPrinterFileName) + " could not be written (" +
-             std::strerror(errno) + ")");
+        const std::string file = kPrinterFileName;
+        fail(refusal.kind != OutputRefusal::kNone
+                 ? "Printer not ready: " + file + ": " + refusalText(refusal)
+                 : "Printer not ready: " + file + " could not be written (" + std::strerror(errno) + ")");
         return false;
     }
     destination_ = kPrinterFileName;

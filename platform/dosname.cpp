@@ -223,6 +223,13 @@ std::optional<std::string> pathForCreating(std::string_view dosName) {
     return resolveParts(*p, true);
 }
 
+std::string namePartFromData(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '\\' || c == '/' || c == ':' || c == '.') c = '_';
+    return out;
+}
+
 std::string joinPath(const std::string& dir, const std::string& part) {
     if (dir.empty()) return part;
     return dir.back() == '/' ? dir + part : dir + "/" + part;
@@ -234,29 +241,33 @@ void splitPath(const std::string& path, std::string& dir, std::string& name) {
     name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool hasCaseTwin(const std::string& path) {
+bool hasCaseTwin(const std::string& path) { return !caseTwinOf(path).empty(); }
+
+std::string caseTwinOf(const std::string& path) {
     std::string dir, name;
     splitPath(path, dir, name);
-    if (name.empty() || name == "." || name == "..") return false;
+    if (name.empty() || name == "." || name == "..") return {};
     struct stat self {};
     const bool selfExists = ::stat(path.c_str(), &self) == 0;
     DIR* d = ::opendir(dir.c_str());
-    if (!d) return false;
+    if (!d) return {};
     const std::string wanted = upperAscii(name);
-    bool twin = false;
+    std::string twin;
     while (dirent* e = ::readdir(d)) {
         if (name == e->d_name || !sameNameAnyCase(e->d_name, name, wanted)) continue;
         // Two names of one file (a link) are one file, not twins.
         struct stat other {};
         if (!selfExists || (::stat(joinPath(dir, e->d_name).c_str(), &other) == 0 &&
                             (other.st_dev != self.st_dev || other.st_ino != self.st_ino))) {
-            twin = true;
+            twin = e->d_name;
             break;
         }
     }
     ::closedir(d);
     return twin;
 }
+
+std::string pathInAnyCase(const std::string& path) { return path.empty() ? path : resolveParts(path, true); }
 
 int resolveLinks(const std::string& path, std::string& resolved, bool& exists, bool& throughLink) {
     exists = true;

@@ -2,6 +2,7 @@
 // case-insensitive lookup, the old wildcard search, and erasing.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -10,6 +11,11 @@
 #include <vector>
 
 namespace platform {
+
+// The longest path the system takes. A file question takes a name up to
+// this, beyond the old field it shows, so that a path to another folder is
+// never cut.
+constexpr std::size_t kPathMax = PATH_MAX;
 
 // s with a to z in upper case; other bytes as they are, as the old names had them.
 std::string upperAscii(std::string_view s);
@@ -50,6 +56,11 @@ std::optional<std::string> pathForReading(std::string_view dosName);
 // name that matches nothing is created, as given.
 std::optional<std::string> pathForCreating(std::string_view dosName);
 
+// Text from data (a variable's name) made fit to be one part of a file
+// name: a folder separator, a drive's colon or a point becomes "_", so the
+// name formed stays in the folder it is meant for and keeps its own extension.
+std::string namePartFromData(std::string_view text);
+
 // part in the folder dir ("" for the current one), with one slash between.
 std::string joinPath(const std::string& dir, const std::string& part);
 
@@ -62,6 +73,13 @@ void splitPath(const std::string& path, std::string& dir, std::string& name);
 // of that name in another case). Such a name is ambiguous: the old file
 // system had one file for all its spellings, so neither is picked.
 bool hasCaseTwin(const std::string& path);
+// The name on disk of that other file, or "" when there is none.
+std::string caseTwinOf(const std::string& path);
+
+// A Linux path (no drives, no backslashes) with each part matched without
+// regard to case, as for a DOS name being created: a part that matches an
+// existing entry whatever its case is that entry, exact matches first.
+std::string pathInAnyCase(const std::string& path);
 
 // Resolves every symbolic link on path, following a link only where the
 // kernel's protection of shared folders would (fs.protected_symlinks): not

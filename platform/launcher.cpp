@@ -15,6 +15,7 @@
 
 #include "platform/doserror.h"
 #include "platform/dosname.h"
+#include "platform/terminal_state.h"
 
 extern char** environ;
 
@@ -35,6 +36,38 @@ volatile std::sig_atomic_t passedOn = 0;
 void passOn(int sig) {
     passedOn = sig;
     if (runningChild > 0) ::kill(runningChild, sig);
+}
+
+// The child stopped. A stop of the whole job (Ctrl-Z) stops this program
+// too, by its own stop watcher; a stop of the child alone (from outside, or
+// a read from the background) would leave the shell waiting for this
+// program with a stopped job on its terminal, so this program stops as
+// well: the shell sees the job stopped, and its fg continues both.
+void followChildStop(pid_t pid) {
+    term_detail::g.childStopped = 1;
+    sigset_t pending;
+    if (term_detail::g.stopping || (::sigpending(&pending) == 0 && sigismember(&pending, SIGTSTP))) return;
+    // A continue since then (the job's stop already handled and fg given): nothing to do.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WCONTINUED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+        return;
+    ::kill(::getpid(), SIGTSTP);
+}
+
+// Waits for the child to end; its stops are followed as above.
+int awaitEnd(pid_t pid) {
+    int status = 0;
+    for (;;) {
+        if (::waitpid(pid, &status, WUNTRACED | WCONTINUED) < 0) {
+            if (errno == EINTR) continue;
+            return status;
+        }
+        if (WIFSTOPPED(status)) followChildStop(pid);
+        else if (WIFCONTINUED(status)) term_detail::g.childStopped = 0;
+        else break;
+    }
+    term_detail::g.childStopped = 0;
+    return status;
 }
 
 // 0 when path is an executable regular file, else the old error code.
@@ -174,9 +207,7 @@ LaunchResult ProcessLauncher::run(const std::string& program, const std::vector<
     } else {
         runningChild = pid;
         if (passedOn) ::kill(pid, passedOn);  // came while the child was being started
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        const int status = awaitEnd(pid);
         if (WIFSIGNALED(status)) {
             result.signal = WTERMSIG(status);
             result.exitStatus = 128 + result.signal;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "platform/about.h"
 #include "platform/console.h"
@@ -61,6 +62,12 @@ int runBody(std::unique_ptr<Console> con, const std::function<int(Console&)>& bo
         status = body(*con);
     } catch (const InputEnded&) {
         status = kExitInputEnded;
+    } catch (const std::bad_alloc&) {
+        con->finish();
+        restoreTerminal();
+        const ProgramAbout* about = programAbout();
+        std::fprintf(stderr, "%s: not enough memory for this survey\n", about ? about->name : "px");
+        return 1;
     } catch (const std::exception& e) {
         con->finish();
         restoreTerminal();

@@ -12,11 +12,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <set>
 #include <vector>
 
 #include "platform/doserror.h"
 #include "platform/dosname.h"
 #include "platform/fdio.h"
+#include "platform/fileset.h"
 
 namespace platform {
 namespace {
@@ -25,35 +28,50 @@ namespace {
 //
 // A name is entered before its file is created and taken out after the file
 // is renamed or removed, so a handler never misses one; removing a name
-// whose file is not there yet, or any more, does no harm.
+// whose file is not there yet, or any more, does no harm. The entries form
+// a list that only grows (an entry is reused once free), so that a handler
+// walks it safely while another is added, however many are pending.
 
-constexpr int kPendingSlots = 16;
 constexpr std::size_t kPendingPath = 4096;
 enum SlotState : int { kFree, kFilling, kSet };
-struct PendingSlot {
+
+}  // namespace
+
+struct PendingTemporary {
     std::atomic<int> state{kFree};
+    PendingTemporary* next = nullptr;
     char path[kPendingPath];
 };
-PendingSlot pending[kPendingSlots];
 
-// The slot holding path, or -1 when the path is too long or all are taken
-// (the temporary is then still removed on every other way out).
-int enterPending(const std::string& path) {
-    if (path.size() >= kPendingPath) return -1;
-    for (int i = 0; i < kPendingSlots; ++i) {
+namespace {
+
+std::atomic<PendingTemporary*> pendingList{nullptr};
+
+// The entry holding path, or null when the path is too long or no memory is
+// left (the temporary is then still removed on every other way out).
+PendingTemporary* enterPending(const std::string& path) {
+    if (path.size() >= kPendingPath) return nullptr;
+    PendingTemporary* slot = nullptr;
+    for (PendingTemporary* s = pendingList.load(std::memory_order_acquire); s && !slot; s = s->next) {
         int expected = kFree;
-        if (pending[i].state.compare_exchange_strong(expected, kFilling)) {
-            std::memcpy(pending[i].path, path.c_str(), path.size() + 1);
-            pending[i].state.store(kSet, std::memory_order_release);
-            return i;
+        if (s->state.compare_exchange_strong(expected, kFilling)) slot = s;
+    }
+    if (!slot) {
+        slot = new (std::nothrow) PendingTemporary;
+        if (!slot) return nullptr;
+        slot->state.store(kFilling, std::memory_order_relaxed);
+        slot->next = pendingList.load(std::memory_order_relaxed);
+        while (!pendingList.compare_exchange_weak(slot->next, slot, std::memory_order_acq_rel)) {
         }
     }
-    return -1;
+    std::memcpy(slot->path, path.c_str(), path.size() + 1);
+    slot->state.store(kSet, std::memory_order_release);
+    return slot;
 }
 
-void leavePending(int& slot) {
-    if (slot >= 0) pending[slot].state.store(kFree, std::memory_order_release);
-    slot = -1;
+void leavePending(PendingTemporary*& slot) {
+    if (slot) slot->state.store(kFree, std::memory_order_release);
+    slot = nullptr;
 }
 
 // The catchable signals whose default action ends the program.
@@ -88,24 +106,6 @@ void watchEndingSignals() {
     }
 }
 
-// Holds the ending signals back while the old file is rewritten in place, so
-// that it is left old or new, never half of each.
-class EndingSignalsHeld {
-public:
-    EndingSignalsHeld() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int sig : kEndingSignals) sigaddset(&set, sig);
-        ::pthread_sigmask(SIG_BLOCK, &set, &old_);
-    }
-    ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
-private:
-    sigset_t old_;
-};
-
 std::string directoryOf(const std::string& path) {
     std::string dir, name;
     splitPath(path, dir, name);
@@ -121,7 +121,7 @@ mode_t currentUmask() {
 // Creates a new hidden file in dir, named with the pid so that a later run
 // can tell whose it was; entered among the pending temporaries when slot is
 // given. The descriptor, or -1 with errno set.
-int createBeside(const std::string& dir, const char* prefix, std::string& name, int* slot) {
+int createBeside(const std::string& dir, const char* prefix, std::string& name, PendingTemporary** slot) {
     static std::atomic<unsigned> serial{0};
     for (int tries = 0; tries < 100; ++tries) {
         timespec ts {};
@@ -206,9 +206,18 @@ void removeStaleTemporaries(const std::string& dir, const std::function<long(std
 }
 
 void removePendingTemporaries() {
-    for (PendingSlot& s : pending)
-        if (s.state.load(std::memory_order_acquire) == kSet) ::unlink(s.path);
+    for (PendingTemporary* s = pendingList.load(std::memory_order_acquire); s; s = s->next)
+        if (s->state.load(std::memory_order_acquire) == kSet) ::unlink(s->path);
 }
+
+EndingSignalsHeld::EndingSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kEndingSignals) sigaddset(&set, sig);
+    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 
 namespace {
 
@@ -243,7 +252,12 @@ int Replacement::begin(const std::string& path) {
     }
     target_ = target;
     if (exists && old.st_nlink != 1) return beginInPlace(old);
-    removeStaleTemporaries(dir, replacementWriter);
+    // A set cut off between its renames still needs the temporaries its
+    // journal names.
+    const std::set<std::string> journalled = journalledTemporaries(dir);
+    removeStaleTemporaries(dir, [&](std::string_view name) {
+        return journalled.count(std::string(name)) ? 0 : replacementWriter(name);
+    });
     int fd = createBeside(dir, ".pxtmp", temp_, &slot_);
     if (fd < 0) {
         int err = errno;
@@ -288,18 +302,48 @@ int Replacement::beginInPlace(const struct stat& old) {
     return doserr::kNone;
 }
 
-int Replacement::commit() {
+int Replacement::seal() {
+    if (sealed_) return doserr::kNone;
     if (fd_ < 0) return doserr::kInvalidHandle;
-    if (inPlace()) return commitInPlace();
+    if (inPlace()) return doserr::kNone;  // written at commit, under its own guard
     int code = doserr::kNone;
     if (::fsync(fd_) != 0) code = dosErrorFromErrno(errno, true);
     if (::close(fd_) != 0 && code == 0) code = dosErrorFromErrno(errno, true);
     fd_ = -1;
-    if (code == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) code = dosErrorFromErrno(errno, true);
-    if (code != 0) ::unlink(temp_.c_str());
+    if (code != 0) {
+        abandon();
+        return code;
+    }
+    sealed_ = true;
+    return code;
+}
+
+int Replacement::commit() {
+    if (fd_ < 0 && !sealed_) return doserr::kInvalidHandle;
+    if (inPlace()) return commitInPlace();
+    int code = seal();
+    if (code != 0) return code;
+    sealed_ = false;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        code = dosErrorFromErrno(errno, true);
+        ::unlink(temp_.c_str());
+    }
     leavePending(slot_);
     temp_.clear();
     return code;
+}
+
+bool Replacement::limitMode(unsigned allowed) {
+    if (fd_ < 0 || inPlace()) return fd_ >= 0;
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 && ::fchmod(fd_, st.st_mode & 07777 & (allowed | ~0777u)) == 0;
+}
+
+void Replacement::release() {
+    leavePending(slot_);
+    temp_.clear();
+    sealed_ = false;
+    abandon();
 }
 
 int Replacement::commitInPlace() {
@@ -332,6 +376,7 @@ int Replacement::commitInPlace() {
 }
 
 void Replacement::abandon() {
+    sealed_ = false;
     if (fd_ >= 0) ::close(fd_);
     if (targetFd_ >= 0) ::close(targetFd_);
     fd_ = targetFd_ = -1;

@@ -13,6 +13,8 @@
 //    The file keeps its owner, group, mode and links.
 #pragma once
 
+#include <signal.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,8 @@
 struct stat;
 
 namespace platform {
+
+struct PendingTemporary;
 
 class Replacement {
 public:
@@ -43,6 +47,19 @@ public:
     // Puts the new contents in place; 0 or the old error code, the old file
     // then as it was. Nothing temporary is left either way.
     int commit();
+    // Makes the new contents durable without putting them in place yet, so
+    // that a set of files can be put in place together; 0 or the old error
+    // code. commit then only renames (or, in place, writes).
+    int seal();
+    // The file replaced, and the temporary holding the new contents (empty
+    // in place), while prepared.
+    const std::string& target() const { return target_; }
+    const std::string& temporary() const { return temp_; }
+    // Takes from the new file's mode every permission bit not in allowed
+    // (a file written in place keeps its own mode); false when it cannot.
+    bool limitMode(unsigned allowed);
+    // Forgets the temporary without removing it: a journal now names it.
+    void release();
     // Throws the new contents away, leaving the target as it was.
     void abandon();
 
@@ -50,9 +67,23 @@ private:
     int beginInPlace(const struct stat& old);
     int commitInPlace();
     int fd_ = -1;
+    bool sealed_ = false;
     int targetFd_ = -1;  // in place: the old file
-    int slot_ = -1;      // the temporary's entry among the pending ones
+    PendingTemporary* slot_ = nullptr;  // the temporary's entry among the pending ones
     std::string target_, temp_;
+};
+
+// Holds the catchable signals that end a program back for its lifetime, so
+// that what is done meanwhile is done whole.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
 };
 
 // Gives the new file open on fd the owner and group of the old file and the

@@ -25,6 +25,9 @@ public:
 
     std::optional<int> readKey() override {
         g.keyAwaited = 1;
+        // Brought back with fg while running, or its modes changed by another
+        // program: the terminal is taken back and the screen drawn again.
+        term_detail::retakeIfLost();
         for (;;) {
             if (!keys_.empty()) {
                 int k = keys_.front();

@@ -104,7 +104,11 @@ void retakeNow() {
     if (g.childRunning) return;
     int fd = g.inFd >= 0 ? g.inFd : static_cast<int>(g.outFd);
     if (fd < 0) return;
-    if (::tcgetpgrp(fd) != ::getpgrp()) return;  // in the background: the next continue will do
+    if (::tcgetpgrp(fd) != ::getpgrp()) {
+        g.away = 1;  // in the background: taken back once in the foreground
+        return;
+    }
+    g.away = 0;
     rawAgain();
     if (g.outFd >= 0 && g.exitRow < 0) g.exitRow = 0;
     g.generation = g.generation + 1;
@@ -134,6 +138,7 @@ sigset_t stopSignal() {
 // the child left it. A child that does not stop is not waited for long.
 void awaitChildStop() {
     for (int tries = 0; tries < 200; ++tries) {
+        if (g.childStopped) return;  // the launcher has already seen it
         siginfo_t info{};
         if (::waitid(P_ALL, 0, &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) != 0) return;  // no child
         if (info.si_pid != 0) return;
@@ -207,12 +212,32 @@ void onContinue(int) {
 
 void restoreAtExit() { restoreNow(); }
 
+bool sameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
 bool inheritedIgnored(int sig) {
     struct sigaction old{};
     return ::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
 }
 
 }  // namespace
+
+bool retakeIfLost() {
+    TerminalLock lock;
+    if (g.childRunning || g.stopping || !g.rawWanted || g.inFd < 0) return false;
+    if (::tcgetpgrp(g.inFd) != ::getpgrp()) return false;  // still in the background
+    termios now{};
+    if (::tcgetattr(g.inFd, &now) != 0) return false;
+    if (!g.away && g.raw && sameModes(now, g.rawModes)) return false;
+    g.raw = 0;
+    rawAgain();
+    g.away = 0;
+    if (g.outFd >= 0 && g.exitRow < 0) g.exitRow = 0;
+    g.generation = g.generation + 1;
+    return true;
+}
 
 void installHandlers() {
     if (handlersInstalled) return;

@@ -33,6 +33,12 @@ struct TermState {
     volatile std::sig_atomic_t keyAwaited = 0;
     // A stop is being handled: it takes the terminal back itself afterwards.
     volatile std::sig_atomic_t stopping = 0;
+    // Continued in the background (bg, or a continue from outside): the
+    // terminal is the shell's until this group is in the foreground again,
+    // which no signal tells when the job is running (fg sends no continue).
+    volatile std::sig_atomic_t away = 0;
+    // A child program the launcher waits for has stopped and not gone on yet.
+    volatile std::sig_atomic_t childStopped = 0;
 };
 extern TermState g;
 
@@ -43,6 +49,11 @@ void installHandlers();
 void cookedNow();
 // Raw mode again, if the program wants it and it is not on.
 void rawAgain();
+// Outside a signal handler, before the program reads or draws on the
+// terminal: takes the terminal back if its modes were changed behind the
+// program's back, or if the program was away and its group is in the
+// foreground again. True when it did so: the screen must be drawn whole.
+bool retakeIfLost();
 
 // Held while the terminal's modes or output change, so that a stop never
 // comes between the parts of a frame or of a hand-over.

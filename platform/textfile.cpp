@@ -158,6 +158,7 @@ ReplacingFile::~ReplacingFile() { abandon(); }
 
 bool ReplacingFile::create(const std::string& path) {
     abandon();
+    error_ = 0;
     error_ = target_.begin(path);
     return error_ == 0;
 }
@@ -178,21 +179,31 @@ void ReplacingFile::flushBuffer() {
     buf_.clear();
 }
 
-bool ReplacingFile::commit() {
+bool ReplacingFile::seal() {
+    if (sealed_) return true;
     if (target_.fd() < 0) {
         if (error_ == 0) error_ = doserr::kInvalidHandle;
         return false;
     }
     flushBuffer();
+    if (error_ == 0) error_ = target_.seal();
     if (error_ != 0) {
         target_.abandon();
         return false;
     }
+    sealed_ = true;
+    return true;
+}
+
+bool ReplacingFile::commit() {
+    if (!seal()) return false;
+    sealed_ = false;
     error_ = target_.commit();
     return error_ == 0;
 }
 
 void ReplacingFile::abandon() {
+    sealed_ = false;
     target_.abandon();
     buf_.clear();
 }

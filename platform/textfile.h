@@ -119,8 +119,12 @@ public:
     void write(std::string_view bytes);
     // Writes everything out and renames; false (old file untouched) on any error.
     bool commit();
+    // Writes everything out and makes it durable, to be put in place later
+    // by commit (see Replacement::seal); false on any error.
+    bool seal();
     // Throws the temporary away.
     void abandon();
+    Replacement& replacement() { return target_; }
     // The old error code of the first failure (0 when none).
     int error() const { return error_; }
 
@@ -128,6 +132,7 @@ private:
     // Writes out what is buffered, keeping the first failure in error_.
     void flushBuffer();
     Replacement target_;
+    bool sealed_ = false;
     std::string buf_;
     int error_ = 0;
 };

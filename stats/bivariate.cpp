@@ -51,8 +51,8 @@ MeanDifference welch(const Sample& first, const Sample& second) {
         d.undefined = Undefined::TooFewCases;
         return d;
     }
-    const double w = first.sd * first.sd / static_cast<double>(first.n);
-    const double u = second.sd * second.sd / static_cast<double>(second.n);
+    const double w = first.variance / static_cast<double>(first.n);
+    const double u = second.variance / static_cast<double>(second.n);
     if (!(u + w > 0)) {
         d.undefined = Undefined::NoVariation;
         return d;
@@ -117,7 +117,7 @@ GroupTest groupTest(std::span<const double> x, double missingX, std::span<const 
     GroupTest t;
     finish(g[0], t.first);
     finish(g[1], t.second);
-    t.difference = welch({t.first.n, t.first.mean, t.first.sd}, {t.second.n, t.second.mean, t.second.sd});
+    t.difference = welch({t.first.n, t.first.mean, t.first.variance}, {t.second.n, t.second.mean, t.second.variance});
     return t;
 }
 

@@ -36,9 +36,11 @@ Regression regress(const PairSums& s);
 struct Sample {
     std::int64_t n = 0;
     double mean = 0;
-    double sd = 0;  // sample standard deviation
+    // Sample variance (divisor n - 1), not its root squared again: the
+    // degrees of freedom must keep exact halves exact.
+    double variance = 0;
 };
-inline Sample sampleOf(const Measures& m) { return {m.n, m.mean, m.sdSample}; }
+inline Sample sampleOf(const Measures& m) { return {m.n, m.mean, m.varianceSample}; }
 
 struct MeanDifference {
     Undefined undefined = Undefined::None;

@@ -62,6 +62,7 @@ Measures measure(std::span<const double> values, double missing) {
     }
     if (m.n >= 2 && c2 > 0) {
         const double s2sample = c2 / (n - 1);
+        m.varianceSample = s2sample;
         m.sdSample = std::sqrt(s2sample);
         m.stdError = m.sdSample / std::sqrt(n);
         m.skewness = (m3 / n) / (s2sample * m.sdSample);

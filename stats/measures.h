@@ -18,7 +18,8 @@ struct Measures {
     double mean = 0;
     double variance = 0;      // population, divisor n
     double sdPopulation = 0;
-    double sdSample = 0;      // divisor n - 1; 0 unless hasSpread()
+    double varianceSample = 0;  // divisor n - 1; 0 unless hasSpread()
+    double sdSample = 0;        // its root
     double stdError = 0;
     double skewness = 0, kurtosis = 0;  // 0 unless hasSpread()
 

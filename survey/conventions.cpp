@@ -69,9 +69,12 @@ void ShowVariableList(Console& con, const LabelsList& labels) {
 }
 
 std::string formDataFileName(std::string_view typed) {
-    std::string name = platform::upperAscii(typed.substr(0, 25));
+    std::string name = platform::upperAscii(typed);
     if (name.find('.') == std::string::npos) name += ".TXT";
-    if (name.size() > 25) name.resize(25);
+    // A plain name of the old length keeps the old cut; a path to another
+    // folder, or a longer name, is taken whole (cut, it would name nothing).
+    const bool plain = typed.find_first_of("/\\") == std::string_view::npos;
+    if (plain && typed.size() <= kFileNameField && name.size() > kFileNameField) name.resize(kFileNameField);
     return name;
 }
 

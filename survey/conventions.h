@@ -35,8 +35,11 @@ void writeTitleThirdForm(Console& con, std::string_view module, std::string_view
 // then the line ended twice.
 void ShowVariableList(Console& con, const LabelsList& labels);
 
+// The old field of a typed file name.
+constexpr std::size_t kFileNameField = 25;
 // A typed file name as the analysis modules form it: upper case, ".TXT"
-// added when it holds no point, cut to 25 characters.
+// added when it holds no point, cut to kFileNameField characters; a name
+// with a folder in it, or typed longer than that, is not cut.
 std::string formDataFileName(std::string_view typed);
 
 // The record line without its leading blanks.

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/about.h"
-#include "platform/dosname.h"
 #include "survey/frame.h"
 #include "survey/module_options.h"
 
@@ -28,7 +27,7 @@ common::CsvRecord tableRecord(std::string_view table, const TableCell& cell, std
 }
 
 void CsvTables::write(const ModuleFrame& frame, const std::vector<common::CsvRecord>& records) {
-    if (platform::sameFile(out_.path(), frame.dataPath()) || platform::sameFile(out_.path(), frame.labelsPath())) {
+    if (out_.isFile(frame.dataPath()) || out_.isFile(frame.labelsPath())) {
         // Appending would change the survey being read.
         refused_ = true;
         return;

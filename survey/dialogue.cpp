@@ -33,9 +33,9 @@ platform::QuestionHelp questionHelp(Question kind, std::string_view accepted) {
         return {"Only the first letter of the line counts: " + keyList(accepted) + ".",
                 "ESC does nothing here: the question is asked again."};
     case Question::FileName:
-        return {"The name of a file, up to 25 characters, upper-cased, with .TXT added "
-                "when it holds no point; a drive A: to E: may lead it. A name not found "
-                "is asked for again.",
+        return {"The name of a file, upper-cased, with .TXT added when it holds no point; "
+                "a drive A: to E: may lead it, and a path to another folder is taken "
+                "whole. A name not found is asked for again.",
                 "ESC is no way back here."};
     case Question::VariableList:
         return {"Y lists the variables of the labels file, X leaves the module, any "

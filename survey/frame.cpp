@@ -82,7 +82,7 @@ std::string ModuleFrame::askFile(std::string_view prompt, std::string_view notFo
         con_.writeLine();
         con_.write(prompt);
         platform::HelpScope help(con_, questionHelp(Question::FileName));
-        std::string name = formDataFileName(con_.readLine(25));
+        std::string name = formDataFileName(con_.readLine(platform::kPathMax));
         con_.writeLine();
         auto p = platform::pathForReading(name);
         platform::LineReader probe(512);

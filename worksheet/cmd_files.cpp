@@ -102,7 +102,7 @@ void saveAskingName(Session& s) {
     while (name.empty()) {
         s.out.line();
         s.out.write("  Filename ?  ");
-        name = trimmed(s.readLine(20));
+        name = trimmed(s.readLine(platform::kPathMax));
     }
     if (name.size() > 10) name.resize(10);
     saveAs(s, name);
@@ -124,7 +124,7 @@ void cmdRetrieve(Session& s, const CommandRow&) {
     std::string name = TakeFileArgument(s.cmd.argumentText);
     if (name.empty()) {
         out.write("Name of file to retrieve ? <drive:> <filename> ");
-        name = trimmed(s.readLine(20));
+        name = trimmed(s.readLine(platform::kPathMax));
     }
     RetrievedPair pair = retrievePair(name);
     if (pair.kind == RetrievedPair::Kind::NotFound) {
@@ -270,7 +270,7 @@ void cmdFileRead(Session& s, const CommandRow&) {
     if (name.empty()) {
         out.line();
         out.write("  Name of data file to read...   ");
-        name = trimmed(s.readLine(30));
+        name = trimmed(s.readLine(platform::kPathMax));
     }
     platform::LineReader reader;
     auto path = platform::pathForReading(name);
@@ -280,7 +280,14 @@ void cmdFileRead(Session& s, const CommandRow&) {
         return;
     }
     out.line();
-    const int start = askColumn(s, "  Data to start at column  ...   ");
+    const int start = [&] {
+        platform::HelpScope help(s.con, {"The column, 0 to 46, that takes each line's first field; the next "
+                                         "fields go into the columns after it, and the file is read at once.",
+                                         "There is no way back here: ESC or anything but a column number asks "
+                                         "again. What is read can be replaced by reading into the columns "
+                                         "again."});
+        return askColumn(s, "  Data to start at column  ...   ");
+    }();
     DataFileColumns data = readDataLines([&](std::string_view& line) { return reader.next(line); }, start,
                                          static_cast<std::size_t>(reader.fileSize() / 2),
                                          [&](std::string_view line) { out.line(line); });
@@ -313,7 +320,7 @@ void cmdFileWrite(Session& s, const CommandRow&) {
     if (name.empty()) {
         out.line();
         out.write("  Filename to write .. ");
-        name = trimmed(s.readLine(20));
+        name = trimmed(s.readLine(platform::kPathMax));
     }
     platform::Replacement file;
     auto path = name.empty() ? std::nullopt : pathToCreate(name);

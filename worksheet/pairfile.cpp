@@ -13,6 +13,7 @@
 #include "platform/doserror.h"
 #include "platform/dosname.h"
 #include "platform/fdio.h"
+#include "platform/fileset.h"
 #include "platform/replacement.h"
 #include "platform/textfile.h"
 
@@ -78,8 +79,9 @@ private:
 
 constexpr std::string_view kJournalMagic = "GRIDLORE PAIR\n";
 
-// The hidden lock and journal files of a pair, named from the data file's
-// name in capitals so that every spelling of the name meets the same ones.
+// The hidden lock and journal files of a pair: the lock of the set keyed by
+// the data file, and the pair's own journal, which also carries the names
+// (a names file written in place has no temporary to journal).
 struct PairPaths {
     std::string lock, journal;
 };
@@ -87,10 +89,9 @@ struct PairPaths {
 std::optional<PairPaths> pairPaths(const std::string& name) {
     auto glr = platform::pathForCreating(name + ".GLR");
     if (!glr) return std::nullopt;
-    const std::size_t slash = glr->rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : glr->substr(0, slash + 1);
-    const std::string base = platform::upperAscii(slash == std::string::npos ? *glr : glr->substr(slash + 1));
-    return PairPaths{dir + "." + base + ".lock", dir + "." + base + ".journal"};
+    std::string dir, base;
+    platform::splitPath(*glr, dir, base);
+    return PairPaths{platform::setPathsFor(*glr).lock, platform::joinPath(dir, "." + platform::upperAscii(base) + ".journal")};
 }
 
 // Held while a pair is saved or read; without a lock file (a folder that
@@ -98,20 +99,11 @@ std::optional<PairPaths> pairPaths(const std::string& name) {
 class PairLock {
 public:
     explicit PairLock(const std::optional<PairPaths>& paths) {
-        if (!paths) return;
-        fd_ = ::open(paths->lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
+        if (paths) lock_.emplace(paths->lock);
     }
-    ~PairLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    PairLock(const PairLock&) = delete;
-    PairLock& operator=(const PairLock&) = delete;
 
 private:
-    int fd_ = -1;
+    std::optional<platform::SetLock> lock_;
 };
 
 bool readWhole(const std::string& path, std::string& bytes) {

@@ -1,6 +1,7 @@
 // PX-FREQ1's save dialogue and the results file it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -157,6 +158,35 @@ TEST(ResultsFile, DriveAnswerFormsTheProposal) {
     }
 }
 
+// Regression: the proposed name took a variable's name from the labels file
+// as it stood, so a name such as ..\PWN saved the results as ../PWN.TXT, in
+// the folder above. Separators, a drive's colon and points are not taken.
+TEST(ResultsFile, RegressionAVariableNameMadeTheResultsFilesPath) {
+    struct Case {
+        std::string name, drive, proposed, file;
+    };
+    const Case cases[] = {
+        {"..\\PWN", "", "___PWN.TXT", "___PWN.TXT"},
+        {"../PWN", "a", "A:___PWN.TXT", "___PWN.TXT"},
+        {"C:PWN", "", "C_PWN.TXT", "C_PWN.TXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir top;
+        std::filesystem::create_directory("work");
+        std::filesystem::current_path("work");
+        top.writeLines("work/LABELS.TXT", {"\"" + c.name + "\",\"Hostile\"", R"("X","Yes")", R"("X","No")"});
+        top.write("work/DATA.TXT", "1\r\n1\r\n2\r\n9\r\n");
+        VirtualConsole con(kOpen + "n" + c.name + "\n9\n\ny" + c.drive + "\ny\n\nx");
+        auto rows = saveDialogue(con);
+        ASSERT_GE(rows.size(), 8u);
+        EXPECT_EQ(rows[4], "Save results in " + c.proposed + "  [Y]es  [N]o  ? y");
+        EXPECT_EQ(rows[7], "Results now saved in " + c.proposed);
+        EXPECT_TRUE(top.exists("work/" + c.file));
+        EXPECT_EQ(filesIn(top), std::set<std::string>{"work"});
+    }
+}
+
 TEST(ResultsFile, AnotherNameIsTakenExactlyAsTyped) {
     struct Case {
         std::string typed, file;
@@ -164,7 +194,8 @@ TEST(ResultsFile, AnotherNameIsTakenExactlyAsTyped) {
     const Case cases[] = {
         {"Out.Res", "Out.Res"},
         {"lower", "lower"},  // no ".TXT" added, no upper-casing
-        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxy"},
+        // Longer than the old field of 25: taken whole, as a path elsewhere must be.
+        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0123"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -225,6 +256,28 @@ TEST(ResultsFile, NoMeansNoFile) {
     auto rows = saveDialogue(con);
     EXPECT_EQ(rows, std::vector<std::string>{kSaveQuestion});
     EXPECT_EQ(filesIn(d), (std::set<std::string>{"DATA.TXT", "LABELS.TXT"}));
+}
+
+// Regression: F1 at the drive question and at the wait after saving gave
+// only the generic text. What the drive question's help tells as the way
+// out (N, no name, then N) must lead out with nothing written.
+TEST(ResultsFile, HelpAtTheDriveAndTheSavedWaitTellsWhatTheyTakeAndTheWayOut) {
+    TempDir d;
+    writeLabels(d);
+    writeValues(d, {"1", "1", "2", "9"});
+    VirtualConsole con(platform::typedText(exampleScript("ya\ny\n\n")));
+    std::vector<std::string> help;
+    recordHelp(con, help);
+    saveDialogue(con);
+    for (const char* says : {"The drive for the results file, A: to E:", "To save nothing after all, answer N",
+                             "The table is saved in the file named above. ENTER goes back"})
+        EXPECT_TRUE(std::any_of(help.begin(), help.end(), [&](const std::string& h) { return h.find(says) != std::string::npos; }))
+            << says;
+
+    VirtualConsole out(exampleScript("y\n\nn\n\nn"));
+    saveDialogue(out);
+    EXPECT_EQ(filesIn(d), (std::set<std::string>{"DATA.TXT", "LABELS.TXT", "SEX.TXT"}));
+    EXPECT_EQ(out.log().bells, 1);  // the empty name's message
 }
 
 TEST(ResultsFile, AnExistingFileIsReplacedWhole) {

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "interchange/formats.h"
+#include "interchange/import.h"
+#include "interchange/readstat_io.h"
 #include "interchange/tests/run.h"
 #include "tests/support/pty_harness.h"
 #include "survey/labelsfile.h"
@@ -223,6 +226,39 @@ TEST(Import, DamagedFilesWriteNothing) {
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(d.path())) files += e.is_regular_file();
     EXPECT_EQ(files, 15 + 3);
+}
+
+// Regression: what the parser hands back for a damaged file (null strings,
+// values of no variable, error codes without a text) was used unchecked and
+// aborted the import. Every one-byte change of each fixture is read, or
+// refused with a reason.
+TEST(Import, RegressionEveryOneByteChangeOfAFixtureIsReadOrRefused) {
+    TempDir d;
+    const std::pair<const char*, Fixture> fixtures[] = {
+        {"f.sav", Fixture::Sav}, {"f.zsav", Fixture::Zsav}, {"f.por", Fixture::Por}, {"f.dta", Fixture::Dta}};
+    for (const auto& [name, kind] : fixtures) {
+        writeFixture(name, kind, "Bern");
+        const std::string good = d.read(name);
+        const interchange::Format format = interchange::formatByExtension(name);
+        for (std::size_t at = 0; at < good.size(); ++at)
+            for (int byte : {0x00, 0xFF, (good[at] & 0xFF) ^ 0x20}) {
+                std::string bad = good;
+                bad[at] = static_cast<char>(byte);
+                d.write(name, bad);
+                interchange::DataSet data;
+                interchange::Progress quiet("", -1);
+                std::string why;
+                if (!interchange::readStatFile(name, format, data, quiet, why)) {
+                    EXPECT_FALSE(why.empty()) << name << " byte " << at;
+                    continue;
+                }
+                std::vector<interchange::VariablePlan> plans;
+                int pairs = 0;
+                if (!interchange::planImport(data, {}, plans, pairs, why)) {
+                    EXPECT_FALSE(why.empty());
+                }
+            }
+    }
 }
 
 TEST(Import, AnExistingOutputIsReplacedOnlyWithForce) {

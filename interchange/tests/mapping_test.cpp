@@ -202,6 +202,19 @@ TEST(Dates, BecomeNumbersTheReportNames) {
     EXPECT_EQ(f, "20210304050607");
 }
 
+// Regression: the most negative 64-bit count of seconds was negated (UBSan),
+// and a far-off value came out as a 22-digit "date".
+TEST(Dates, RegressionValuesBeyondAnyCalendarAreMissingNotOverflowed) {
+    for (double v : {-9.2233720368547758e18, 9.3e18, -1e300, 1e300, 1e17})
+        for (SourceKind source : {SourceKind::Spss, SourceKind::Sas})
+            EXPECT_TRUE(std::isnan(timeValue(v, TimeKind::DateTime, "DATETIME20", source))) << v;
+    EXPECT_TRUE(std::isnan(timeValue(-9.2233720368547758e21, TimeKind::DateTime, "%tc", SourceKind::Stata)));
+    // Far but still a calendar: the year 3,000,000 BC and after; one second
+    // before the epoch is the last of its day.
+    EXPECT_EQ(timeValue(-1, TimeKind::DateTime, "DATETIME20", SourceKind::Sas), 19591231235959.0);
+    EXPECT_LT(timeValue(-9e13, TimeKind::DateTime, "DATETIME20", SourceKind::Sas), -2e13);
+}
+
 VariablePlan sized(std::size_t width, std::size_t valueLabels) {
     VariablePlan p;
     p.kind = Kind::Coded;

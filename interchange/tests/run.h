@@ -10,8 +10,8 @@
 namespace interchange_tests {
 
 inline testing_support::BatchOutcome run(const testing_support::TempDir& d, const std::string& program,
-                                         std::vector<std::string> args) {
-    return testing_support::runBatch(d, program, "", std::move(args));
+                                         std::vector<std::string> args, const std::function<void()>& inChild = {}) {
+    return testing_support::runBatch(d, program, "", std::move(args), inChild);
 }
 
 inline std::string crlf(std::initializer_list<std::string> lines) {

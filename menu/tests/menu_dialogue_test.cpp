@@ -289,6 +289,20 @@ TEST(MenuDirectory, DriveAnswers) {
     }
 }
 
+// Regression: F1 at the drive question gave only the generic text. ESC
+// there lists nothing, as the help says, and ENTER goes back to the menu.
+TEST(MenuDirectory, HelpKeyAtTheDriveSaysWhatItTakesAndHowToGoBack) {
+    FakeLauncher fake;
+    VirtualConsole con(platform::typedText("\n6\x1b\n\nx"));
+    std::vector<std::string> help;
+    dialogue::recordHelp(con, help);
+    EXPECT_EQ(menu::runMenu(con, fake, {"off"}, kInstalled), 0);
+    ASSERT_GE(help.size(), 3u);
+    for (const char* says : {"A drive letter A to E", "ESC or any other answer lists nothing"})
+        EXPECT_NE(help[2].find(says), std::string::npos) << help[2];
+    EXPECT_TRUE(fake.calls.empty());
+}
+
 TEST(MenuDirectory, FieldColoursAndFailure) {
     FakeLauncher fake;
     fake.results.push_back({.startError = 2});

@@ -1,5 +1,6 @@
 #include "platform/terminal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -178,6 +179,23 @@ TEST_F(AnsiFixture, BellSoundsAtThePresent) {
     EXPECT_NE(out.find('\a'), std::string::npos);
     EXPECT_EQ(vt.bells(), 1);
     EXPECT_EQ(vt.row(1), "");  // a bell shows nothing
+}
+
+// Bells close together were joined into one BEL at the next present.
+TEST_F(AnsiFixture, EveryBellIsSentInOrderWithItsText) {
+    present();
+    con->write("A\a\aB");
+    con->gotoXY(1, 3);
+    con->write("\a");
+    const std::string out = present();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 3);
+    const auto a = out.find('A'), firstBell = out.find('\a'), b = out.find('B');
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_LT(a, firstBell);
+    EXPECT_LT(firstBell, b);
+    EXPECT_LT(b, out.rfind('\a'));
+    EXPECT_EQ(vt.bells(), 3);
+    EXPECT_EQ(vt.row(1), "AB");
 }
 
 TEST_F(AnsiFixture, PollRedrawsDuringLongWork) {

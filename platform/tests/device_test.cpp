@@ -13,6 +13,7 @@
 #include "platform/device.h"
 #include "platform/virtual_console.h"
 #include "tests/support/path_setting.h"
+#include "tests/support/planted_links.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -146,6 +147,29 @@ TEST(PrinterDevice, EmptyPathEntryNeverRunsALpFromTheCurrentDirectory) {
             EXPECT_EQ(lst.destination(), PrinterDevice::kPrinterFileName);
             EXPECT_TRUE(d.exists(std::string("work/") + PrinterDevice::kPrinterFileName));
         }
+    }
+}
+
+// Regression: without a spooler the printer's text was appended to whatever
+// a PRINTER.TXT link in the current folder led to, and a link leading nowhere
+// created its target, even when another user had planted it in a shared folder.
+TEST(PrinterDevice, RegressionPrinterFileFollowedALinkPlantedInASharedFolder) {
+    if (!testing_support::canActAsSecondUser()) GTEST_SKIP() << "planting another user's links needs root";
+    testing_support::KernelLinkProtectionOff kernelOff;
+    for (const char* target : {"notes.txt", "created.txt"}) {
+        SCOPED_TRACE(target);
+        TempDir d;
+        testing_support::SharedFolder shared(d);
+        ASSERT_TRUE(shared.plant(PrinterDevice::kPrinterFileName, shared.victim(target)));
+        PathSetting path(d.path() + "/nothing-here");
+        ASSERT_EQ(::chdir("S"), 0);
+        PrinterDevice lst;
+        lst.writeLine("Command ?  desc c1");
+        lst.close();
+        ASSERT_EQ(::chdir(d.path().c_str()), 0);
+        EXPECT_EQ(lst.takeProblem(), "Printer not ready: PRINTER.TXT: a link planted by another user; not followed");
+        EXPECT_EQ(d.read("victim/notes.txt"), testing_support::SharedFolder::kNotes);
+        EXPECT_FALSE(d.exists("victim/created.txt"));
     }
 }
 

@@ -2,12 +2,14 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/pty_harness.h"
+#include "tests/support/testdir.h"
 
 namespace {
 
@@ -235,6 +237,46 @@ TEST(PtyEcho, StopFromOutsideRestoresTheTerminalAndContinueTakesItBack) {
     p->send("q");
     auto st = p->waitExit();
     EXPECT_TRUE(st.exited && st.code == 0) << st.signal;
+}
+
+// Regression: stopped while it worked, sent to the background with bg and
+// brought back with fg (which continues no running job), the program went
+// on in line mode with echo, on the shell's screen: a one-key answer
+// waited for ENTER. It takes the terminal back once in the foreground.
+TEST(PtyEcho, StoppedWhileWorkingThenBgAndFgTakesTheTerminalBack) {
+    testing_support::TempDir d;
+    const std::string go = d.path() + "/go";
+    PtyProcess::Options opt;
+    opt.args = {"--norc", "--noprofile", "-i"};
+    opt.cwd = d.path();
+    opt.env = {{"TERM", "xterm"}, {"PS1", "px-shell$ "}};
+    PtyProcess sh("/bin/bash", std::move(opt));
+    ASSERT_EQ(sh.error(), "");
+    ASSERT_TRUE(sh.waitForText("px-shell$")) << sh.output();
+    sh.send(std::string("'") + PX_PTY_ECHO + "' busy '" + go + "'\r");
+    ASSERT_TRUE(sh.waitUntil([](const pty_harness::VtScreen& v) { return v.onAlternate() && v.contains("Working .."); }))
+        << sh.output();
+    auto atPrompt = [](const pty_harness::VtScreen& v) {
+        return !v.onAlternate() && v.row(v.cursorRow()).find("px-shell$") == 0;
+    };
+    sh.send("\x1a");
+    ASSERT_TRUE(sh.waitUntil([&](const pty_harness::VtScreen& v) { return atPrompt(v) && v.contains("Stopped"); }))
+        << sh.output();
+    sh.send("bg\r");
+    ASSERT_TRUE(sh.waitUntil([&](const pty_harness::VtScreen& v) { return atPrompt(v) && v.contains("busy") && v.contains("&"); }))
+        << sh.output();
+    sh.send("fg\r");
+    // Still working: the screen comes back without a key or a continue.
+    ASSERT_TRUE(sh.waitUntil([](const pty_harness::VtScreen& v) { return v.onAlternate() && v.row(1) == "Working .."; }))
+        << sh.output();
+    std::ofstream(go).put('\n');
+    ASSERT_TRUE(sh.waitForText("Press a key:")) << sh.output();
+    EXPECT_TRUE(rawModes(sh.modes()));
+    sh.send("k");
+    ASSERT_TRUE(sh.waitUntil(atPrompt)) << sh.output();
+    EXPECT_TRUE(sh.screen().lastAlternate().contains("Key code: 0x6B"));
+    sh.send("exit\r");
+    EXPECT_TRUE(sh.waitExit().exited) << sh.output();
 }
 
 }  // namespace

@@ -130,10 +130,27 @@ TEST(Welch, DegreesOfFreedomAndUndefined) {
     EXPECT_EQ(stats::welch({1, 3, 0}, {5, 2, 1}).undefined, Undefined::TooFewCases);
     EXPECT_EQ(stats::welch({3, 3, 0}, {5, 2, 0}).undefined, Undefined::NoVariation);
     // One sample without spread still has a standard error from the other.
-    const auto d = stats::welch({3, 3, 0}, {4, 5, 2});
+    const auto d = stats::welch({3, 3, 0}, {4, 5, 4});
     EXPECT_EQ(d.undefined, Undefined::None);
     EXPECT_DOUBLE_EQ(d.t, 2 / std::sqrt(4.0 / 4));
     EXPECT_EQ(d.dfUsed, 3);
+}
+
+// Variances 3 over 6 cases and 2 over 4 give exactly 7.5 degrees of
+// freedom, which go to the tail as 8; the root of a variance squared again
+// lands just under 7.5 and gave the p of 7. p is R's 2 * pt(-0.5, 8).
+TEST(Welch, HalfDegreesOfFreedomRoundUpInBothTests) {
+    const std::vector<double> x = {0, 0, 0, 2, 3.5, 3.5}, y = {0, 0, 1, 3, 9, 9};
+    const auto two = stats::welch(stats::sampleOf(stats::measure(x, -1)), stats::sampleOf(stats::measure(y, 9)));
+    const std::vector<double> group = {1, 1, 1, 1, 1, 1, 2, 2, 2, 2};
+    const std::vector<double> values = {0, 0, 0, 2, 3.5, 3.5, 0, 0, 1, 3};
+    const auto byGroup = stats::groupTest(group, -1, values, -1, {1, 1}, {2, 2}).difference;
+    for (const auto& d : {two, byGroup}) {
+        EXPECT_DOUBLE_EQ(d.t, 0.5);
+        EXPECT_EQ(fixed(d.df, 7, 2), "   7.50");
+        EXPECT_EQ(d.dfUsed, 8);
+        EXPECT_NEAR(d.p, 0.6305360756, 1e-9);
+    }
 }
 
 TEST(GroupTest, RangesSplitTheCases) {
@@ -164,7 +181,7 @@ TEST(GroupTest, RangesSplitTheCases) {
     EXPECT_DOUBLE_EQ(t.first.stdError, 2 / std::sqrt(3.0));
     EXPECT_DOUBLE_EQ(t.second.variance, 28);
     // The same Welch test as for two variables.
-    const auto direct = stats::welch({3, 12, 2}, {3, 24, std::sqrt(28.0)});
+    const auto direct = stats::welch({3, 12, 4}, {3, 24, 28});
     EXPECT_DOUBLE_EQ(t.difference.t, direct.t);
     EXPECT_DOUBLE_EQ(t.difference.df, direct.df);
     EXPECT_EQ(stats::groupTest(x, -1, y, -1, {1, 1}, {2, 6}).difference.undefined, Undefined::TooFewCases);

@@ -72,9 +72,15 @@ TEST(Names, DataFileNamesAsTheModulesFormThem) {
         {"b:\\dir\\x", "B:\\DIR\\X.TXT"},
         {"", ".TXT"},
         {"name.", "NAME."},
-        // Cut to 25 after ".TXT" is added, as typed names were.
+        // Up to 25 typed: cut to 25 after ".TXT" is added, as typed names were.
         {"abcdefghijklmnopqrstuv", "ABCDEFGHIJKLMNOPQRSTUV.TX"},
-        {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
+        {"abcdefghijklmnopqrstuvwxy", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
+        // Regression: a longer name, a path elsewhere, was cut to 25 without a word.
+        {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ.TXT"},
+        {"/tmp/newcomer/own/survey.txt", "/TMP/NEWCOMER/OWN/SURVEY.TXT"},
+        // A path of 25 or fewer is not cut either: cut, ".TXT" would name nothing.
+        {"/tmp/Newcomer/own/labels", "/TMP/NEWCOMER/OWN/LABELS.TXT"},
+        {"c:\\surveys\\y2027\\labels", "C:\\SURVEYS\\Y2027\\LABELS.TXT"},
     };
     for (const Case& c : cases) EXPECT_EQ(survey::formDataFileName(c.typed), c.formed) << c.typed;
 }

@@ -2,6 +2,8 @@
 // with a test body in place of a module's own part.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/virtual_console.h"
 #include "survey/frame.h"
 #include "tests/support/dialogue.h"
@@ -119,6 +121,20 @@ TEST(FrameDialogue, TypedFileNamesAreFormedAndOpenedWithoutRegardToCase) {
         EXPECT_EQ(con.row(2), kTitle + "           File: " + c.formed);
         EXPECT_EQ(con.log().bells, 0);
     }
+}
+
+// Regression: a name longer than 25 characters was cut, so a survey in
+// another folder was "not found". It is taken whole, its folders matched
+// without regard to case as the file name is.
+TEST(FrameDialogue, LongPathsToAnotherFolderAreTakenWhole) {
+    TempDir d;
+    std::filesystem::create_directories(d.path() + "/Newcomer/Own/Data2027");
+    d.write("Newcomer/Own/Data2027/survey.txt", "1\r\n");
+    d.write("Newcomer/Own/Data2027/Labels.txt", "\"SEX\",\"Sex\"\r\n");
+    VirtualConsole con("newcomer/own/data2027/survey.txt\nnewcomer/own/data2027/labels\n");
+    runUntilScriptEnds(con);
+    EXPECT_EQ(con.row(2), kTitle + "           File: NEWCOMER/OWN/DATA2027/SURVEY.TXT");
+    EXPECT_EQ(con.log().bells, 0);
 }
 
 TEST(FrameDialogue, VariableScreenAndTheListKey) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/batch_run.h"
+#include "tests/support/planted_links.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/rscript.h"
 #include "tests/support/testdir.h"
@@ -31,10 +32,10 @@ struct SampleSurvey : TempDir {
 };
 
 BatchOutcome run(const TempDir& d, const std::string& program, const std::string& answers,
-                 const std::vector<std::string>& args = {}) {
+                 const std::vector<std::string>& args = {}, const std::vector<int>& closed = {}) {
     const std::string bin = pty_harness::findBinary(program);
     EXPECT_FALSE(bin.empty()) << program;
-    return testing_support::runBatch(d, bin, answers, args);
+    return testing_support::runBatch(d, bin, answers, args, closed);
 }
 
 // SEX by VOTE with 0 missing in both, every option, two page keys.
@@ -101,6 +102,75 @@ TEST(CsvOption, AFailedWriteIsToldWithStatusOne) {
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.out, plain.out);
     EXPECT_EQ(full.err, "px-stats: /dev/full: No space left on device\n");
+}
+
+// Regression: the table file was opened through any link, so another user's
+// link in a shared folder had the tables appended to this user's file, and
+// one leading nowhere created its target.
+TEST(CsvOption, RegressionTheTableFileFollowedALinkPlantedInASharedFolder) {
+    if (!testing_support::canActAsSecondUser()) GTEST_SKIP() << "planting another user's links needs root";
+    testing_support::KernelLinkProtectionOff kernelOff;
+    SampleSurvey d;
+    testing_support::SharedFolder shared(d);
+    ASSERT_TRUE(shared.plant("t.csv", shared.victim("notes.txt")));
+    ASSERT_TRUE(shared.plant("new.csv", shared.victim("created.csv")));
+    for (const char* file : {"S/t.csv", "S/new.csv"}) {
+        const BatchOutcome r = run(d, "px-freq1", kFreq, {"--csv", file});
+        EXPECT_EQ(r.status, 1) << file;
+        EXPECT_EQ(r.out, "") << file;
+        EXPECT_EQ(r.err, "px-freq1: " + std::string(file) + ": a link planted by another user; not followed\n");
+    }
+    EXPECT_EQ(d.read("victim/notes.txt"), testing_support::SharedFolder::kNotes);
+    EXPECT_FALSE(d.exists("victim/created.csv"));
+}
+
+// Regression: "--csv labels.txt" beside LABELS.TXT created an empty
+// labels.txt, after which neither name could be opened. A name in another
+// case is the survey's own file, which is never written.
+TEST(CsvOption, RegressionATableFileInAnotherCaseMadeAnEmptyTwinOfTheSurvey) {
+    for (const char* file : {"labels.txt", "Survey.Txt"}) {
+        SCOPED_TRACE(file);
+        SampleSurvey d;
+        const std::string survey = d.read("SURVEY.TXT"), labels = d.read("LABELS.TXT");
+        const BatchOutcome plain = run(d, "px-freq1", kFreq);
+        const BatchOutcome r = run(d, "px-freq1", kFreq, {"--csv", file});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, plain.out);
+        EXPECT_EQ(r.err, "px-freq1: " + std::string(file) + ": is a file the module reads; no table was written to it\n");
+        EXPECT_EQ(d.read("SURVEY.TXT"), survey);
+        EXPECT_EQ(d.read("LABELS.TXT"), labels);
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(d.path())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"LABELS.TXT", "SURVEY.TXT", "answers.in", "stderr.out", "transcript.out"}));
+    }
+}
+
+// Regression: with standard output closed the table file was opened as
+// descriptor 1 and got the screens' transcript too; with standard error
+// closed the survey named as the table file got the closing message.
+TEST(CsvOption, RegressionAClosedStandardDescriptorWasTakenByTheTableFile) {
+    const std::string header = "table,row,row_label,column,column_label,statistic,value\r\n";
+    for (const auto& [program, answers] :
+         std::vector<std::pair<std::string, std::string>>{{"px-freq1", kFreq}, {"px-cross", kCross}, {"px-stats", kStats}}) {
+        SCOPED_TRACE(program);
+        SampleSurvey d;
+        ASSERT_EQ(run(d, program, answers, {"--csv", "open.csv"}).status, 0);
+        const BatchOutcome r = run(d, program, answers, {"--csv", "closed.csv"}, {1});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        const std::string tables = d.read("closed.csv");
+        EXPECT_EQ(tables.rfind(header, 0), 0u);
+        EXPECT_EQ(tables.find("PANOPTIX"), std::string::npos);
+        EXPECT_EQ(tables, d.read("open.csv"));
+    }
+    SampleSurvey d;
+    const std::string survey = d.read("SURVEY.TXT");
+    const BatchOutcome plain = run(d, "px-cross", kCross);
+    const BatchOutcome r = run(d, "px-cross", kCross, {"--csv", "SURVEY.TXT"}, {2});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_EQ(d.read("SURVEY.TXT"), survey);
 }
 
 TEST(CsvOption, ReadCsvGivesWhatRComputesItself) {

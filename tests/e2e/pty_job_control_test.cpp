@@ -194,4 +194,53 @@ TEST(ShellJobControl, CtrlZSuspendsAndFgResumesTheDialogue) {
     EXPECT_TRUE(st.exited) << sh.output();
 }
 
+// Regression: a stop from outside (kill -TSTP) of a module the menu started
+// stopped the module alone: the menu went on waiting, the shell never said
+// "Stopped" and kept a blank screen. Now the job stops as with Ctrl-Z, and
+// fg brings the module's question back with its dialogue.
+TEST(ShellJobControl, StopFromOutsideOfAModuleUnderTheMenuStopsTheJob) {
+    Survey s;
+    PtyProcess::Options opt;
+    opt.args = {"--norc", "--noprofile", "-i"};
+    opt.cwd = s.dir.path();
+    opt.env = {{"TERM", "xterm"}, {"PS1", "px-shell$ "}};
+    PtyProcess sh("/bin/bash", std::move(opt));
+    ASSERT_EQ(sh.error(), "");
+    const VtScreen& vt = sh.screen();
+    ASSERT_TRUE(sh.waitForText("px-shell$")) << sh.output();
+    sh.send("'" + pty_harness::findBinary("px-menu") + "' off\r");
+    ASSERT_TRUE(sh.waitForText("Press ENTER to proceed")) << sh.output();
+    sh.send("\r");
+    ASSERT_TRUE(sh.waitForText("[X] to exit")) << sh.output();
+    sh.send("1");
+    ASSERT_TRUE(sh.waitForText(kQuestion)) << sh.output();
+    const pid_t menu = childOf(sh.pid());
+    ASSERT_GT(menu, 0);
+    const pid_t module = childOf(menu);
+    ASSERT_GT(module, 0);
+
+    ASSERT_EQ(::kill(module, SIGTSTP), 0);
+    ASSERT_TRUE(sh.waitUntil([](const VtScreen& v) {
+        return !v.onAlternate() && v.contains("Stopped") && v.row(v.cursorRow()).find("px-shell$") == 0;
+    })) << sh.output();
+    EXPECT_TRUE(PtyProcess::processStopped(menu));
+
+    sh.send("fg\r");
+    ASSERT_TRUE(sh.waitUntil([](const VtScreen& v) { return v.onAlternate() && v.cursorVisible() && v.contains(kQuestion); }))
+        << sh.output();
+    EXPECT_EQ(vt.row(2), "PX-FREQ1            PANOPTIX");
+    sh.send("dat");
+    ASSERT_TRUE(sh.waitForText(kQuestion + " dat")) << sh.output();
+    EXPECT_TRUE(rawModes(sh.modes()));
+
+    sh.send("\x03");
+    ASSERT_TRUE(sh.waitForText("[X] to exit")) << sh.output();
+    sh.send("x");
+    ASSERT_TRUE(sh.waitUntil([](const VtScreen& v) {
+        return !v.onAlternate() && v.row(v.cursorRow()).find("px-shell$") == 0;
+    })) << sh.output();
+    sh.send("exit\r");
+    EXPECT_TRUE(sh.waitExit().exited) << sh.output();
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,10 @@ struct BatchOutcome {
 
 // A program that hangs is killed by its alarm, so the test fails instead of
 // waiting for ever. args are its command-line arguments.
+// inChild runs in the child just before the program starts (to change its
+// limits, its user or its descriptors).
 inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const std::string& answers,
-                             std::vector<std::string> args = {}) {
+                             std::vector<std::string> args = {}, const std::function<void()>& inChild = {}) {
     d.write("answers.in", answers);
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -36,8 +39,11 @@ inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        for (int fd : {in, out, err})
+            if (fd > 2) ::close(fd);
         ::unsetenv("DOS_DRIVES");
         ::alarm(60);
+        if (inChild) inChild();
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -53,6 +59,14 @@ inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const
     r.out = d.read("transcript.out");
     r.err = d.read("stderr.out");
     return r;
+}
+
+// The same with the standard descriptors in closed (0, 1, 2) closed when it starts.
+inline BatchOutcome runBatch(const TempDir& d, const std::string& program, const std::string& answers,
+                             std::vector<std::string> args, const std::vector<int>& closed) {
+    return runBatch(d, program, answers, std::move(args), [&closed] {
+        for (int fd : closed) ::close(fd);
+    });
 }
 
 }  // namespace testing_support

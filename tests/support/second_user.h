@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <string>
 
 namespace testing_support {
 
@@ -28,5 +30,29 @@ inline int asSecondUser(const std::function<int()>& body) {
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
     return WEXITSTATUS(status);
 }
+
+// The kernel's own protection of links in shared folders
+// (fs.protected_symlinks) refuses the planted links that the programs' rule
+// refuses, so where it is on it would hide a program without the rule. Turned
+// off for one scope where it is on and root may change it, and put back.
+class KernelLinkProtectionOff {
+public:
+    KernelLinkProtectionOff() {
+        std::ifstream in(kSetting);
+        if (!(in >> old_) || old_ == "0" || ::geteuid() != 0) return;
+        std::ofstream out(kSetting);
+        changed_ = static_cast<bool>(out << "0\n") && static_cast<bool>(out.flush());
+    }
+    ~KernelLinkProtectionOff() {
+        if (changed_) std::ofstream(kSetting) << old_ << "\n";
+    }
+    KernelLinkProtectionOff(const KernelLinkProtectionOff&) = delete;
+    KernelLinkProtectionOff& operator=(const KernelLinkProtectionOff&) = delete;
+
+private:
+    static constexpr const char* kSetting = "/proc/sys/fs/protected_symlinks";
+    std::string old_;
+    bool changed_ = false;
+};
 
 }  // namespace testing_support

@@ -2,6 +2,8 @@
 // temporary directory, their files checked byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/testdir.h"
 #include "worksheet/real6.h"
 #include "worksheet/tests/fixture.h"
@@ -143,6 +145,23 @@ TEST(FileRead, HeadingsEndLinesFullColumnsAndMissingFiles) {
     EXPECT_EQ(count(r, "  2.      3.000"), 1);
     EXPECT_EQ(count(r, "The file <none.txt> was not found - reactivate FREAD"), 1);
     EXPECT_EQ(count(r, "Column and/or values not specified"), 0);
+}
+
+// Regression: F1 at the start column gave only the generic text. ESC there
+// asks again, as the help says.
+TEST(FileRead, HelpAtTheStartColumnSaysWhatItTakesAndThatThereIsNoWayBack) {
+    TempDir d;
+    d.write("in.txt", "5\r\n");
+    platform::VirtualConsole con(platform::typedText("\nFREAD in.txt\n\x1b\n2\nstop\nnx"));
+    std::vector<std::string> help;
+    dialogue::recordHelp(con, help);
+    EXPECT_EQ(worksheet::runGridlore(con), 0);
+    EXPECT_TRUE(std::any_of(help.begin(), help.end(), [](const std::string& h) {
+        return h.find("The column, 0 to 46, that takes each line's first field") != std::string::npos &&
+               h.find("There is no way back here") != std::string::npos;
+    }));
+    EXPECT_NE(con.transcript().find("Give a column number from 0 to 46"), std::string::npos);
+    EXPECT_NE(con.transcript().find("Data fed into C2-C2"), std::string::npos);
 }
 
 TEST(FileWrite, WholeNumbersWithoutDecimalsOthersWithThree) {

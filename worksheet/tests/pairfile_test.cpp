@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/planted_links.h"
 #include "tests/support/testdir.h"
 #include "worksheet/pairfile.h"
 
@@ -114,6 +115,20 @@ TEST(WorksheetPair, RegressionConcurrentSavesOfOneNameLeftAMixedPair) {
         EXPECT_TRUE(exitedWell(waitFor(reader)));
         EXPECT_GT(saveOf(retrievePair("ws")), 0);
     }
+}
+
+// Regression: SAVE opened its lock file through a link, so another user's
+// .WS.GLR.lock link in a shared folder made an empty file of this user's
+// wherever it pointed. The pair is still saved, by its own files' rules.
+TEST(WorksheetPair, RegressionALockLinkPlantedInASharedFolderMadeAFileWhereItPointed) {
+    if (!testing_support::canActAsSecondUser()) GTEST_SKIP() << "planting another user's links needs root";
+    testing_support::KernelLinkProtectionOff kernelOff;
+    TempDir d;
+    testing_support::SharedFolder shared(d);
+    ASSERT_TRUE(shared.plant(".WS.GLR.lock", shared.victim("created")));
+    EXPECT_EQ(savePair("S/ws", sheet(1)).kind, SaveOutcome::Kind::Saved);
+    EXPECT_EQ(saveOf(retrievePair("S/ws")), 1);
+    EXPECT_FALSE(d.exists("victim/created"));
 }
 
 }  // namespace

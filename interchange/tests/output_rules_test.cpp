@@ -1,0 +1,75 @@
+// The outputs of px-import and px-export under the rules of every output: a
+// refusal by the name rule is told as such, and a closed standard output
+// takes nothing from them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "interchange/tests/run.h"
+#include "tests/support/testdir.h"
+
+namespace {
+
+using interchange_tests::crlf;
+using interchange_tests::run;
+using testing_support::TempDir;
+
+std::set<std::string> filesIn(const TempDir& d) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(d.path())) names.insert(e.path().filename().string());
+    return names;
+}
+
+const std::string kSource = "q1,age\r\n1,34\r\n2,51\r\n";
+const std::string kSurvey = "1,34\r\n2,51\r\n";
+
+// Regression: an output named in another case than an existing file was
+// refused with "permission denied (or the file is read-only)", although the
+// cause was the name rule.
+TEST(OutputRules, RegressionANameRuleRefusalWasToldAsPermissionDenied) {
+    const struct {
+        const char* what;
+        const char* program;
+        std::vector<std::string> args;
+        std::set<std::string> before;  // besides the source
+        std::string message;
+    } cases[] = {
+        {"import beside an upper-case file", PX_IMPORT, {"f.csv", "--data", "survey.txt"}, {"SURVEY.TXT"},
+         "px-import: survey.txt: the name of SURVEY.TXT in another case; use that name; nothing written\n"},
+        {"import onto one of two twins", PX_IMPORT, {"f.csv", "--force", "--data", "survey.txt"},
+         {"SURVEY.TXT", "survey.txt"},
+         "px-import: survey.txt: ambiguous: SURVEY.TXT differs only by case; nothing written\n"},
+        {"export beside an upper-case file", PX_EXPORT, {"out.csv"}, {"SURVEY.TXT", "LABELS.TXT", "OUT.CSV"},
+         "px-export: out.csv: the name of OUT.CSV in another case; use that name; nothing written\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        d.write("f.csv", kSource);
+        for (const std::string& name : c.before) d.write(name, name == "LABELS.TXT" ? "\"Q1\",\"\"\r\n" : "1\r\n");
+        const auto r = run(d, c.program, c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.message);
+        std::set<std::string> after = c.before;
+        after.insert({"f.csv", "answers.in", "transcript.out", "stderr.out"});
+        EXPECT_EQ(filesIn(d), after);
+        for (const std::string& name : c.before)
+            EXPECT_EQ(d.read(name), name == "LABELS.TXT" ? "\"Q1\",\"\"\r\n" : "1\r\n") << name;
+    }
+}
+
+// Regression: px-import with its standard output closed ended with status 1
+// and no word, its files written; the report now goes nowhere, as asked.
+TEST(OutputRules, RegressionAClosedStandardOutputFailedACompleteImport) {
+    TempDir d;
+    d.write("f.csv", kSource);
+    const auto r = testing_support::runBatch(d, PX_IMPORT, "", {"f.csv"}, {1});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(d.read("SURVEY.TXT"), kSurvey);
+    EXPECT_EQ(d.read("LABELS.TXT"), crlf({"\"Q1\",\"\"", "\"AGE\",\"\""}));
+}
+
+}  // namespace
