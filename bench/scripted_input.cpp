@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
-#include "platform/fdio.h"
+#include "platform/files/fdio.h"
+#include "platform/terminal/console.h"
 
 namespace {
 

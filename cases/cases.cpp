@@ -2,8 +2,8 @@
 
 #include "cases/selection.h"
 #include "common/format.h"
-#include "platform/dosname.h"
-#include "platform/textfile.h"
+#include "platform/files/dosname.h"
+#include "platform/files/textfile.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 #include "survey/frame.h"

@@ -2,7 +2,7 @@
 // inside, or outside, a range.
 #pragma once
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace cases {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/textfile.h"
+#include "platform/files/textfile.h"
 
 namespace cases {
 

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/fdio.h"
-#include "platform/output_file.h"
-#include "platform/screen.h"
+#include "platform/files/fdio.h"
+#include "platform/files/output_file.h"
+#include "platform/terminal/screen.h"
 
 namespace common {
 

@@ -2,7 +2,7 @@
 // code checks, the options, the table and its summary.
 #pragma once
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "survey/csv_tables.h"
 
 namespace cross {

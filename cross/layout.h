@@ -9,7 +9,7 @@
 
 #include "common/csv.h"
 #include "cross/crosstab.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "survey/labels.h"
 
 namespace cross {

@@ -5,8 +5,8 @@
 
 #include "dosmachine/report.h"
 #include "dosmachine/setup.h"
-#include "platform/about.h"
-#include "platform/machine_file.h"
+#include "platform/machine/machine_file.h"
+#include "platform/process/about.h"
 
 namespace dosmachine {
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/process/options.h"
+#include "platform/terminal/console.h"
 
 namespace dosmachine {
 

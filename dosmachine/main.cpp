@@ -1,4 +1,5 @@
 #include "dosmachine/companion.h"
+#include "platform/process/program.h"
 
 int main(int argc, char** argv) {
     return platform::runProgram(

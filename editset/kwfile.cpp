@@ -3,9 +3,9 @@
 #include <string>
 
 #include "editset/signature.h"
-#include "platform/binfile.h"
-#include "platform/doserror.h"
-#include "platform/dosname.h"
+#include "platform/files/binfile.h"
+#include "platform/files/doserror.h"
+#include "platform/files/dosname.h"
 
 namespace editset {
 

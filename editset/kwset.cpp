@@ -7,7 +7,7 @@
 #include "common/format.h"
 #include "editset/field.h"
 #include "editset/kwfile.h"
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
 
 namespace editset {
 

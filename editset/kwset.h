@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editset/record.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace editset {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "editset/kwset.h"
-#include "platform/console.h"
+#include "platform/process/program.h"
 
 // The program takes no arguments.
 int main(int argc, char** argv) {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "survey/labelsfile.h"
 #include "survey/records.h"
 

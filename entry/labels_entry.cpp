@@ -4,7 +4,7 @@
 
 #include "common/format.h"
 #include "entry/entry.h"
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 #include "survey/labelsfile.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "entry/entry.h"
-#include "platform/console.h"
+#include "platform/process/program.h"
 
 // The module takes no arguments.
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // The name grid: choice 1 and its modify loop.
 #include "common/format.h"
 #include "entry/entry.h"
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 #include "survey/labels.h"

@@ -1,7 +1,7 @@
 // Choice 3: the record screen, its corrections, and the raw data file.
 #include "common/format.h"
 #include "entry/entry.h"
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 #include "survey/records.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fdio.h"
+#include "platform/files/fdio.h"
 
 namespace {
 

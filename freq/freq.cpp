@@ -3,8 +3,8 @@
 #include "common/format.h"
 #include "freq/results_file.h"
 #include "freq/table.h"
-#include "platform/dosname.h"
-#include "platform/textfile.h"
+#include "platform/files/dosname.h"
+#include "platform/files/textfile.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 

@@ -2,7 +2,7 @@
 // the dialogue that saves it as a results file.
 #pragma once
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "survey/csv_tables.h"
 #include "survey/frame.h"
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "interchange/mapping.h"
-#include "platform/screen.h"
+#include "platform/terminal/screen.h"
 
 namespace interchange {
 

@@ -12,11 +12,11 @@
 #include "interchange/mapping.h"
 #include "interchange/readstat_io.h"
 #include "interchange/survey_pair.h"
-#include "platform/dosname.h"
-#include "platform/fdio.h"
-#include "platform/fileset.h"
-#include "platform/replacement.h"
-#include "platform/textfile.h"
+#include "platform/files/dosname.h"
+#include "platform/files/fdio.h"
+#include "platform/files/fileset.h"
+#include "platform/files/replacement.h"
+#include "platform/files/textfile.h"
 
 namespace interchange {
 

@@ -1,6 +1,6 @@
 #include "interchange/formats.h"
 
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
 
 namespace interchange {
 

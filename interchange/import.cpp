@@ -15,11 +15,11 @@
 #include "interchange/formats.h"
 #include "interchange/readstat_io.h"
 #include "interchange/survey_pair.h"
-#include "platform/doserror.h"
-#include "platform/dosname.h"
-#include "platform/fdio.h"
-#include "platform/fileset.h"
-#include "platform/textfile.h"
+#include "platform/files/doserror.h"
+#include "platform/files/dosname.h"
+#include "platform/files/fdio.h"
+#include "platform/files/fileset.h"
+#include "platform/files/textfile.h"
 
 namespace interchange {
 

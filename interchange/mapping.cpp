@@ -5,8 +5,8 @@
 #include <cmath>
 #include <set>
 
-#include "platform/dosname.h"
-#include "platform/screen.h"
+#include "platform/files/dosname.h"
+#include "platform/terminal/screen.h"
 #include "survey/labels.h"
 #include "survey/labelsfile.h"
 

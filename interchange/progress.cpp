@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/fdio.h"
+#include "platform/files/fdio.h"
 
 namespace interchange {
 

@@ -11,10 +11,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "interchange/mapping.h"
 #include "interchange/cli.h"
-#include "platform/doserror.h"
-#include "platform/fdio.h"
+#include "interchange/mapping.h"
+#include "platform/files/doserror.h"
+#include "platform/files/fdio.h"
 
 namespace interchange {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/dosname.h"
-#include "platform/screen.h"
-#include "platform/textfile.h"
+#include "platform/files/dosname.h"
+#include "platform/files/textfile.h"
+#include "platform/terminal/screen.h"
 #include "survey/labels.h"
 #include "survey/labelsfile.h"
 #include "survey/records.h"

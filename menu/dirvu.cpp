@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/format.h"
-#include "platform/doserror.h"
-#include "platform/dosname.h"
+#include "platform/files/doserror.h"
+#include "platform/files/dosname.h"
 
 namespace dirvu {
 

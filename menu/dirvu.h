@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
+#include "platform/terminal/console.h"
 
 namespace dirvu {
 

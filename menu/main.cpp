@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "menu/menu.h"
-#include "platform/console.h"
-#include "platform/launcher.h"
+#include "platform/process/launcher.h"
+#include "platform/process/program.h"
 
 // The only argument: "off" or "OFF" silences the opening tune.
 int main(int argc, char** argv) {

@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "platform/dosname.h"
-#include "platform/doserror.h"
-#include "platform/screen.h"
+#include "platform/files/doserror.h"
+#include "platform/files/dosname.h"
+#include "platform/terminal/screen.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/launcher.h"
+#include "platform/process/launcher.h"
+#include "platform/terminal/console.h"
 
 namespace menu {
 

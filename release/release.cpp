@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/dosname.h"
-#include "platform/machine_file.h"
+#include "platform/files/dosname.h"
+#include "platform/machine/machine_file.h"
 
 namespace release {
 

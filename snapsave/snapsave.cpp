@@ -1,9 +1,9 @@
 #include "snapsave/snapsave.h"
 
-#include "platform/doserror.h"
-#include "platform/dosname.h"
-#include "platform/machine_file.h"
-#include "platform/textfile.h"
+#include "platform/files/doserror.h"
+#include "platform/files/dosname.h"
+#include "platform/files/textfile.h"
+#include "platform/machine/machine_file.h"
 #include "survey/conventions.h"
 
 namespace snapsave {

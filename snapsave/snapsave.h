@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
+#include "platform/terminal/console.h"
 
 namespace snapsave {
 

@@ -2,7 +2,7 @@
 // the scattergram, on the values the frame has read.
 #pragma once
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "survey/csv_tables.h"
 #include "survey/frame.h"
 

@@ -1,7 +1,7 @@
 #include "survey/conventions.h"
 
 #include "common/format.h"
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
 #include "survey/dialogue.h"
 
 namespace survey {

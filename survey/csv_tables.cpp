@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/about.h"
+#include "platform/process/about.h"
+#include "platform/process/program.h"
 #include "survey/frame.h"
 #include "survey/module_options.h"
 

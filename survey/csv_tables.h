@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/csv.h"
-#include "platform/console.h"
-#include "platform/options.h"
+#include "platform/process/options.h"
+#include "platform/terminal/console.h"
 #include "survey/frame.h"
 
 namespace survey {

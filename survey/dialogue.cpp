@@ -3,8 +3,8 @@
 #include <string>
 
 #include "common/format.h"
-#include "platform/about.h"
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
+#include "platform/process/about.h"
 #include "survey/conventions.h"
 
 namespace survey {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/format.h"
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 #include "survey/records.h"

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/dosname.h"
-#include "platform/textfile.h"
+#include "platform/files/dosname.h"
+#include "platform/files/textfile.h"
+#include "platform/terminal/console.h"
 #include "survey/labels.h"
 #include "survey/labelsfile.h"
 

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen.h"
-#include "platform/textfile.h"
+#include "platform/files/textfile.h"
+#include "platform/terminal/screen.h"
 #include "survey/records.h"
 #include "survey/writer.h"
 

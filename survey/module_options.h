@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/options.h"
+#include "platform/process/options.h"
 #include "survey/frame.h"
 
 namespace survey {

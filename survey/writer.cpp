@@ -1,8 +1,8 @@
 #include "survey/writer.h"
 
-#include "platform/doserror.h"
-#include "platform/dosname.h"
-#include "platform/textfile.h"
+#include "platform/files/doserror.h"
+#include "platform/files/dosname.h"
+#include "platform/files/textfile.h"
 
 namespace survey {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "common/format.h"
-#include "platform/doserror.h"
-#include "platform/dosname.h"
-#include "platform/fdio.h"
-#include "platform/replacement.h"
-#include "platform/textfile.h"
+#include "platform/files/doserror.h"
+#include "platform/files/dosname.h"
+#include "platform/files/fdio.h"
+#include "platform/files/replacement.h"
+#include "platform/files/textfile.h"
 #include "worksheet/commands.h"
 #include "worksheet/datafile.h"
 #include "worksheet/handlers.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/format.h"
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
 #include "worksheet/commands.h"
 #include "worksheet/handlers.h"
 #include "worksheet/session.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/format.h"
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
 #include "worksheet/commands.h"
 #include "worksheet/handlers.h"
 #include "worksheet/messages.h"

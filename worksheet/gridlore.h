@@ -1,7 +1,7 @@
 // GRIDLORE: start-up, the command cycle and the exit dialogue.
 #pragma once
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace worksheet {
 

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/process/program.h"
 #include "worksheet/gridlore.h"
 
 // GRIDLORE takes no arguments.

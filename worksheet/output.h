@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/device.h"
+#include "platform/process/device.h"
+#include "platform/terminal/console.h"
 
 namespace worksheet {
 

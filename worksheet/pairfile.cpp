@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/binfile.h"
-#include "platform/doserror.h"
-#include "platform/dosname.h"
-#include "platform/fdio.h"
-#include "platform/fileset.h"
-#include "platform/replacement.h"
-#include "platform/textfile.h"
+#include "platform/files/binfile.h"
+#include "platform/files/doserror.h"
+#include "platform/files/dosname.h"
+#include "platform/files/fdio.h"
+#include "platform/files/fileset.h"
+#include "platform/files/replacement.h"
+#include "platform/files/textfile.h"
 
 namespace worksheet {
 

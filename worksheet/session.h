@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "worksheet/math/fault.h"
 #include "worksheet/math/random.h"
 #include "worksheet/output.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cases/cases.h"
-#include "platform/virtual_console.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/support/dialogue.h"
 #include "tests/support/testdir.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cross/cross.h"
-#include "platform/virtual_console.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/support/testdir.h"
 
 namespace {

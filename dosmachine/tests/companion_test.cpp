@@ -8,8 +8,8 @@
 #include "dosmachine/companion.h"
 #include "dosmachine/report.h"
 #include "dosmachine/setup.h"
-#include "platform/machine_file.h"
-#include "platform/virtual_console.h"
+#include "platform/machine/machine_file.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

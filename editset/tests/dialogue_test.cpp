@@ -11,8 +11,8 @@
 
 #include "editset/kwset.h"
 #include "editset/tests/kw_fixture.h"
-#include "platform/console.h"
-#include "platform/virtual_console.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/support/dialogue.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editset/field.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace editset {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "entry/entry.h"
-#include "platform/virtual_console.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/support/dialogue.h"
 #include "tests/support/testdir.h"
 

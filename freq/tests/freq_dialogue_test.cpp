@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "freq/freq.h"
-#include "platform/virtual_console.h"
 #include "freq/tests/fixture.h"
+#include "platform/terminal/virtual_console.h"
 
 namespace {
 

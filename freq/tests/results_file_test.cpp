@@ -6,8 +6,8 @@
 #include <set>
 
 #include "freq/freq.h"
-#include "platform/virtual_console.h"
 #include "freq/tests/fixture.h"
+#include "platform/terminal/virtual_console.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "interchange/import.h"
 #include "interchange/readstat_io.h"
 #include "interchange/tests/run.h"
-#include "tests/support/pty_harness.h"
 #include "survey/labelsfile.h"
+#include "tests/support/pty_harness.h"
 
 namespace {
 

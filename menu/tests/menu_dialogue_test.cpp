@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "menu/menu.h"
-#include "platform/dosname.h"
-#include "platform/virtual_console.h"
+#include "platform/files/dosname.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/support/dialogue.h"
 #include "tests/support/fake_launcher.h"
 #include "tests/support/testdir.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/binfile.h"
-#include "platform/doserror.h"
+#include "platform/files/binfile.h"
+#include "platform/files/doserror.h"
 #include "tests/support/fifo.h"
 #include "tests/support/testdir.h"
 

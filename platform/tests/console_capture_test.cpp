@@ -10,8 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine_file.h"
-#include "platform/virtual_console.h"
+#include "platform/machine/machine_file.h"
+#include "platform/process/program.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -37,12 +38,14 @@ private:
 };
 
 struct CaptureConsole {
+    MachineCapture machine;
     RecordingDisplay* log;
     std::unique_ptr<Console> con;
     explicit CaptureConsole(std::deque<int> keys) {
         auto d = std::make_unique<RecordingDisplay>();
         log = d.get();
         con = std::make_unique<Console>(std::make_unique<TypedKeys>(std::move(keys)), std::move(d));
+        con->setScreenCapture(&machine);
     }
 };
 

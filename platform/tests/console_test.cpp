@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/virtual_console.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/support/pipe_feeder.h"
 #include "tests/support/testdir.h"
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/device.h"
-#include "platform/virtual_console.h"
+#include "platform/process/device.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/support/path_setting.h"
 #include "tests/support/planted_links.h"
 #include "tests/support/testdir.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/dosname.h"
-#include "platform/doserror.h"
+#include "platform/files/doserror.h"
+#include "platform/files/dosname.h"
+#include "platform/terminal/console.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -359,7 +359,7 @@ TEST(FindFiles, ListsMatchingEntriesAsTheOldListingShowedThem) {
 
 }  // namespace
 
-#include "platform/doserror.h"
+#include "platform/files/doserror.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fdio.h"
-#include "platform/fileset.h"
-#include "platform/replacement.h"
+#include "platform/files/fdio.h"
+#include "platform/files/fileset.h"
+#include "platform/files/replacement.h"
 #include "tests/support/testdir.h"
 
 namespace {

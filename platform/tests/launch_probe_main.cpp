@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/launcher.h"
+#include "platform/process/launcher.h"
+#include "platform/process/program.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Starting programs: how a name is found, what the started program gets, and
 // a console that hands its input and screen over to a child and back.
-#include "platform/launcher.h"
+#include "platform/process/launcher.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,9 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/doserror.h"
-#include "platform/virtual_console.h"
+#include "platform/files/doserror.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/support/fake_launcher.h"
 #include "tests/support/path_setting.h"
 #include "tests/support/pipe_feeder.h"

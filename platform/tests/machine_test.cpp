@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
-#include "platform/machine_file.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/machine_file.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

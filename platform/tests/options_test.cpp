@@ -1,5 +1,5 @@
 // The Linux options every program reads from its table before its screen.
-#include "platform/options.h"
+#include "platform/process/options.h"
 
 #include <string>
 #include <vector>

@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "platform/fdio.h"
-#include "platform/output_file.h"
+#include "platform/files/fdio.h"
+#include "platform/files/output_file.h"
 #include "tests/support/planted_links.h"
 #include "tests/support/testdir.h"
 

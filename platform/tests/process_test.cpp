@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include "platform/process/program.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/console.h"
+#include "platform/process/program.h"
 
 namespace {
 

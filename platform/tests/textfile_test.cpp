@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/binfile.h"
-#include "platform/dosname.h"
-#include "platform/fdio.h"
-#include "platform/terminal.h"
-#include "platform/textfile.h"
-#include "platform/doserror.h"
+#include "platform/files/binfile.h"
+#include "platform/files/doserror.h"
+#include "platform/files/dosname.h"
+#include "platform/files/fdio.h"
+#include "platform/files/textfile.h"
+#include "platform/terminal/terminal.h"
 #include "tests/support/fifo.h"
 #include "tests/support/second_user.h"
 #include "tests/support/testdir.h"

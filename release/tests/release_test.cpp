@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include "dosmachine/setup.h"
-#include "platform/machine_file.h"
-#include "platform/virtual_console.h"
+#include "platform/machine/machine_file.h"
+#include "platform/terminal/virtual_console.h"
 #include "release/release.h"
 #include "tests/support/machine_fixture.h"
 

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "dosmachine/setup.h"
-#include "platform/dosname.h"
-#include "platform/machine_file.h"
-#include "platform/virtual_console.h"
+#include "platform/files/dosname.h"
+#include "platform/machine/machine_file.h"
+#include "platform/terminal/virtual_console.h"
 #include "snapsave/snapsave.h"
 #include "tests/support/machine_fixture.h"
 

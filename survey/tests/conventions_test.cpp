@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/virtual_console.h"
+#include "platform/terminal/virtual_console.h"
 #include "survey/conventions.h"
 
 namespace {

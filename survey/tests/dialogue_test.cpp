@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/virtual_console.h"
+#include "platform/terminal/virtual_console.h"
 #include "survey/conventions.h"
 #include "survey/frame.h"
 #include "tests/support/dialogue.h"

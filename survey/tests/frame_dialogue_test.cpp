@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/virtual_console.h"
+#include "platform/terminal/virtual_console.h"
 #include "survey/frame.h"
 #include "tests/support/dialogue.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/virtual_console.h"
+#include "platform/terminal/virtual_console.h"
 #include "survey/frame.h"
 #include "survey/labelsfile.h"
 #include "tests/support/dialogue.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine_file.h"
+#include "platform/machine/machine_file.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/testdir.h"
 

@@ -13,7 +13,7 @@
 #include "entry/entry.h"
 #include "freq/freq.h"
 #include "menu/menu.h"
-#include "platform/virtual_console.h"
+#include "platform/terminal/virtual_console.h"
 #include "stats/stats.h"
 #include "tests/fuzz/sandbox.h"
 #include "tests/support/fake_launcher.h"

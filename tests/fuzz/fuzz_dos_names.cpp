@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
 #include "tests/fuzz/sandbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

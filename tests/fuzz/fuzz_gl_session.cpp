@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/virtual_console.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/fuzz/sandbox.h"
 #include "worksheet/gridlore.h"
 

@@ -13,7 +13,7 @@
 #include "editset/kwset.h"
 #include "editset/record.h"
 #include "editset/tests/kw_fixture.h"
-#include "platform/virtual_console.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/fuzz/sandbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "dosmachine/setup.h"
-#include "platform/machine_file.h"
+#include "platform/machine/machine_file.h"
 #include "release/release.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

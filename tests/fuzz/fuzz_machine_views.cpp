@@ -10,9 +10,9 @@
 
 #include "dosmachine/report.h"
 #include "dosmachine/setup.h"
-#include "platform/machine.h"
-#include "platform/machine_file.h"
-#include "platform/virtual_console.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/machine_file.h"
+#include "platform/terminal/virtual_console.h"
 #include "snapsave/snapsave.h"
 #include "tests/fuzz/sandbox.h"
 

@@ -11,8 +11,8 @@
 
 #include "dosmachine/companion.h"
 #include "dosmachine/report.h"
-#include "platform/machine_file.h"
-#include "platform/virtual_console.h"
+#include "platform/machine/machine_file.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/fuzz/sandbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

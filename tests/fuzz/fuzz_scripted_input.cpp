@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/fdio.h"
+#include "platform/files/fdio.h"
+#include "platform/terminal/console.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
 
 namespace fuzzing {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/virtual_console.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/support/testdir.h"
 
 namespace dialogue {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/launcher.h"
+#include "platform/process/launcher.h"
 
 namespace testing_support {
 

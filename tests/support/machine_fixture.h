@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/machine_file.h"
+#include "platform/machine/machine_file.h"
 #include "tests/support/testdir.h"
 
 namespace testing_support {

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/fdio.h"
+#include "platform/files/fdio.h"
 
 namespace testing_support {
 

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fdio.h"
+#include "platform/files/fdio.h"
 
 namespace pty_harness {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dosname.h"
+#include "platform/files/dosname.h"
 
 namespace testing_support {
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/virtual_console.h"
+#include "platform/terminal/virtual_console.h"
 #include "tests/support/testdir.h"
 #include "worksheet/commands.h"
 #include "worksheet/handlers.h"

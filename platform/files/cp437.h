@@ -1,0 +1,23 @@
+// The text encodings: code page 437, the programs' own, and UTF-8, the
+// terminal's and the modern files'.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Code page 437 <-> UTF-8.
+std::string cp437ToUtf8(std::string_view cp437);
+std::string cp437ToUtf8(std::uint8_t ch);
+// Characters without a code page 437 form become '?'; invalid UTF-8 too.
+std::string utf8ToCp437(std::string_view utf8);
+// Decodes one UTF-8 sequence starting at s[i]; returns its code point and
+// advances i. Invalid bytes return 0xFFFD and advance by one.
+char32_t decodeUtf8(std::string_view s, std::size_t& i);
+// The code page 437 byte for a code point, or '?' when there is none.
+std::uint8_t toCp437(char32_t cp);
+
+}  // namespace platform

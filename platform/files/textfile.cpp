@@ -1,0 +1,211 @@
+#include "platform/files/textfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/files/doserror.h"
+#include "platform/files/dosname.h"
+#include "platform/files/fdio.h"
+
+namespace platform {
+namespace {
+
+// The first CR or LF in [p, end), or end.
+const char* findLineEnd(const char* p, const char* end) {
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    return p;
+}
+
+}  // namespace
+
+LineReader::LineReader(std::size_t bufferSize) : buf_(bufferSize < 512 ? 512 : bufferSize) {}
+
+LineReader::~LineReader() { close(); }
+
+bool LineReader::open(const std::string& path) {
+    close();  // which also forgets the buffered part of the last file
+    eof_ = failed_ = false;
+    size_ = 0;
+    if (int refused = refusalToOpen(path); refused != 0) {
+        error_ = refused;
+        return false;
+    }
+    // Non-blocking, so that a FIFO without a writer cannot hang the open; it
+    // is refused below with every other file that is not a regular one.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = dosErrorForPath(errno, path);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
+        error_ = doserr::kAccessDenied;
+        return false;
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    error_ = 0;
+    size_ = static_cast<std::size_t>(st.st_size);
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return true;
+}
+
+void LineReader::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    // Nothing of the closed file is handed out afterwards.
+    begin_ = end_ = scanEnd_ = 0;
+    mask_ = 0;
+    skip_ = dropLf_ = false;
+}
+
+void LineReader::refill() {
+    if (eof_) return;
+    if (begin_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    for (;;) {
+        ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = dosErrorFromErrno(errno);
+            failed_ = true;
+            eof_ = true;
+            return;
+        }
+        if (n == 0) {
+            eof_ = true;
+            return;
+        }
+        // A Ctrl-Z ends the text.
+        if (void* z = std::memchr(buf_.data() + end_, 0x1A, static_cast<std::size_t>(n))) {
+            end_ = static_cast<std::size_t>(static_cast<char*>(z) - buf_.data());
+            eof_ = true;
+            return;
+        }
+        end_ += static_cast<std::size_t>(n);
+        return;
+    }
+}
+
+bool LineReader::nextSlow(std::string_view& line) {
+    bool got = slowLine(line);
+    // The fast path scans afresh from here: the buffer may have moved.
+    mask_ = 0;
+    scanEnd_ = begin_;
+    return got;
+}
+
+bool LineReader::slowLine(std::string_view& line) {
+    if (fd_ < 0) return false;
+    for (;;) {
+        if (dropLf_) {
+            if (begin_ == end_ && !eof_) {
+                refill();
+                continue;
+            }
+            if (begin_ < end_ && buf_[begin_] == '\n') ++begin_;
+            dropLf_ = false;
+        }
+        const char* start = buf_.data() + begin_;
+        const char* stop = buf_.data() + end_;
+        const char* q = findLineEnd(start, stop);
+        if (q != stop) {
+            begin_ = static_cast<std::size_t>(q + 1 - buf_.data());
+            if (*q == '\r') {
+                // Its LF, when the buffer ends here, may come with the next read.
+                if (q + 1 == stop) dropLf_ = true;
+                else if (q[1] == '\n') ++begin_;
+            }
+            if (skip_) {  // the end of an overlong line
+                skip_ = false;
+                continue;
+            }
+            line = std::string_view(start, static_cast<std::size_t>(q - start));
+            return true;
+        }
+        std::size_t avail = end_ - begin_;
+        if (eof_) {
+            begin_ = end_;
+            if (avail == 0 || skip_) {
+                skip_ = false;
+                return false;
+            }
+            line = std::string_view(start, avail);
+            return true;
+        }
+        if (skip_) {
+            begin_ = end_;  // nothing of an overlong line is kept
+        } else if (begin_ == 0 && end_ == buf_.size()) {
+            // A full buffer without a line end: hand out its first part, skip the rest.
+            begin_ = end_;
+            skip_ = true;
+            line = std::string_view(start, avail);
+            return true;
+        }
+        refill();
+    }
+}
+
+ReplacingFile::~ReplacingFile() { abandon(); }
+
+bool ReplacingFile::create(const std::string& path) {
+    abandon();
+    error_ = 0;
+    error_ = target_.begin(path);
+    return error_ == 0;
+}
+
+void ReplacingFile::write(std::string_view bytes) {
+    if (target_.fd() < 0) return;
+    buf_.append(bytes);
+    if (buf_.size() >= 1 << 16) flushBuffer();
+}
+
+void ReplacingFile::writeLine(std::string_view text) {
+    write(text);
+    write("\r\n");
+}
+
+void ReplacingFile::flushBuffer() {
+    if (!writeAll(target_.fd(), buf_.data(), buf_.size()) && error_ == 0) error_ = dosErrorFromErrno(errno, true);
+    buf_.clear();
+}
+
+bool ReplacingFile::seal() {
+    if (sealed_) return true;
+    if (target_.fd() < 0) {
+        if (error_ == 0) error_ = doserr::kInvalidHandle;
+        return false;
+    }
+    flushBuffer();
+    if (error_ == 0) error_ = target_.seal();
+    if (error_ != 0) {
+        target_.abandon();
+        return false;
+    }
+    sealed_ = true;
+    return true;
+}
+
+bool ReplacingFile::commit() {
+    if (!seal()) return false;
+    sealed_ = false;
+    error_ = target_.commit();
+    return error_ == 0;
+}
+
+void ReplacingFile::abandon() {
+    sealed_ = false;
+    target_.abandon();
+    buf_.clear();
+}
+
+}  // namespace platform
