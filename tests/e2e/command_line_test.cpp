@@ -10,6 +10,7 @@
 
 #include "tests/support/batch_run.h"
 #include "tests/support/pty_harness.h"
+#include "tests/support/sample_survey.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -18,19 +19,8 @@ namespace fs = std::filesystem;
 using testing_support::BatchOutcome;
 using testing_support::TempDir;
 
-struct SampleSurvey : TempDir {
-    SampleSurvey() {
-        for (const char* name : {"SURVEY.TXT", "LABELS.TXT"})
-            fs::copy_file(fs::path(PX_SOURCE_DIR) / "examples" / name, fs::path(path()) / name);
-    }
-};
-
-BatchOutcome run(const TempDir& d, const std::string& program, const std::string& answers,
-                 const std::vector<std::string>& args) {
-    const std::string bin = pty_harness::findBinary(program);
-    EXPECT_FALSE(bin.empty()) << program;
-    return testing_support::runBatch(d, bin, answers, args);
-}
+using testing_support::SampleSurvey;
+const auto& run = testing_support::runModule;
 
 // The screens of a transcript: the text between its form-feed lines.
 std::vector<std::string> screens(const std::string& transcript) {
