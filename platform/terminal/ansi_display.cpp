@@ -187,10 +187,14 @@ public:
         lastPresentNs_ = monoCoarseNs();
         out_.clear();
         bool full = !drawn_;
+        // Hidden once on the alternate screen: a terminal that saves the cursor's
+        // state as it enters would otherwise give the shell a hidden cursor.
+        std::size_t frameStart = 0;
         if (full) {
             if (altScreen_ && !g.altScreen) {
                 out_ += kEnterAltScreen;
                 g.altScreen = 1;
+                frameStart = out_.size();
             }
             out_ += "\x1b[0m\x1b[2J";
             attr_ = -1;
@@ -224,7 +228,7 @@ public:
         }
         // The cursor is hidden while cells change, so it never flickers across the screen.
         if (changed && cursorShown_) {
-            out_.insert(0, "\x1b[?25l");
+            out_.insert(frameStart, "\x1b[?25l");
             cursorShown_ = false;
         }
         if (formDirty_) {
