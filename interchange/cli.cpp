@@ -44,9 +44,10 @@ int runGuarded(ProgramRun run, const std::vector<std::string>& args, const std::
 }  // namespace
 
 int runMain(int argc, char** argv, ProgramRun run) {
-    // A closed standard output would become the first file opened.
-    const bool outClosed = ::fcntl(1, F_GETFD) == -1 && errno == EBADF;
+    // A closed standard output would become the first file opened; the
+    // platform put /dev/null there before the program began.
     if (!platform::ensureStandardDescriptors()) return 1;
+    const bool outClosed = platform::wasClosedAtStart(1);
     // A write beyond the file-size limit then fails like a full disk.
     platform::ignoreSignalForThisProgram(SIGXFSZ);
     const platform::ProgramAbout* about = platform::programAbout();

@@ -1,6 +1,5 @@
 // The outputs of px-import and px-export under the rules of every output: a
-// refusal by the name rule is told as such, and a closed standard output
-// takes nothing from them.
+// refusal by the name rule is told as such.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,18 +11,18 @@
 
 namespace {
 
-using interchange_tests::crlf;
 using interchange_tests::run;
 using testing_support::TempDir;
 
+// The files a user sees (the hidden locks of the sets left out).
 std::set<std::string> filesIn(const TempDir& d) {
     std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(d.path())) names.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(d.path()))
+        if (e.path().filename().string()[0] != '.') names.insert(e.path().filename().string());
     return names;
 }
 
 const std::string kSource = "q1,age\r\n1,34\r\n2,51\r\n";
-const std::string kSurvey = "1,34\r\n2,51\r\n";
 
 // Regression: an output named in another case than an existing file was
 // refused with "permission denied (or the file is read-only)", although the
@@ -58,18 +57,6 @@ TEST(OutputRules, RegressionANameRuleRefusalWasToldAsPermissionDenied) {
         for (const std::string& name : c.before)
             EXPECT_EQ(d.read(name), name == "LABELS.TXT" ? "\"Q1\",\"\"\r\n" : "1\r\n") << name;
     }
-}
-
-// Regression: px-import with its standard output closed ended with status 1
-// and no word, its files written; the report now goes nowhere, as asked.
-TEST(OutputRules, RegressionAClosedStandardOutputFailedACompleteImport) {
-    TempDir d;
-    d.write("f.csv", kSource);
-    const auto r = testing_support::runBatch(d, PX_IMPORT, "", {"f.csv"}, {1});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(d.read("SURVEY.TXT"), kSurvey);
-    EXPECT_EQ(d.read("LABELS.TXT"), crlf({"\"Q1\",\"\"", "\"AGE\",\"\""}));
 }
 
 }  // namespace

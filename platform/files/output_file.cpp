@@ -52,6 +52,10 @@ std::string refusalText(const OutputRefusal& refusal) {
 
 int openToAppend(const std::string& name, OutputRefusal* refusal) {
     if (refusal) *refusal = {};
+    if (name.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
     const std::string path = pathInAnyCase(name);
     std::string resolved;
     bool exists = false, throughLink = false;

@@ -15,9 +15,16 @@
 
 namespace platform {
 
+namespace {
+unsigned closedAtStart = 0;  // bit fd: found closed
+}  // namespace
+
+bool wasClosedAtStart(int fd) { return fd >= 0 && fd <= 2 && (closedAtStart & (1u << fd)) != 0; }
+
 bool ensureStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        closedAtStart |= 1u << fd;
         // The lowest free descriptor is this one, as the lower ones are open.
         int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (null != fd) {

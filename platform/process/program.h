@@ -23,8 +23,12 @@ public:
 };
 
 // Opens /dev/null on whichever of descriptors 0, 1 and 2 is closed; false
-// when that cannot be done.
+// when that cannot be done. Every program does so before anything of it runs
+// (from the source px_program generates for it).
 bool ensureStandardDescriptors();
+// Whether descriptor fd (0, 1 or 2) was closed when the program started,
+// before /dev/null took its place.
+bool wasClosedAtStart(int fd);
 
 // Builds the console for the real program: the terminal back end where
 // standard input and output are terminals, scripted input and a transcript

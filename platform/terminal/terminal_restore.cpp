@@ -232,9 +232,12 @@ bool retakeIfLost() {
     termios now{};
     if (::tcgetattr(terminal.inFd, &now) != 0) return false;
     if (!terminal.away && terminal.raw && sameModes(now, terminal.rawModes)) return false;
+    const bool wasAway = terminal.away;
     terminal.raw = 0;
     rawAgain();
     terminal.away = 0;
+    // Modes that cannot be set are not tried again at every key.
+    if (!terminal.raw && !wasAway) return false;
     if (terminal.outFd >= 0 && terminal.exitRow < 0) terminal.exitRow = 0;
     terminal.generation = terminal.generation + 1;
     return true;
@@ -300,7 +303,12 @@ void enterRawMode(int fd) {
     if (::tcsetattr(fd, TCSANOW, &t) != 0) {
         terminal.raw = 0;
         terminal.rawWanted = 0;
+        return;
     }
+    // The modes as the terminal took them, so that a later look finds
+    // nothing changed where the driver kept a bit of its own.
+    termios taken{};
+    if (::tcgetattr(fd, &taken) == 0) terminal.rawModes = taken;
 }
 
 void restoreTerminal() {

@@ -1,6 +1,8 @@
 // --csv FILE of px-freq1, px-cross and px-stats, through the real binaries:
 // the screens stay as they are, runs append, failures are told, and what R's
 // read.csv makes of the file on the sample survey is what R computes itself.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,11 +33,14 @@ struct SampleSurvey : TempDir {
     }
 };
 
+// closed: a standard descriptor closed when the program starts (-1: none).
 BatchOutcome run(const TempDir& d, const std::string& program, const std::string& answers,
-                 const std::vector<std::string>& args = {}, const std::vector<int>& closed = {}) {
+                 const std::vector<std::string>& args = {}, int closed = -1) {
     const std::string bin = pty_harness::findBinary(program);
     EXPECT_FALSE(bin.empty()) << program;
-    return testing_support::runBatch(d, bin, answers, args, closed);
+    return testing_support::runBatch(d, bin, answers, args, [closed] {
+        if (closed >= 0) ::close(closed);
+    });
 }
 
 // SEX by VOTE with 0 missing in both, every option, two page keys.
@@ -156,7 +161,7 @@ TEST(CsvOption, RegressionAClosedStandardDescriptorWasTakenByTheTableFile) {
         SCOPED_TRACE(program);
         SampleSurvey d;
         ASSERT_EQ(run(d, program, answers, {"--csv", "open.csv"}).status, 0);
-        const BatchOutcome r = run(d, program, answers, {"--csv", "closed.csv"}, {1});
+        const BatchOutcome r = run(d, program, answers, {"--csv", "closed.csv"}, 1);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         const std::string tables = d.read("closed.csv");
@@ -167,7 +172,7 @@ TEST(CsvOption, RegressionAClosedStandardDescriptorWasTakenByTheTableFile) {
     SampleSurvey d;
     const std::string survey = d.read("SURVEY.TXT");
     const BatchOutcome plain = run(d, "px-cross", kCross);
-    const BatchOutcome r = run(d, "px-cross", kCross, {"--csv", "SURVEY.TXT"}, {2});
+    const BatchOutcome r = run(d, "px-cross", kCross, {"--csv", "SURVEY.TXT"}, 2);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, plain.out);
     EXPECT_EQ(d.read("SURVEY.TXT"), survey);

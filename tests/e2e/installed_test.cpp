@@ -45,8 +45,9 @@ struct Outcome {
 };
 
 // Runs the program with the arguments, standard input from /dev/null and its
-// two outputs in files of the directory.
-Outcome run(const TempDir& d, const fs::path& program, const std::vector<std::string>& args) {
+// two outputs in files of the directory (or standard output closed).
+Outcome run(const TempDir& d, const fs::path& program, const std::vector<std::string>& args,
+            bool outputClosed = false) {
     std::vector<std::string> store{program.string()};
     store.insert(store.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -62,6 +63,7 @@ Outcome run(const TempDir& d, const fs::path& program, const std::vector<std::st
         ::dup2(in, 0);
         ::dup2(o, 1);
         ::dup2(e, 2);
+        if (outputClosed) ::close(1);
         ::alarm(30);
         ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -123,6 +125,17 @@ TEST(InstalledOptions, HelpVersionAndAnUnknownOptionOnEveryProgram) {
         EXPECT_EQ(bad.status, 2);
         EXPECT_EQ(bad.out, "");
         EXPECT_EQ(bad.err.rfind(name + ": unknown option '--colour'\nUsage: " + name, 0), 0u) << bad.err;
+    }
+}
+
+// A closed standard output is taken by /dev/null before anything of a
+// program runs, so no file it opens can become it and the answer to
+// --version still succeeds, in every program.
+TEST(InstalledOptions, EveryProgramStartsWithAClosedStandardOutputTaken) {
+    TempDir d;
+    for (const std::string& name : programs()) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run(d, kStage / "bin" / name, {"--version"}, true).status, 0);
     }
 }
 
