@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cross/chart.h"
 #include "cross/crosstab.h"
 #include "cross/layout.h"
 #include "survey/dialogue.h"
@@ -27,7 +28,7 @@ bool rejectAxis(platform::Console& con, const Axis& axis, const std::string& nam
 
 // One analysis on the values the frame has read; returns once the user has
 // seen the table, or the reason there is none, and pressed ENTER.
-void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvTables* csv) {
+void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, const survey::ModuleOutputs& out) {
     platform::Console& con = frame.console();
     const survey::ChosenVariable& row = a.vars[0];
     const survey::ChosenVariable& col = a.vars[1];
@@ -57,16 +58,17 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvT
 
     const TableHeading heading{frame.labels(), {row.name, row.ref.firstEntry}, {col.name, col.ref.firstEntry},
                                frame.dataFileName()};
-    if (csv) csv->write(frame, crosstabRecords(t, heading));
+    if (out.csv) out.csv->write(frame, crosstabRecords(t, heading));
+    if (out.svg) out.svg->write(frame, groupedBarsSvg(t, heading, survey::chartSource(frame)));
     printTable(con, t, options, heading);
     survey::waitForEnter(con, survey::Question::ResultWait);
 }
 
 }  // namespace
 
-int runCross(platform::Console& con, survey::CsvTables* csv) {
+int runCross(platform::Console& con, const survey::ModuleOutputs& out) {
     survey::ModuleFrame frame(con, survey::Module::Cross);
-    return frame.run([&frame, csv](survey::Analysis& a) { analyse(frame, a, csv); });
+    return frame.run([&frame, &out](survey::Analysis& a) { analyse(frame, a, out); });
 }
 
 }  // namespace cross

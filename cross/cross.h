@@ -7,8 +7,8 @@
 
 namespace cross {
 
-// The whole program; returns its exit status. csv, when given, receives
-// every table shown.
-int runCross(platform::Console& con, survey::CsvTables* csv = nullptr);
+// The whole program; returns its exit status. The outputs given receive
+// every table and chart shown.
+int runCross(platform::Console& con, const survey::ModuleOutputs& out = {});
 
 }  // namespace cross

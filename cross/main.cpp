@@ -4,6 +4,6 @@
 int main(int argc, char** argv) {
     static const platform::OptionTable own = {};
     return survey::runModule(argc, argv, own, [](platform::Console& con, const survey::ModuleRun& run) {
-        return cross::runCross(con, run.csv);
+        return cross::runCross(con, run.outputs());
     });
 }

@@ -9,10 +9,10 @@
 namespace freq {
 
 // The module's part of one analysis, from the range check to the save dialogue.
-// The table also goes to csv when given.
-void analyse(survey::ModuleFrame& frame, survey::Analysis& a, survey::CsvTables* csv = nullptr);
+// The table and its bar chart also go to the outputs given.
+void analyse(survey::ModuleFrame& frame, survey::Analysis& a, const survey::ModuleOutputs& out = {});
 
-// The whole program; csv, when given, receives every table shown.
-int runFreq(platform::Console& con, survey::CsvTables* csv = nullptr);
+// The whole program; the outputs given receive every table and chart shown.
+int runFreq(platform::Console& con, const survey::ModuleOutputs& out = {});
 
 }  // namespace freq

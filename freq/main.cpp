@@ -4,6 +4,6 @@
 int main(int argc, char** argv) {
     static const platform::OptionTable own = {};
     return survey::runModule(argc, argv, own, [](platform::Console& con, const survey::ModuleRun& run) {
-        return freq::runFreq(con, run.csv);
+        return freq::runFreq(con, run.outputs());
     });
 }

@@ -70,17 +70,4 @@ int runMain(int argc, char** argv, ProgramRun run) {
     return status;
 }
 
-std::string writeFailure(int code, const std::string& path) {
-    namespace d = platform::doserr;
-    if (code == d::kAccessDenied && !path.empty())
-        if (std::string rule = platform::refusalText(platform::outputRefusal(path)); !rule.empty()) return rule;
-    switch (code) {
-        case d::kFileNotFound:
-        case d::kPathNotFound: return "its directory does not exist";
-        case d::kAccessDenied: return "permission denied (or the file is read-only)";
-        case d::kDiskFull: return "the disk is full";
-        default: return "it could not be written (error " + std::to_string(code) + ")";
-    }
-}
-
 }  // namespace interchange

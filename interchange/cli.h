@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/output_file.h"
 #include "platform/process/options.h"
 
 namespace interchange {
@@ -22,9 +23,6 @@ int readOptions(const platform::ProgramAbout& fallback, const platform::OptionTa
 using ProgramRun = int (*)(const std::vector<std::string>& args, std::string& out, std::string& err);
 int runMain(int argc, char** argv, ProgramRun run);
 
-// What an old error code of a failed write of path means; an access denied
-// by a rule of every output (a planted link, a name in another case) says
-// which rule.
-std::string writeFailure(int code, const std::string& path = {});
+using platform::writeFailure;
 
 }  // namespace interchange

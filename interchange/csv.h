@@ -17,14 +17,19 @@ namespace interchange {
 bool splitCsv(std::string_view text, std::vector<std::vector<std::string>>& records, char& separator,
               std::string& error);
 
-// A column is numeric when every field is a number, empty or NA (the last
-// two are missing); any other column holds texts.
+// A column is numeric when every field is a finite decimal number, empty,
+// NA or #NULL! (the last three are missing); any other column holds texts.
 bool readCsvText(std::string_view bytes, DataSet& out, Progress& progress, std::string& error);
-// From opened, a descriptor of the file, when given.
-bool readCsvFile(const std::string& path, DataSet& out, Progress& progress, std::string& error, int opened = -1);
+// The same from a file (from opened, a descriptor of it, when given) read
+// twice through a window of that many bytes: the data are held as values,
+// never the file's text.
+bool readCsvFile(const std::string& path, DataSet& out, Progress& progress, std::string& error, int opened = -1,
+                 std::size_t window = std::size_t{1} << 20);
 
 // Latin-1 bytes as UTF-8, 0x80-0x9F read as Windows-1252 does.
 std::string latin1ToUtf8(std::string_view bytes);
+// The way back: UTF-8 as Windows-1252, "?" (counted in lost) for what it lacks.
+std::string utf8ToLatin1(std::string_view utf8, int& lost);
 bool validUtf8(std::string_view bytes);
 
 }  // namespace interchange

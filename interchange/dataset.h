@@ -36,6 +36,12 @@ struct SourceVariable {
     std::vector<double> values;
     std::vector<std::uint32_t> textIndex;
     std::vector<std::string> texts;
+    // A text column's categories in the order the user stated; empty for
+    // the natural order.
+    std::vector<std::string> order;
+    // More different texts than a survey can label: texts and textIndex
+    // were dropped while reading, and the variable is left out.
+    bool tooManyTexts = false;
 
     bool isUserMissing(double v) const {
         for (const MissingRange& r : missing)

@@ -63,6 +63,7 @@ namespace {
 struct ExportOptions {
     std::string target, dataPath, labelsPath;
     Format format = Format::Unknown;
+    int dtaVersion = kDtaUtf8Version;
     bool force = false;
     std::map<std::string, std::vector<double>> missing;
 };
@@ -91,6 +92,7 @@ int parseExportLine(const std::vector<std::string>& args, ExportOptions& o, std:
         {"data", 0, "FILE", "the raw data file to read (default SURVEY.TXT)"},
         {"labels", 0, "FILE", "the labels file to read (default LABELS.TXT)"},
         {"missing", 0, "NAME=CODE,...", "codes that stand for missing values"},
+        {"dta-version", 0, "N", "118 (UTF-8, the default) or 115 (Stata 11/12)"},
         {"force", 0, nullptr, "replace an existing output file"},
     };
     platform::CommandLine cl;
@@ -111,6 +113,14 @@ int parseExportLine(const std::vector<std::string>& args, ExportOptions& o, std:
     std::string why;
     if (cl.has("missing") && (!parseMissing(cl.value("missing"), o.missing, why) || !checkMissing(o, why))) {
         err = me + "--missing: " + why + "\n" + kExportUsage;
+        return 2;
+    }
+    const std::string version = cl.value("dta-version", std::to_string(kDtaUtf8Version));
+    o.dtaVersion = version == std::to_string(kDtaLatin1Version) ? kDtaLatin1Version
+                   : version == std::to_string(kDtaUtf8Version) ? kDtaUtf8Version
+                                                                  : 0;
+    if (o.dtaVersion == 0) {
+        err = me + "--dta-version: '" + shownText(version) + "' is neither 118 nor 115\n" + kExportUsage;
         return 2;
     }
     o.dataPath = cl.value("data", "SURVEY.TXT");
@@ -144,8 +154,26 @@ void renameForReaders(DataSet& data, std::string& notes) {
     }
 }
 
-// Writes the file beside its target; false with the fault in why.
-bool writeExport(const ExportOptions& o, const DataSet& data, platform::FileSet& set, std::string& why) {
+// The value labels of a variable without --missing codes were placed as
+// at the modules' default answer, which takes 0 as missing: so does the
+// file, or its readers would see a level 0 the survey never shows. Returns
+// the line that names the variables whose cases hold 0.
+std::string declareZeroMissing(DataSet& data, const std::map<std::string, std::vector<double>>& missing) {
+    std::string held;
+    for (SourceVariable& v : data.vars) {
+        if (v.valueLabels.empty() || missing.count(v.name) || !v.missing.empty()) continue;
+        v.missing.push_back({0, 0});
+        if (std::find(v.values.begin(), v.values.end(), 0.0) != v.values.end())
+            held += (held.empty() ? "" : ", ") + shownText(v.name);
+    }
+    if (held.empty()) return held;
+    return "0 declared missing, as at the modules' default answer, in " + held + "\n";
+}
+
+// Writes the file beside its target; false with the fault in why, and
+// what a Stata 11/12 file could not hold in notes.
+bool writeExport(const ExportOptions& o, const DataSet& data, platform::FileSet& set, std::string& why,
+                 std::string& notes) {
     int code = 0;
     platform::ReplacingFile* f = set.add(o.target, code);
     if (!f) {
@@ -159,7 +187,12 @@ bool writeExport(const ExportOptions& o, const DataSet& data, platform::FileSet&
         return false;
     }
     Progress progress("writing " + o.target);
-    return writeStatFile(data, o.format, f->replacement().fd(), progress, why);
+    int lost = 0;
+    if (!writeStatFile(data, o.format, o.dtaVersion, f->replacement().fd(), progress, why, lost)) return false;
+    if (lost > 0)
+        notes += "px-export: " + o.target + ": " + std::to_string(lost) +
+                 " label character(s) written as ?: a Stata 11/12 file has no form for them\n";
+    return true;
 }
 
 }  // namespace
@@ -184,13 +217,15 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
             return 1;
         }
     }
+    std::string zeros = o.format == Format::Csv ? std::string() : declareZeroMissing(data, o.missing);
     if (shortRecords > 0)
         err += me + o.dataPath + ": " + std::to_string(shortRecords) +
                " record(s) lack fields; their values are written as missing\n";
     if (o.format != Format::Csv) renameForReaders(data, err);
     platform::FileSet set(o.target);
     std::size_t failed = 0;
-    bool written = writeExport(o, data, set, why);
+    std::string notes;
+    bool written = writeExport(o, data, set, why, notes);
     if (written) {
         int code = set.commit(failed);
         if (code != 0) why = writeFailure(code, o.target);
@@ -201,8 +236,9 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
         err += me + o.target + ": " + why + "; nothing written\n";
         return 1;
     }
+    err += notes;
     out = o.target + ": " + std::to_string(data.cases) + " cases, " + std::to_string(data.vars.size()) +
-          " variables\n";
+          " variables\n" + zeros;
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "interchange/cli.h"
 #include "interchange/csv.h"
@@ -20,6 +21,7 @@
 #include "platform/files/fdio.h"
 #include "platform/files/fileset.h"
 #include "platform/files/textfile.h"
+#include "survey/labels.h"
 
 namespace interchange {
 
@@ -38,8 +40,10 @@ std::vector<std::string> commaList(const std::string& s) {
     return out;
 }
 
+// Padded by the characters a terminal shows, not by bytes.
 std::string padded(std::string s, std::size_t w) {
-    if (s.size() < w) s.resize(w, ' ');
+    std::size_t shown = shownWidth(s);
+    if (shown < w) s.append(w - shown, ' ');
     return s;
 }
 
@@ -60,22 +64,112 @@ bool samePath(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool planImport(const DataSet& data, const std::vector<std::string>& names, std::vector<VariablePlan>& plans,
-                int& pairs, std::string& error) {
+namespace {
+
+// A name given to an option: a source name (in any case) or a survey name.
+std::size_t findVariable(const DataSet& data, const std::vector<std::string>& survey, const std::string& n) {
+    for (std::size_t i = 0; i < data.vars.size(); ++i)
+        if (data.vars[i].name == n) return i;
+    for (std::size_t i = 0; i < data.vars.size(); ++i)
+        if (platform::upperAscii(data.vars[i].name) == platform::upperAscii(n) || survey[i] == n) return i;
+    return data.vars.size();
+}
+
+std::vector<std::string> sourceSurveyNames(const DataSet& data) {
     std::vector<std::string> sourceNames;
     for (const SourceVariable& v : data.vars) sourceNames.push_back(v.name);
-    std::vector<std::string> survey = surveyNames(sourceNames);
+    return surveyNames(sourceNames);
+}
+
+// A name that had to be changed beyond its case says what the column was.
+void nameAsLabel(VariablePlan& p, const SourceVariable& v) {
+    if (!v.label.empty() || platform::upperAscii(v.name) == p.name) return;
+    LabelText t = labelText(v.name, survey::kMaxVariableLabel);
+    p.label = t.cp437;
+    std::string note = "source name kept as the label";
+    if (t.cut) note += ", cut to 25";
+    if (t.lost > 0) note += ", " + std::to_string(t.lost) + " character(s) shown as ?";
+    // Beside the name it comes from.
+    p.changes.insert(p.changes.begin() + 1, note);
+}
+
+}  // namespace
+
+namespace {
+
+// The texts of an --order value: split at commas, "\\," standing for a
+// comma inside a text and "\\\\" for a backslash.
+std::vector<std::string> orderTexts(std::string_view list) {
+    std::vector<std::string> out(1);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == '\\' && i + 1 < list.size() && (list[i + 1] == ',' || list[i + 1] == '\\'))
+            out.back() += list[++i];
+        else if (list[i] == ',')
+            out.emplace_back();
+        else
+            out.back() += list[i];
+    }
+    std::erase(out, std::string());
+    return out;
+}
+
+}  // namespace
+
+bool orderSyntax(const std::string& spec, std::string& error) {
+    std::size_t eq = spec.find('=');
+    if (eq == 0 || eq == std::string::npos || eq + 1 == spec.size()) {
+        error = "--order: '" + shownText(spec) + "' is not NAME=TEXT,TEXT,...";
+        return false;
+    }
+    return true;
+}
+
+bool applyOrders(DataSet& data, const std::vector<std::string>& specs, std::string& error) {
+    const std::vector<std::string> survey = sourceSurveyNames(data);
+    std::set<std::size_t> ordered;
+    for (const std::string& spec : specs) {
+        if (!orderSyntax(spec, error)) return false;
+        const std::string name = spec.substr(0, spec.find('='));
+        std::size_t i = findVariable(data, survey, name);
+        const std::string me = "--order: " + shownText(name);
+        if (i == data.vars.size()) {
+            error = "--order: no variable " + shownText(name);
+            return false;
+        }
+        SourceVariable& v = data.vars[i];
+        if (!v.isString || !ordered.insert(i).second) {
+            error = me + (v.isString ? " is ordered twice" : " is not a text column");
+            return false;
+        }
+        std::set<std::string> stated;
+        for (const std::string& t : orderTexts(std::string_view(spec).substr(spec.find('=') + 1)))
+            if (!stated.insert(t).second) {
+                error = me + ": \"" + shownShort(t) + "\" is named twice";
+                return false;
+            }
+        // A text left out of the order is most likely a typing error in it.
+        std::set<std::string> missing(v.missingStrings.begin(), v.missingStrings.end());
+        std::vector<bool> used(v.texts.size(), false);
+        for (std::uint32_t t : v.textIndex) used[t] = true;
+        for (std::size_t t = 0; t < v.texts.size(); ++t)
+            if (used[t] && !v.texts[t].empty() && !missing.count(v.texts[t]) && !stated.count(v.texts[t])) {
+                error = me + " holds \"" + shownShort(v.texts[t]) + "\", which the order does not name";
+                return false;
+            }
+        v.order = orderTexts(std::string_view(spec).substr(spec.find('=') + 1));
+    }
+    return true;
+}
+
+bool planImport(const DataSet& data, const std::vector<std::string>& names, std::vector<VariablePlan>& plans,
+                int& pairs, std::string& error) {
+    std::vector<std::string> survey = sourceSurveyNames(data);
     std::vector<std::size_t> chosen;
     if (names.empty()) {
         for (std::size_t i = 0; i < data.vars.size(); ++i) chosen.push_back(i);
     } else {
-        // A name given to --vars is a source name (in any case) or a survey name.
         for (const std::string& n : names) {
-            std::size_t found = data.vars.size();
-            for (std::size_t i = 0; i < data.vars.size() && found == data.vars.size(); ++i)
-                if (data.vars[i].name == n) found = i;
-            for (std::size_t i = 0; i < data.vars.size() && found == data.vars.size(); ++i)
-                if (platform::upperAscii(data.vars[i].name) == platform::upperAscii(n) || survey[i] == n) found = i;
+            std::size_t found = findVariable(data, survey, n);
             if (found == data.vars.size()) {
                 error = "--vars: no variable " + shownText(n);
                 return false;
@@ -93,7 +187,10 @@ bool planImport(const DataSet& data, const std::vector<std::string>& names, std:
         VariablePlan p = planVariable(data.vars[i], data.kind);
         p.source = i;
         p.name = survey[i];
-        if (p.name != data.vars[i].name) p.changes.insert(p.changes.begin(), "name made " + p.name);
+        if (p.name != data.vars[i].name) {
+            p.changes.insert(p.changes.begin(), "name made " + p.name);
+            nameAsLabel(p, data.vars[i]);
+        }
         plans.push_back(std::move(p));
     }
     measureWidths(data, plans);
@@ -126,7 +223,7 @@ std::string importReport(const std::string& source, const DataSet& data, const s
     // column is as wide as its longest entry, so none runs into the next.
     std::size_t sourceWidth = 11, missingWidth = 8;
     for (const VariablePlan& v : plans) {
-        sourceWidth = std::max(sourceWidth, shownText(data.vars[v.source].name).size() + 1);
+        sourceWidth = std::max(sourceWidth, shownWidth(shownShort(data.vars[v.source].name)) + 1);
         missingWidth = std::max(missingWidth, v.missingCode.size() + 1);
     }
     r += "\n" + padded("PAIR", 5) + padded("FIELD", 6) + padded("NAME", 11) + padded("KIND", 15) +
@@ -137,7 +234,7 @@ std::string importReport(const std::string& source, const DataSet& data, const s
         for (const std::string& c : v.changes) changes += (changes.empty() ? "" : "; ") + c;
         r += padded(out ? "-" : std::to_string(v.pair), 5) + padded(out ? "-" : std::to_string(v.field), 6) +
              padded(v.name, 11) + padded(std::string(kindName(v.kind)), 15) +
-             padded(out ? "-" : v.missingCode, missingWidth) + padded(shownText(data.vars[v.source].name), sourceWidth) + changes;
+             padded(out ? "-" : v.missingCode, missingWidth) + padded(shownShort(data.vars[v.source].name), sourceWidth) + changes;
         while (!r.empty() && r.back() == ' ') r.pop_back();
         r += "\n";
     }
@@ -149,7 +246,7 @@ namespace {
 struct ImportOptions {
     std::string source, dataPath, labelsPath, reportPath;
     bool report = false, force = false;
-    std::vector<std::string> vars;
+    std::vector<std::string> vars, orders;
 };
 
 // -1 to go on, else the exit status with what to print.
@@ -158,6 +255,7 @@ int parseImportLine(const std::vector<std::string>& args, ImportOptions& o, std:
         {"data", 0, "FILE", "the raw data file to write (default SURVEY.TXT)"},
         {"labels", 0, "FILE", "the labels file to write (default LABELS.TXT)"},
         {"vars", 0, "NAME,...", "only these variables, in this order"},
+        {"order", 0, "NAME=TEXT,...", "code a text column's categories in this order"},
         {"report", 0, "FILE", "the report also into FILE"},
         {"force", 0, nullptr, "replace existing output files"},
     };
@@ -177,6 +275,13 @@ int parseImportLine(const std::vector<std::string>& args, ImportOptions& o, std:
     o.reportPath = cl.value("report");
     o.force = cl.has("force");
     o.vars = commaList(cl.value("vars"));
+    o.orders = cl.values("order");
+    std::string why;
+    for (const std::string& spec : o.orders)
+        if (!orderSyntax(spec, why)) {
+            err = "px-import: " + why + "\nTry 'px-import --help' for more information.\n";
+            return 2;
+        }
     return -1;
 }
 
@@ -320,7 +425,7 @@ int runImport(const std::vector<std::string>& args, std::string& out, std::strin
         return 1;
     }
     DataSet data;
-    if (!readSource(source, file, data, why)) {
+    if (!readSource(source, file, data, why) || !applyOrders(data, o.orders, why)) {
         err = me + source + ": " + why + "; nothing written\n";
         return 1;
     }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "platform/files/dosname.h"
 #include "platform/terminal/screen.h"
@@ -62,17 +64,27 @@ std::vector<std::string> surveyNames(const std::vector<std::string>& sourceNames
 
 LabelText labelText(std::string_view utf8, std::size_t limit) {
     LabelText t;
-    std::string s = platform::utf8ToCp437(utf8);
-    for (char& c : s) {
+    std::string& s = t.cp437;
+    s.reserve(std::min(utf8.size(), limit + 1));
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t at = i;
+        char32_t cp = platform::decodeUtf8(utf8, i);
+        if (s.size() == limit) {
+            t.cut = true;
+            break;
+        }
+        auto c = static_cast<char>(platform::toCp437(cp));
+        if (c == '?' && cp != U'?') {
+            ++t.lost;
+            std::string_view ch = utf8.substr(at, i - at);
+            if (cp != 0xFFFD && t.lostChars.size() < 24 && t.lostChars.find(ch) == std::string::npos)
+                t.lostChars += ch;
+        }
         auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) c = ' ';
         if (c == '"') c = '\'';
+        s += c;
     }
-    if (s.size() > limit) {
-        s.resize(limit);
-        t.cut = true;
-    }
-    t.cp437 = std::move(s);
     return t;
 }
 
@@ -81,6 +93,15 @@ LabelText labelText(std::string_view utf8, std::size_t limit) {
 namespace {
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// A Stata %tc format whose display shows only the time of day (%tcHH:MM:SS,
+// %tchh:MM am): hours, minutes or seconds and no century, year, day or
+// month (Mon, NN) of it.
+bool stataTimeOfDay(std::string_view upper) {
+    std::string_view shown = upper.substr(3);
+    return shown.find_first_of("HMS") != std::string_view::npos &&
+           shown.find_first_of("CYJNDOW") == std::string_view::npos;
+}
 
 // Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
 long long daysFromCivil(long long y, unsigned m, unsigned d) {
@@ -110,7 +131,7 @@ TimeKind timeKind(std::string_view format, SourceKind source) {
     std::string f = platform::upperAscii(format);
     if (source == SourceKind::Stata) {
         if (startsWith(f, "%TD") || f == "%D" || startsWith(f, "%D")) return TimeKind::Date;
-        if (startsWith(f, "%TC")) return TimeKind::DateTime;
+        if (startsWith(f, "%TC")) return stataTimeOfDay(f) ? TimeKind::Time : TimeKind::DateTime;
         return TimeKind::None;
     }
     if (source == SourceKind::Spss) {
@@ -136,7 +157,8 @@ TimeKind timeKind(std::string_view format, SourceKind source) {
 
 double timeValue(double v, TimeKind kind, std::string_view format, SourceKind source) {
     if (std::isnan(v) || kind == TimeKind::None) return v;
-    if (kind == TimeKind::Time) return v;  // seconds in every source
+    // Seconds in every source; Stata counts its clock in milliseconds.
+    if (kind == TimeKind::Time) return source == SourceKind::Stata ? v / 1000.0 : v;
     // Seconds since the source's epoch.
     static const long long k1960 = daysFromCivil(1960, 1, 1), k1582 = daysFromCivil(1582, 10, 14);
     double seconds = 0;
@@ -206,6 +228,22 @@ std::string shownText(std::string_view s) {
     return out;
 }
 
+std::string shownShort(std::string_view s, std::size_t limit) {
+    std::size_t i = 0, chars = 0;
+    while (i < s.size() && chars < limit) {
+        platform::decodeUtf8(s, i);
+        ++chars;
+    }
+    if (i >= s.size()) return shownText(s);
+    return shownText(s.substr(0, i)) + "... (" + std::to_string(s.size()) + " bytes)";
+}
+
+std::size_t shownWidth(std::string_view s) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++chars) platform::decodeUtf8(s, i);
+    return chars;
+}
+
 bool readAsUtf8(const std::vector<std::string>& lines) {
     bool multibyte = false;
     for (const std::string& l : lines) {
@@ -236,6 +274,93 @@ std::string numberText(double v) {
 
 // ---- planning ----
 
+bool decimalForm(std::string_view s, bool& finite) {
+    std::size_t i = 0, n = s.size();
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    // Only an exponent or some 300 digits can leave the range of a double.
+    finite = digits < 300;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exponent = i;
+        while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+        if (i == exponent) return false;
+        finite = false;
+    }
+    return i == n;
+}
+
+bool decimalValue(std::string_view s, double& v) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    double x = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), x);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(x)) return false;
+    v = x;
+    return true;
+}
+
+bool finiteDecimal(std::string_view s, double& v) {
+    bool finite = false;
+    return decimalForm(s, finite) && decimalValue(s, v);
+}
+
+bool isFiniteDecimal(std::string_view s) {
+    bool finite = false;
+    double v;
+    return decimalForm(s, finite) && (finite || decimalValue(s, v));
+}
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digit runs compared as numbers, everything else byte by byte; 0 when the
+// two are alike that way (T01 and T1).
+int naturalCompare(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            while (i < a.size() && a[i] == '0') ++i;
+            while (j < b.size() && b[j] == '0') ++j;
+            std::size_t ei = i, ej = j;
+            while (ei < a.size() && isDigit(a[ei])) ++ei;
+            while (ej < b.size() && isDigit(b[ej])) ++ej;
+            if (ei - i != ej - j) return ei - i < ej - j ? -1 : 1;
+            int c = a.substr(i, ei - i).compare(b.substr(j, ej - j));
+            if (c != 0) return c < 0 ? -1 : 1;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size()) return 1;
+    return j < b.size() ? -1 : 0;
+}
+
+}  // namespace
+
+bool categoryLess(const std::string& a, const std::string& b) {
+    double x = 0, y = 0;
+    bool na = finiteDecimal(a, x), nb = finiteDecimal(b, y);
+    if (na != nb) return na;
+    if (na && x != y) return x < y;
+    if (!na) {
+        int c = naturalCompare(a, b);
+        if (c != 0) return c < 0;
+    }
+    return a < b;
+}
+
 namespace {
 
 // The code a measurement's missing cases take: the first of 0, -9, -99, ...
@@ -257,43 +382,119 @@ std::string measurementMissing(const Values& values, Value&& value) {
     return numberText(cand[kCandidates - 1] * 10 - 9);
 }
 
-std::string quoted(std::string_view s) { return "\"" + shownText(s) + "\""; }
+std::string quoted(std::string_view s) { return "\"" + shownShort(s) + "\""; }
 
-void cutNote(VariablePlan& p, bool labelCut, int valueCuts) {
-    if (labelCut) p.changes.push_back("label cut to 25");
-    if (valueCuts > 0) p.changes.push_back(std::to_string(valueCuts) + " value label(s) cut to 16");
+// A list for the report: the first ten items, then how many more.
+class ShortList {
+public:
+    void add(const std::string& item) {
+        if (count_++ < 10) text_ += (text_.empty() ? "" : ", ") + item;
+    }
+    bool empty() const { return count_ == 0; }
+    std::string text() const { return count_ > 10 ? text_ + " and " + std::to_string(count_ - 10) + " more" : text_; }
+
+private:
+    std::string text_;
+    std::size_t count_ = 0;
+};
+
+// What the value labels of a variable lost on the way into the labels file.
+struct TextNotes {
+    int cuts = 0, lost = 0;
+    std::string lostChars;
+    std::string add(const LabelText& t) {
+        cuts += t.cut;
+        lost += t.lost;
+        for (std::size_t i = 0; i < t.lostChars.size() && lostChars.size() < 24;) {
+            std::size_t at = i;
+            platform::decodeUtf8(t.lostChars, i);
+            std::string_view ch = std::string_view(t.lostChars).substr(at, i - at);
+            if (lostChars.find(ch) == std::string::npos) lostChars += ch;
+        }
+        return t.cp437;
+    }
+};
+
+void lostNote(std::vector<std::string>& changes, const char* what, int lost, const std::string& chars) {
+    if (lost == 0) return;
+    std::string shown = chars.empty() ? "" : " (" + shownText(chars) + ")";
+    changes.push_back(std::to_string(lost) + " character(s) of the " + what + " shown as ?" + shown);
+}
+
+void cutNote(VariablePlan& p, const TextNotes& notes) {
+    if (notes.cuts > 0) p.changes.push_back(std::to_string(notes.cuts) + " value label(s) cut to 16");
+    lostNote(p.changes, "value labels", notes.lost, notes.lostChars);
     // Said here, or the user meets it only as the modules' range message.
-    if (p.valueLabels.size() > static_cast<std::size_t>(kMaxKeptCode))
+    if (p.kind != Kind::Measurement && p.valueLabels.size() > static_cast<std::size_t>(kMaxKeptCode))
         p.changes.push_back(std::to_string(p.valueLabels.size()) + " codes: PX-FREQ1 and PX-CROSS take codes up to " +
                             std::to_string(kMaxKeptCode) + " only");
 }
 
-void planString(VariablePlan& p, const SourceVariable& v) {
+// The texts that get codes, in their order: those the cases hold and the
+// labelled and stated ones, blank and missing texts left out.
+std::vector<std::string> categories(const SourceVariable& v) {
     std::set<std::string> missing(v.missingStrings.begin(), v.missingStrings.end());
     std::vector<bool> used(v.texts.size(), false);
-    for (std::size_t r = 0; r < v.textIndex.size(); ++r) used[v.textIndex[r]] = true;
-    // The codes follow the texts in byte order, labelled texts included even
-    // when no case holds them.
-    std::map<std::string, int> codes;
+    for (std::uint32_t t : v.textIndex) used[t] = true;
+    std::set<std::string> keys;
+    auto take = [&](const std::string& t) {
+        if (!t.empty() && !missing.count(t)) keys.insert(t);
+    };
     for (std::size_t i = 0; i < v.texts.size(); ++i)
-        if (used[i] && !v.texts[i].empty() && !missing.count(v.texts[i])) codes[v.texts[i]] = 0;
-    for (const auto& [text, label] : v.stringLabels)
-        if (!text.empty() && !missing.count(text)) codes[text] = 0;
-    if (codes.size() + 1 > kMaxPairEntries) {
+        if (used[i]) take(v.texts[i]);
+    for (const auto& [text, label] : v.stringLabels) take(text);
+    for (const std::string& t : v.order) take(t);
+    std::vector<std::string> out(keys.begin(), keys.end());
+    std::map<std::string, std::size_t> stated;
+    for (std::size_t i = 0; i < v.order.size(); ++i) stated.emplace(v.order[i], i);
+    auto rank = [&](const std::string& t) {
+        auto it = stated.find(t);
+        return it == stated.end() ? stated.size() : it->second;
+    };
+    std::sort(out.begin(), out.end(), [&](const std::string& a, const std::string& b) {
+        std::size_t ra = rank(a), rb = rank(b);
+        return ra != rb ? ra < rb : categoryLess(a, b);
+    });
+    return out;
+}
+
+// The source's own missing texts the missing code now stands for.
+void missingTextsNote(VariablePlan& p, const SourceVariable& v, SourceKind source) {
+    if (source == SourceKind::Csv) return;  // NA and blanks only
+    std::vector<bool> used(v.texts.size(), false);
+    for (std::uint32_t t : v.textIndex) used[t] = true;
+    ShortList list;
+    for (const std::string& m : std::set<std::string>(v.missingStrings.begin(), v.missingStrings.end())) {
+        auto held = std::find(v.texts.begin(), v.texts.end(), m);
+        auto label = v.stringLabels.find(m);
+        bool present = held != v.texts.end() && used[static_cast<std::size_t>(held - v.texts.begin())];
+        if (!present && label == v.stringLabels.end()) continue;
+        list.add(quoted(m) + (label != v.stringLabels.end() ? " " + quoted(label->second) : ""));
+    }
+    if (!list.empty()) p.changes.push_back("missing code " + p.missingCode + " stands for " + list.text());
+}
+
+void planString(VariablePlan& p, const SourceVariable& v, SourceKind source) {
+    std::vector<std::string> texts;
+    if (!v.tooManyTexts) texts = categories(v);
+    if (v.tooManyTexts || texts.size() + 1 > kMaxPairEntries) {
         p.kind = Kind::LeftOut;
-        p.changes.push_back("left out: " + std::to_string(codes.size()) + " different texts need more than " +
+        std::string count = v.tooManyTexts ? "more than " + std::to_string(kMaxPairEntries - 1)
+                                           : std::to_string(texts.size());
+        p.changes.push_back("left out: " + count + " different texts need more than " +
                             std::to_string(kMaxPairEntries) + " labels entries");
         return;
     }
     p.kind = Kind::RecodedString;
-    int k = 0, cuts = 0;
+    TextNotes notes;
     std::string map = "codes";
-    for (auto& [text, code] : codes) {
-        code = ++k;
+    std::unordered_map<std::string, int> codes;
+    for (const std::string& text : texts) {
+        int code = static_cast<int>(codes.size()) + 1;
+        codes.emplace(text, code);
         auto it = v.stringLabels.find(text);
-        LabelText t = labelText(it != v.stringLabels.end() ? it->second : text, survey::kMaxValueLabel);
-        cuts += t.cut;
-        p.valueLabels.push_back(t.cp437);
+        p.valueLabels.push_back(notes.add(labelText(it != v.stringLabels.end() ? it->second : text,
+                                                    survey::kMaxValueLabel)));
         map += " " + quoted(text) + "=" + std::to_string(code);
     }
     p.textCode.assign(v.texts.size(), 0);
@@ -305,69 +506,120 @@ void planString(VariablePlan& p, const SourceVariable& v) {
         if (p.textCode[v.textIndex[r]] == 0) p.anyMissing = true;
     p.missingCode = "0";
     p.changes.push_back(map);
-    cutNote(p, false, cuts);
+    cutNote(p, notes);
+    missingTextsNote(p, v, source);
 }
 
-}  // namespace
+// Which source codes, with their labels, the missing code now stands for:
+// said whenever a code of the source's own (not only system-missing) goes.
+void missingCodesNote(VariablePlan& p, const SourceVariable& v) {
+    std::set<double> gone;
+    bool system = false;
+    for (double x : v.values) {
+        if (isSystemMissing(x))
+            system = true;
+        else if (v.isUserMissing(x) && gone.size() < 64)
+            gone.insert(x);
+    }
+    for (const auto& [value, text] : v.valueLabels)
+        if (v.isMissing(value)) gone.insert(value);
+    if (gone.empty()) return;
+    ShortList list;
+    if (system) list.add("system-missing");
+    for (double c : gone) {
+        auto it = v.valueLabels.find(c);
+        list.add(numberText(c) + (it != v.valueLabels.end() ? " " + quoted(it->second) : ""));
+    }
+    p.changes.push_back("missing code " + p.missingCode + " stands for " + list.text());
+}
 
-VariablePlan planVariable(const SourceVariable& v, SourceKind source) {
-    VariablePlan p;
-    p.sourceKind = source;
-    LabelText label = labelText(v.label, survey::kMaxVariableLabel);
-    p.label = label.cp437;
-    if (label.cut) p.changes.push_back("label cut to 25");
-    if (v.isString) {
-        planString(p, v);
-        return p;
+// Value labels the survey files cannot keep, named in the report.
+void leftOutNote(VariablePlan& p, const std::map<double, std::string>& labels, const std::set<double>& kept,
+                 const std::string& why) {
+    ShortList list;
+    for (const auto& [code, text] : labels)
+        if (!kept.count(code)) list.add(numberText(code) + " " + quoted(text));
+    if (!list.empty()) p.changes.push_back("value label(s) left out" + why + ": " + list.text());
+}
+
+// A measurement whose values are whole and few (codes PX-FREQ1 or PX-CROSS
+// can count) gets one entry for every code it may show, so that none of
+// them shows another variable's labels by the positional rule. Its labels
+// are kept where they cannot move: when no code lies below 1.
+void planMeasurement(VariablePlan& p, const SourceVariable& v, const std::map<double, std::string>& labels,
+                     const std::string& why) {
+    p.kind = Kind::Measurement;
+    p.missingCode = measurementMissing(v.values, [&](double x) { return v.isMissing(x) ? kSystemMissing : x; });
+    std::optional<double> lo, hi;
+    bool whole = true;
+    for (double x : v.values) {
+        if (v.isMissing(x)) continue;
+        whole = whole && x == std::floor(x) && std::fabs(x) <= 32767;
+        if (!lo || x < *lo) lo = x;
+        if (!hi || x > *hi) hi = x;
     }
-    for (double x : v.values)
-        if (v.isMissing(x)) {
-            p.anyMissing = true;
-            break;
-        }
-    auto asIs = [&](double x) { return v.isMissing(x) ? kSystemMissing : x; };
-    p.time = timeKind(v.format, source);
-    if (p.time != TimeKind::None) {
-        p.kind = Kind::Date;
-        p.missingCode = measurementMissing(
-            v.values, [&](double x) { return v.isMissing(x) ? kSystemMissing : timeValue(x, p.time, v.format, source); });
-        p.changes.push_back(std::string(timeDescription(p.time)) + " (format " + shownText(v.format) + ")");
-        if (!v.valueLabels.empty()) p.changes.push_back("value labels left out");
-        return p;
+    std::set<double> kept;
+    // A missing code other than 0 counts too: a user who takes the default
+    // answer 0 instead leaves it among the values.
+    if (lo && p.anyMissing && p.missingCode != "0") lo = std::min(*lo, std::stod(p.missingCode));
+    if (lo && whole && *hi - std::min(*lo, 1.0) + 1 <= kMaxKeptCode + 1) {
+        const int first = static_cast<int>(std::min(*lo, 1.0)), last = static_cast<int>(*hi);
+        const int n = first >= 1 ? last : last - first + 1;
+        p.valueLabels.assign(static_cast<std::size_t>(std::max(n, 0)), "");
+        TextNotes notes;
+        for (const auto& [code, text] : labels)
+            if (first >= 1 && code == std::floor(code) && code >= 1 && code <= last) {
+                p.valueLabels[static_cast<std::size_t>(code) - 1] = notes.add(labelText(text, survey::kMaxValueLabel));
+                kept.insert(code);
+            }
+        std::size_t empty = std::count(p.valueLabels.begin(), p.valueLabels.end(), std::string());
+        std::string range = std::to_string(first >= 1 ? 1 : first) + " to " + std::to_string(last);
+        p.changes.push_back(kept.empty() ? std::to_string(empty) + " empty value label(s) for the codes " + range
+                                         : "value labels for the codes " + range + ", " + std::to_string(empty) +
+                                               " of them empty");
+        cutNote(p, notes);
     }
+    leftOutNote(p, labels, kept, why);
+}
+
+// The numeric variable's kind: codes kept, recoded, or a measurement.
+void planNumbers(VariablePlan& p, const SourceVariable& v) {
     // Labels of missing values name no code a module counts.
     std::map<double, std::string> labels;
     for (const auto& [value, text] : v.valueLabels)
         if (!v.isMissing(value)) labels[value] = text;
     // The codes: the labelled ones and the values the cases hold, gathered
     // only as far as a pair of files could hold them.
-    std::set<double> codes;
+    std::set<double> codes, unlabelled;
     if (!labels.empty()) {
         for (const auto& l : labels) codes.insert(l.first);
         for (double x : v.values) {
             if (codes.size() + 1 > kMaxPairEntries) break;
-            if (!v.isMissing(x)) codes.insert(x);
+            if (v.isMissing(x)) continue;
+            codes.insert(x);
+            if (!labels.count(x)) unlabelled.insert(x);
         }
     }
-    if (labels.empty() || codes.size() + 1 > kMaxPairEntries) {
-        p.kind = Kind::Measurement;
-        p.missingCode = measurementMissing(v.values, asIs);
-        if (!labels.empty())
-            p.changes.push_back("value labels left out: the different values need more than " +
-                                std::to_string(kMaxPairEntries) + " labels entries");
-        else if (!v.valueLabels.empty())
-            p.changes.push_back("labels of missing values left out");
-        return p;
-    }
+    if (labels.empty()) return planMeasurement(p, v, labels, "");
+    if (codes.size() + 1 > kMaxPairEntries)
+        return planMeasurement(p, v, labels,
+                               " (the different values need more than " + std::to_string(kMaxPairEntries) +
+                                   " labels entries)");
     bool kept = std::all_of(codes.begin(), codes.end(),
                             [](double c) { return c == std::floor(c) && c >= 1 && c <= kMaxKeptCode; });
-    int cuts = 0;
+    // A few labels on a variable of many values (AGE with 89 "89 or
+    // older"), or on values that are no codes, label a measurement: ranks
+    // in their place would change every statistic.
+    bool categorical = unlabelled.size() <= labels.size() &&
+                       std::all_of(unlabelled.begin(), unlabelled.end(), [](double x) { return x == std::floor(x); });
+    if (!kept && !categorical)
+        return planMeasurement(p, v, labels,
+                               " (a measurement: " + std::to_string(labels.size()) + " of its " +
+                                   std::to_string(codes.size()) + " values labelled)");
+    TextNotes notes;
     auto labelOf = [&](double code) {
         auto it = labels.find(code);
-        if (it == labels.end()) return std::string();
-        LabelText t = labelText(it->second, survey::kMaxValueLabel);
-        cuts += t.cut;
-        return t.cp437;
+        return it == labels.end() ? std::string() : notes.add(labelText(it->second, survey::kMaxValueLabel));
     };
     p.missingCode = "0";
     if (kept) {
@@ -387,9 +639,38 @@ VariablePlan planVariable(const SourceVariable& v, SourceKind source) {
         }
         p.changes.push_back(map);
     }
-    cutNote(p, false, cuts);
-    if (!v.valueLabels.empty() && labels.size() < v.valueLabels.size())
-        p.changes.push_back("labels of missing values left out");
+    cutNote(p, notes);
+}
+
+}  // namespace
+
+VariablePlan planVariable(const SourceVariable& v, SourceKind source) {
+    VariablePlan p;
+    p.sourceKind = source;
+    LabelText label = labelText(v.label, survey::kMaxVariableLabel);
+    p.label = label.cp437;
+    if (label.cut) p.changes.push_back("label cut to 25");
+    lostNote(p.changes, "label", label.lost, label.lostChars);
+    if (v.isString) {
+        planString(p, v, source);
+        return p;
+    }
+    for (double x : v.values)
+        if (v.isMissing(x)) {
+            p.anyMissing = true;
+            break;
+        }
+    p.time = timeKind(v.format, source);
+    if (p.time != TimeKind::None) {
+        p.kind = Kind::Date;
+        p.missingCode = measurementMissing(
+            v.values, [&](double x) { return v.isMissing(x) ? kSystemMissing : timeValue(x, p.time, v.format, source); });
+        p.changes.push_back(std::string(timeDescription(p.time)) + " (format " + shownText(v.format) + ")");
+        if (!v.valueLabels.empty()) p.changes.push_back("value labels left out");
+    } else {
+        planNumbers(p, v);
+    }
+    missingCodesNote(p, v);
     return p;
 }
 

@@ -37,6 +37,8 @@ std::vector<std::string> surveyNames(const std::vector<std::string>& sourceNames
 struct LabelText {
     std::string cp437;
     bool cut = false;
+    int lost = 0;           // characters of the kept text shown as "?"
+    std::string lostChars;  // the first few of them, each once (UTF-8)
 };
 LabelText labelText(std::string_view utf8, std::size_t limit);
 
@@ -70,6 +72,20 @@ struct VariablePlan {
     std::size_t entries() const { return 1 + valueLabels.size(); }
 };
 
+// The text as a number, when it is a finite decimal number (an optional
+// sign, digits with an optional point, an optional exponent): no inf, nan
+// or hexadecimal forms.
+bool finiteDecimal(std::string_view s, double& v);
+// The same test without the value, as fast as the form allows.
+bool isFiniteDecimal(std::string_view s);
+// The value of a text already known to be a finite decimal number.
+bool decimalValue(std::string_view s, double& v);
+
+// Text categories in numeric order where they look like numbers: the
+// numbers first by value, then the other texts with their digit runs
+// compared as numbers (T2 before T10), ties in byte order.
+bool categoryLess(const std::string& a, const std::string& b);
+
 // The plan of one variable (without its width, pair and field).
 VariablePlan planVariable(const SourceVariable& v, SourceKind source);
 
@@ -80,6 +96,11 @@ void appendField(std::string& out, const VariablePlan& p, const SourceVariable& 
 // DEL and the C1 controls in UTF-8) as "?", so a file cannot send sequences
 // to the terminal.
 std::string shownText(std::string_view s);
+// The same cut to limit characters, with "..." and the length when cut, so
+// that a huge field does not fill the report.
+std::string shownShort(std::string_view s, std::size_t limit = 40);
+// The characters a terminal shows for UTF-8 text (one a code point).
+std::size_t shownWidth(std::string_view s);
 
 // True when the readers would take these code page 437 lines for UTF-8 (all
 // valid UTF-8 with at least one multi-byte sequence).

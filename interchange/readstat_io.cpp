@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <deque>
 #include <map>
 #include <unordered_map>
 #include <utility>
 
 #include "interchange/cli.h"
+#include "interchange/csv.h"
 #include "interchange/mapping.h"
 #include "platform/files/doserror.h"
 #include "platform/files/fdio.h"
@@ -402,30 +404,39 @@ std::string failure(readstat_error_t rc, const Writing& w) {
 
 }  // namespace
 
-bool writeStatFile(const DataSet& data, Format format, int fd, Progress& progress, std::string& error) {
+bool writeStatFile(const DataSet& data, Format format, int dtaVersion, int fd, Progress& progress,
+                   std::string& error, int& lostChars) {
     Writing w;
     w.fd = fd;
     readstat_writer_t* writer = readstat_writer_init();
     readstat_set_data_writer(writer, writeBytes);
     readstat_writer_set_error_handler(writer, onWriteError);
     bool dta = format == Format::Dta;
-    // Stata 11/12's format: the newest that every Stata reader takes.
-    if (dta) readstat_writer_set_file_format_version(writer, 115);
+    if (dta) readstat_writer_set_file_format_version(writer, static_cast<uint8_t>(dtaVersion));
+    // Text is encoded as the version defines it, and kept until the end
+    // in case the writer holds on to it.
+    const bool latin1 = dta && dtaVersion < kDtaUtf8Version;
+    std::deque<std::string> texts;
+    lostChars = 0;
+    auto text = [&](const std::string& utf8) {
+        texts.push_back(latin1 ? utf8ToLatin1(utf8, lostChars) : utf8);
+        return texts.back().c_str();
+    };
     std::vector<readstat_variable_t*> vars;
     for (const SourceVariable& v : data.vars) {
         readstat_variable_t* rv = readstat_add_variable(writer, v.name.c_str(), READSTAT_TYPE_DOUBLE, 0);
-        readstat_variable_set_label(rv, v.label.c_str());
+        readstat_variable_set_label(rv, text(v.label));
         if (!dta && !v.format.empty()) readstat_variable_set_format(rv, v.format.c_str());
         if (!v.valueLabels.empty()) {
             readstat_label_set_t* set =
                 readstat_add_label_set(writer, dta ? READSTAT_TYPE_INT32 : READSTAT_TYPE_DOUBLE, v.name.c_str());
-            for (const auto& [code, text] : v.valueLabels) {
+            for (const auto& [code, label] : v.valueLabels) {
                 if (dta) {
                     // Stata labels whole numbers only.
                     if (code == std::floor(code) && std::fabs(code) < 2147483647.0)
-                        readstat_label_int32_value(set, static_cast<int32_t>(code), text.c_str());
+                        readstat_label_int32_value(set, static_cast<int32_t>(code), text(label));
                 } else {
-                    readstat_label_double_value(set, code, text.c_str());
+                    readstat_label_double_value(set, code, text(label));
                 }
             }
             readstat_variable_set_label_set(rv, set);

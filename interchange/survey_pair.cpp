@@ -173,9 +173,11 @@ bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
     }
     for (std::size_t k = 0; k < runs.size(); ++k) {
         SourceVariable& v = out.vars[k];
+        // An empty entry only keeps the codes after it in their place.
         for (int i = 1; i < runs[k].count; ++i)
-            v.valueLabels[labelledCode(i, minValue[k])] =
-                platform::cp437ToUtf8(list.entry(runs[k].first + i).text);
+            if (!list.entry(runs[k].first + i).text.empty())
+                v.valueLabels[labelledCode(i, minValue[k])] =
+                    platform::cp437ToUtf8(list.entry(runs[k].first + i).text);
         v.format = "F8." + std::to_string(std::min(decimals[k], 16));
     }
     return true;

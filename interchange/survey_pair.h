@@ -29,7 +29,7 @@ bool parseMissing(const std::string& list, std::map<std::string, std::vector<dou
 
 // Reads a survey pair as the modules read it. Each variable's value labels
 // take their codes by the positional rule against its data (missing codes
-// left out); a record without the variable's field gives a missing value,
+// left out; an empty entry labels no code); a record without the variable's field gives a missing value,
 // counted in shortRecords. Names, labels and value labels become UTF-8.
 bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
                     const std::map<std::string, std::vector<double>>& missing, DataSet& out,

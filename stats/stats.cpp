@@ -7,6 +7,7 @@
 
 #include "common/format.h"
 #include "common/typed.h"
+#include "stats/charts.h"
 #include "stats/report.h"
 #include "stats/report_csv.h"
 #include "stats/scatter.h"
@@ -72,13 +73,13 @@ void showPage(Console& con, const Page& p) {
 
 class Cycle {
 public:
-    Cycle(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvTables* csv)
+    Cycle(survey::ModuleFrame& frame, const survey::Analysis& a, const survey::ModuleOutputs& out)
         : frame_(frame),
           con_(frame.console()),
           a_(a),
           x_(a.vars[0]),
           y_(a.vars.size() > 1 ? &a.vars[1] : nullptr),
-          csv_(csv) {}
+          out_(out) {}
 
     void run() {
         con_.clearScreen();
@@ -110,7 +111,17 @@ public:
 
 private:
     void toCsv(const std::vector<common::CsvRecord>& records) {
-        if (csv_) csv_->write(frame_, records);
+        if (out_.csv) out_.csv->write(frame_, records);
+    }
+
+    void toSvg(const std::string& chart) {
+        if (out_.svg) out_.svg->write(frame_, chart);
+    }
+
+    survey::ChartSource source() const { return survey::chartSource(frame_); }
+
+    PlotVariable plotVariable(const ChosenVariable& v) const {
+        return {v.name, survey::chartHeading(frame_.labels().text(v.ref.firstEntry), v.name)};
     }
 
     // A variable with nothing to measure replaces the report by a message.
@@ -201,6 +212,7 @@ private:
         f.valid = fig.measures.n;
         f.cases = a_.n;
         toCsv(histogramRecords(f, h));
+        toSvg(histogramSvg(f, h, source()));
         showPage(con_, histogramTable(f, frame_.dataFileName(), h));
         survey::waitForEnter(con_, survey::Question::ResultWait);
         con_.clearScreen();
@@ -244,8 +256,9 @@ private:
         con_.write(common::padCut(y_->name, 9) + std::string(frame_.labels().text(y_->ref.firstEntry)));
         con_.gotoXY(68, 23);
         con_.write(fixed(my.max, 7, 1));
-        const ScatterGrid grid =
-            scatterPlot({y_->reals, y_->missingReal, my.min, my.max}, {x_.reals, x_.missingReal, mx.min, mx.max});
+        const ScatterAxis across{y_->reals, y_->missingReal, my.min, my.max};
+        const ScatterAxis up{x_.reals, x_.missingReal, mx.min, mx.max};
+        const ScatterGrid grid = scatterPlot(across, up);
         for (int line = 1; line <= 25; ++line)
             for (int column = 1; column <= 80; ++column)
                 if (grid.at(column, line)) {
@@ -255,8 +268,12 @@ private:
         con_.gotoXY(45, 1);
         // r exists only when the report was computed and r is defined.
         const Correlation& c = report_.joint.correlation;
-        if (skipped_ || c.rUndefined != Undefined::None) con_.write("r= undefined");
-        else con_.write("r= " + fixed(c.r, 6, 4));
+        const bool noR = skipped_ || c.rUndefined != Undefined::None;
+        con_.write(noR ? "r= undefined" : "r= " + fixed(c.r, 6, 4));
+        std::optional<Regression> line;
+        if (!skipped_) line = report_.joint.regression;
+        toSvg(scattergramSvg(across, plotVariable(*y_), up, plotVariable(x_), line,
+                             noR ? "undefined" : fixed(c.r, 0, 4), source()));
         con_.gotoXY(1, 25);
         survey::waitForEnter(con_, survey::Question::ResultWait);
     }
@@ -266,20 +283,20 @@ private:
     const survey::Analysis& a_;
     const ChosenVariable& x_;
     const ChosenVariable* y_;
-    survey::CsvTables* csv_;
+    const survey::ModuleOutputs& out_;
     Report report_;
     bool skipped_ = false;
 };
 
 }  // namespace
 
-void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvTables* csv) {
-    Cycle(frame, a, csv).run();
+void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, const survey::ModuleOutputs& out) {
+    Cycle(frame, a, out).run();
 }
 
-int runStats(platform::Console& con, survey::CsvTables* csv) {
+int runStats(platform::Console& con, const survey::ModuleOutputs& out) {
     survey::ModuleFrame frame(con, survey::Module::Stats);
-    return frame.run([&frame, csv](survey::Analysis& a) { analyse(frame, a, csv); });
+    return frame.run([&frame, &out](survey::Analysis& a) { analyse(frame, a, out); });
 }
 
 }  // namespace stats

@@ -8,10 +8,10 @@
 
 namespace stats {
 
-// Every table shown also goes to csv when given.
-void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, survey::CsvTables* csv = nullptr);
+// Every table and chart shown also goes to the outputs given.
+void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, const survey::ModuleOutputs& out = {});
 
-// The whole program; csv, when given, receives every table shown.
-int runStats(platform::Console& con, survey::CsvTables* csv = nullptr);
+// The whole program; the outputs given receive every table and chart shown.
+int runStats(platform::Console& con, const survey::ModuleOutputs& out = {});
 
 }  // namespace stats

@@ -41,16 +41,28 @@ int runModule(int argc, char** argv, const platform::OptionTable& own,
     const char* name = platform::programAbout() ? platform::programAbout()->name : "px";
     const bool wantCsv = line.has("csv");
     const std::string csvPath = line.value("csv");
+    const bool wantSvg = line.has("svg");
     CsvTables csv;
     if (wantCsv && !csv.open(csvPath)) {
         std::fprintf(stderr, "%s: %s: %s\n", name, csvPath.c_str(), csv.error().c_str());
         return 1;
     }
-    status = platform::runOnConsole(
-        [&](platform::Console& con) { return body(con, ModuleRun{wantCsv ? &csv : nullptr, line}); });
+    SvgCharts svg(line.value("svg"));
+    std::string why;
+    if (wantSvg && !svg.check(why)) {
+        std::fprintf(stderr, "%s: %s: %s\n", name, line.value("svg").c_str(), why.c_str());
+        return 1;
+    }
+    status = platform::runOnConsole([&](platform::Console& con) {
+        return body(con, ModuleRun{wantCsv ? &csv : nullptr, line, wantSvg ? &svg : nullptr});
+    });
     if (wantCsv && (csv.failed() || csv.refused())) {
         std::fprintf(stderr, "%s: %s: %s\n", name, csvPath.c_str(),
                      csv.refused() ? "is a file the module reads; no table was written to it" : csv.error().c_str());
+        if (status == 0) status = 1;
+    }
+    for (const std::string& failure : svg.failures()) {
+        std::fprintf(stderr, "%s: %s\n", name, failure.c_str());
         if (status == 0) status = 1;
     }
     return status;

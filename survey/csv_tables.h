@@ -1,5 +1,6 @@
 // The analysis modules' --csv FILE: every table a run shows is appended to
-// FILE as CSV records of one shape, for R, a spreadsheet or a notebook.
+// FILE as CSV records of one shape, for R, a spreadsheet or a notebook; and
+// how a module's run takes it and --svg FILE from its arguments.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "common/csv.h"
 #include "platform/process/options.h"
 #include "platform/terminal/console.h"
+#include "survey/svg_charts.h"
 
 namespace survey {
 
@@ -45,18 +47,29 @@ private:
     bool refused_ = false;
 };
 
-// What a module's body gets: the --csv file (nullptr without the option)
-// and everything its command line gave.
+// Where a run's tables and charts go besides the screen; nullptr for an
+// option not given.
+struct ModuleOutputs {
+    CsvTables* csv = nullptr;
+    SvgCharts* svg = nullptr;
+};
+
+// What a module's body gets: the --csv and --svg outputs (nullptr without
+// the option) and everything its command line gave.
 struct ModuleRun {
     CsvTables* csv = nullptr;
     const platform::CommandLine& line;
+    SvgCharts* svg = nullptr;
+
+    ModuleOutputs outputs() const { return {csv, svg}; }
 };
 
 // Runs a module's body under platform::runProgram with the shared option
-// rows and its own (see module_options.h). The --csv file is opened before
-// the terminal is touched: a file that cannot be opened is status 1, told
-// on standard error. A table that could not be written is told on standard
-// error when the module ends, with status 1; the screen never shows it.
+// rows and its own (see module_options.h). The --csv file is opened and the
+// --svg file checked before the terminal is touched: a file that cannot be
+// opened or created is status 1, told on standard error. A table or chart
+// that could not be written is told on standard error when the module
+// ends, with status 1; the screen never shows it.
 int runModule(int argc, char** argv, const platform::OptionTable& own,
               const std::function<int(platform::Console&, const ModuleRun&)>& body);
 

@@ -247,6 +247,37 @@ TEST(AgainstPspp, FrequenciesOfTheImportedPairsMatchThoseOfTheOriginal) {
     }
 }
 
+TEST(AgainstFreq, RegressionACodeColumnWithoutLabelsShowsNoOtherVariablesLabels) {
+    // MYORD holds the codes 1 to 3 and no labels; SATISF's texts follow it.
+    // Without entries of its own PX-FREQ1 showed 2 and 3 with SATISF's.
+    TempDir d;
+    d.write("s.csv", "myord,satisf\n1,Happy\n2,Very happy\n3,Unhappy\n2,Very unhappy\n2,Happy\n");
+    auto r = run(d, PX_IMPORT, {"s.csv", "--order", "SATISF=Very unhappy,Unhappy,Happy,Very happy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto out = testing_support::runBatch(d, PX_FREQ1, "survey\nlabels\nnMYORD\n\n\nnnSATISF\n\n\nnx");
+    ASSERT_EQ(out.status, 0) << out.err;
+    std::vector<Frequencies> got = freqTables(out.out);
+    ASSERT_EQ(got.size(), 2u) << out.out;
+    EXPECT_EQ(got[0].valid, (std::vector<Row>{{"", 1}, {"", 3}, {"", 1}}));
+    EXPECT_EQ(got[1].valid,
+              (std::vector<Row>{{"Very unhappy", 1}, {"Unhappy", 1}, {"Happy", 2}, {"Very happy", 1}}));
+}
+
+// Why a test that needs R's foreign package cannot run; empty when it can.
+std::string foreignMissing() {
+    if (!testing_support::rscriptAvailable()) return "Rscript is not installed";
+    auto foreign = testing_support::runR("cat(requireNamespace('foreign', quietly=TRUE) + 0, '\\n')\n");
+    if (!foreign || foreign->empty() || foreign->front() != 1) return "R's foreign package is not installed";
+    return {};
+}
+
+// Runs an R script that ends by printing 1 when every check held.
+void expectRPasses(const std::string& script, const char* what) {
+    auto result = testing_support::runR(script);
+    ASSERT_TRUE(result.has_value()) << what;
+    EXPECT_EQ(*result, std::vector<double>{1});
+}
+
 // A survey pair with a UTF-8 variable label that code page 437 holds.
 void writeRSurvey(const TempDir& d) {
     d.write("LABELS.TXT", crlf({"\"SEX\",\"Sex\"", "\"SEX\",\"Male\"", "\"SEX\",\"Female\"",
@@ -256,13 +287,11 @@ void writeRSurvey(const TempDir& d) {
 }
 
 TEST(AgainstR, ForeignReadsTheSavAndDtaThatPxExportWrites) {
-    if (!testing_support::rscriptAvailable()) GTEST_SKIP() << "Rscript is not installed";
-    auto foreign = testing_support::runR("cat(requireNamespace('foreign', quietly=TRUE) + 0, '\\n')\n");
-    if (!foreign || foreign->empty() || foreign->front() != 1) GTEST_SKIP() << "R's foreign package is not installed";
+    if (std::string why = foreignMissing(); !why.empty()) GTEST_SKIP() << why;
     TempDir d;
     writeRSurvey(d);
     for (const char* out : {"out.sav", "out.dta", "out.csv"}) {
-        auto r = run(d, PX_EXPORT, {"--missing", "AGE=99", out});
+        auto r = run(d, PX_EXPORT, {"--missing", "AGE=99", "--dta-version", "115", out});
         ASSERT_EQ(r.status, 0) << out << ": " << r.err;
     }
     ::setenv("LC_ALL", "C.UTF-8", 1);
@@ -279,26 +308,56 @@ TEST(AgainstR, ForeignReadsTheSavAndDtaThatPxExportWrites) {
                          "stopifnot(labs(lt$SEX) == 'Male 1,Female 2', labs(lt$REGION) == 'North 1,South 2,East 3')\n"
                          "stopifnot(is.null(lt$AGE))\n"
                          "m <- attr(x, 'missings')\n"
-                         "stopifnot(m$AGE$type == 'one', m$AGE$value == 99, m$SEX$type == 'none')\n"
+                         "stopifnot(m$AGE$type == 'one', m$AGE$value == 99, m$SEX$type == 'one', m$SEX$value == 0)\n"
                          "s <- read.spss('out.sav', to.data.frame=TRUE, use.value.labels=FALSE)\n"
                          "stopifnot(identical(is.na(s$AGE), c(FALSE,FALSE,TRUE,FALSE,TRUE)))\n"
                          "y <- read.dta('out.dta', convert.factors=FALSE)\n"
                          "stopifnot(identical(names(y), c('SEX','REGION','AGE')))\n"
                          "stopifnot(all(y$SEX == c(1,2,1,2,1)), all(y$REGION == c(2,1,3,2,1)))\n"
                          "stopifnot(identical(is.na(y$AGE), c(FALSE,FALSE,TRUE,FALSE,TRUE)), all(y$AGE[c(1,2,4)] == c(34,51,20.5)))\n"
-                         "stopifnot(identical(attr(y, 'var.labels'), c('Sex','R\\u00e9gion','Age in years')))\n"
+                         "stopifnot(identical(iconv(attr(y, 'var.labels'), 'CP1252', 'UTF-8'), c('Sex','R\\u00e9gion','Age in years')))\n"
                          "t <- attr(y, 'label.table'); v <- attr(y, 'val.labels')\n"
                          "stopifnot(labs(t[[v[1]]]) == 'Male 1,Female 2', labs(t[[v[2]]]) == 'North 1,South 2,East 3', v[3] == '')\n"
                          "z <- read.csv('out.csv')\n"
                          "stopifnot(identical(names(z), c('SEX','REGION','AGE')), all(z$REGION == c(2,1,3,2,1)))\n"
                          "stopifnot(identical(is.na(z$AGE), c(FALSE,FALSE,TRUE,FALSE,TRUE)))\n"
                          "cat(1, '\\n')\n";
-    auto result = testing_support::runR(script);
-    ASSERT_TRUE(result.has_value()) << "R refused what px-export wrote";
-    EXPECT_EQ(*result, std::vector<double>{1});
+    expectRPasses(script, "R refused what px-export wrote");
 }
 
-TEST(RoundTrip, AnEntrySurveyComesBackByteForByteThroughASav) {
+TEST(AgainstR, RegressionASavThroughASurveyAndBackShowsItsLevelsAndMissingCases) {
+    // PSPP's 97 "Refused" and 99 "Don't know" become the missing code 0; the
+    // .sav px-export writes of that survey must declare 0 missing, or R
+    // warns of an undeclared level 0 and shows it.
+    if (!onPath("pspp")) GTEST_SKIP() << "pspp is not installed";
+    if (std::string why = foreignMissing(); !why.empty()) GTEST_SKIP() << why;
+    TempDir d;
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    d.write("make.sps",
+            "DATA LIST LIST /q2 (F8.0).\nBEGIN DATA\n1\n2\n97\n99\n2\n98\n.\n1\nEND DATA.\n"
+            "VALUE LABELS q2 1 'Yes' 2 'No' 97 'Refused' 98 'Not asked' 99 'Don''t know'.\n"
+            "MISSING VALUES q2 (97, 99).\nSAVE OUTFILE='src.sav'.\n");
+    ASSERT_TRUE(runTool({"pspp", "make.sps"}));
+    auto r = run(d, PX_IMPORT, {"src.sav"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("missing code 0 stands for system-missing, 97 \"Refused\", 99 \"Don't know\""),
+              std::string::npos)
+        << r.out;
+    r = run(d, PX_EXPORT, {"back.sav"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string script = "suppressMessages(library(foreign))\n"
+                         "setwd('" + d.path() + "')\n"
+                         "options(warn=2)\n"
+                         "a <- read.spss('src.sav', to.data.frame=TRUE)$q2\n"
+                         "b <- read.spss('back.sav', to.data.frame=TRUE)$Q2\n"
+                         "stopifnot(identical(is.na(a), is.na(b)))\n"
+                         "stopifnot(identical(as.character(a), as.character(b)))\n"
+                         "stopifnot(identical(levels(b), c('Yes','No','Not asked')))\n"
+                         "cat(1, '\\n')\n";
+    expectRPasses(script, "R found the levels or missing cases changed");
+}
+
+TEST(RoundTrip, AnEntrySurveyComesBackThroughASavWithEveryCodeItsOwnEntry) {
     TempDir d;
     // Written by the entry module's own writers.
     survey::LabelsLines labels;
@@ -318,7 +377,40 @@ TEST(RoundTrip, AnEntrySurveyComesBackByteForByteThroughASav) {
     r = run(d, PX_IMPORT, {"rt.sav", "--data", "BACK.TXT", "--labels", "BACKL.TXT"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(d.read("BACK.TXT"), d.read("SURVEY.TXT"));
-    EXPECT_EQ(d.read("BACKL.TXT"), d.read("LABELS.TXT"));
+    // The variables that carry their labels come back byte for byte; ID's
+    // codes 1 to 4, which showed LIKED's entries, get empty ones of their own.
+    std::string labelsBack = d.read("LABELS.TXT");
+    std::size_t afterId = labelsBack.find("\"LIKED\"");
+    labelsBack.insert(afterId, crlf({"\"ID\",\"\"", "\"ID\",\"\"", "\"ID\",\"\"", "\"ID\",\"\""}));
+    EXPECT_EQ(d.read("BACKL.TXT"), labelsBack);
+}
+
+TEST(RoundTrip, RegressionDtaLabelsComeBackAsWritten) {
+    // "Caf\x82" (code page 437) was written into a Latin-1 .dta as UTF-8 and
+    // came back "Caf??". Stata 14's format holds UTF-8; Stata 11/12's holds
+    // Windows-1252, which lacks the box character and says so.
+    TempDir d;
+    d.write("LABELS.TXT", crlf({"\"LIKED\",\"Caf\x82 r\x82sidence\"", "\"LIKED\",\"Caf\x82\"", "\"LIKED\",\"\x90\"",
+                                "\"BOX\",\"\xC9 box\""}));
+    d.write("SURVEY.TXT", crlf({"1,1", "2,1"}));
+    struct Case {
+        const char* version;
+        std::string bytes;  // as the file holds "r\xC3\xA9sidence"
+        const char* box;    // what comes back of the box label
+    } cases[] = {{"118", "r\xC3\xA9sidence", "\xC9 box"}, {"115", "r\xE9sidence", "? box"}};
+    for (const Case& c : cases) {
+        auto r = run(d, PX_EXPORT, {"--force", "--dta-version", c.version, "out.dta"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(d.read("out.dta").find(c.bytes), std::string::npos) << c.version;
+        EXPECT_EQ(r.err.find("written as ?") != std::string::npos, std::string(c.version) == "115") << r.err;
+        r = run(d, PX_IMPORT, {"--force", "out.dta", "--data", "B.TXT", "--labels", "BL.TXT"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(d.read("BL.TXT"), crlf({"\"LIKED\",\"Caf\x82 r\x82sidence\"", "\"LIKED\",\"Caf\x82\"",
+                                          "\"LIKED\",\"\x90\"", std::string("\"BOX\",\"") + c.box + "\"",
+                                          "\"BOX\",\"\""}))
+            << c.version;
+    }
+    EXPECT_EQ(run(d, PX_EXPORT, {"--force", "--dta-version", "114", "out.dta"}).status, 2);
 }
 
 // The variable names of a .sav or .dta file, as ReadStat reads them.
@@ -381,7 +473,8 @@ TEST(Export, ErrorsAndExistingFiles) {
     EXPECT_EQ(run(d, PX_EXPORT, {"old.dta"}).status, 1);
     EXPECT_EQ(d.read("old.dta"), "old");
     EXPECT_EQ(run(d, PX_EXPORT, {"--force", "old.dta"}).status, 0);
-    EXPECT_EQ(d.read("old.dta")[0], 115) << "a Stata 11/12 file starts with its version";
+    EXPECT_EQ(d.read("old.dta").substr(0, 41), "<stata_dta><header><release>118</release>")
+        << "Stata 14's format, which holds UTF-8";
     // A record without all its fields: missing values, and said so.
     d.write("SHORT.TXT", crlf({"1,2", "2,1,51"}));
     auto r = run(d, PX_EXPORT, {"--data", "SHORT.TXT", "short.csv"});

@@ -103,8 +103,10 @@ TEST(Import, OneFixturePerSourceFormat) {
         auto r = run(d, PX_IMPORT, {c.file});
         ASSERT_EQ(r.status, 0) << c.file << ": " << r.err;
         EXPECT_EQ(d.read("SURVEY.TXT"), kFixtureData) << c.file;
+        // Without value labels the codes 1 and 2 still get entries of their
+        // own, or they would show AGE's and TOWN's.
         std::string labels = c.valueLabels ? crlf({"\"Q1\",\"Answer\"", "\"Q1\",\"Yes\"", "\"Q1\",\"No\""})
-                                           : crlf({"\"Q1\",\"Answer\""});
+                                           : crlf({"\"Q1\",\"Answer\"", "\"Q1\",\"\"", "\"Q1\",\"\""});
         labels += crlf({"\"AGE\",\"Age in years\"", "\"TOWN\",\"Town\"", "\"TOWN\",\"Bern\"", "\"TOWN\",\"Zug\""});
         EXPECT_EQ(d.read("LABELS.TXT"), labels) << c.file;
         EXPECT_NE(r.out.find(c.valueLabels ? "coded" : "measurement"), std::string::npos) << r.out;
@@ -141,10 +143,73 @@ TEST(Import, CsvWrittenByHand) {
     auto r = run(d, PX_IMPORT, {"f.csv"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(d.read("SURVEY.TXT"), kFixtureData);
-    EXPECT_EQ(d.read("LABELS.TXT"), crlf({"\"Q1\",\"\"", "\"AGE\",\"\"", "\"TOWN\",\"\"", "\"TOWN\",\"Bern\"",
-                                          "\"TOWN\",\"Zug\""}));
+    EXPECT_EQ(d.read("LABELS.TXT"), crlf({"\"Q1\",\"\"", "\"Q1\",\"\"", "\"Q1\",\"\"", "\"AGE\",\"\"", "\"TOWN\",\"\"",
+                                          "\"TOWN\",\"Bern\"", "\"TOWN\",\"Zug\""}));
     EXPECT_NE(r.out.find("name made Q1"), std::string::npos);
     EXPECT_TRUE(r.err.empty()) << "no progress bar when standard error is not a terminal: " << r.err;
+}
+
+TEST(Import, RegressionACutHeaderIsKeptAsTheLabel) {
+    TempDir d;
+    d.write("f.csv", "Spend (\xE2\x82\xAC),age,Satisfaction with the local council\n12.5,30,1.5\n");
+    auto r = run(d, PX_IMPORT, {"f.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // age only changed its case; code page 437 has no euro sign.
+    EXPECT_EQ(d.read("LABELS.TXT"),
+              crlf({"\"SPEND____\",\"Spend (?)\"", "\"AGE\",\"\"", "\"SATISFACTI\",\"Satisfaction with the loc\""}));
+    EXPECT_NE(r.out.find("source name kept as the label, 1 character(s) shown as ?"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("source name kept as the label, cut to 25"), std::string::npos) << r.out;
+}
+
+TEST(Import, OrderStatesATextColumnsCodes) {
+    TempDir d;
+    d.write("f.csv", "satisf,n\nHappy,1\nVery happy,2\nUnhappy,3\nNA,4\n\"Yes, but\",5\n");
+    auto r = run(d, PX_IMPORT, {"f.csv", "--order=satisf=Unhappy,Happy,Very happy,Yes\\, but"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(d.read("SURVEY.TXT"), crlf({"2,1", "3,2", "1,3", "0,4", "4,5"}));
+    struct Bad {
+        std::vector<std::string> args;
+        int status;
+        const char* why;
+    } bad[] = {
+        {{"--order", "SATISF"}, 2, "'SATISF' is not NAME=TEXT,TEXT,..."},
+        {{"--order", "=a,b"}, 2, "is not NAME=TEXT"},
+        {{"--order", "NOSUCH=a"}, 1, "--order: no variable NOSUCH"},
+        {{"--order", "N=1,2"}, 1, "--order: N is not a text column"},
+        {{"--order", "SATISF=Happy,Unhappy,Yes\\, but"}, 1, "SATISF holds \"Very happy\", which the order does not name"},
+        {{"--order", "SATISF=Happy,Happy"}, 1, "\"Happy\" is named twice"},
+        {{"--order", "SATISF=Unhappy,Happy,Very happy,Yes\\, but", "--order", "satisf=a"}, 1, "satisf is ordered twice"},
+    };
+    for (const Bad& b : bad) {
+        std::vector<std::string> args = {"f.csv", "--data", "X.TXT", "--labels", "XL.TXT"};
+        args.insert(args.end(), b.args.begin(), b.args.end());
+        r = run(d, PX_IMPORT, args);
+        EXPECT_EQ(r.status, b.status) << b.why;
+        EXPECT_NE(r.err.find(b.why), std::string::npos) << r.err;
+        EXPECT_FALSE(d.exists("X.TXT"));
+    }
+}
+
+TEST(Import, RegressionTheReportPadsByCharactersAndCutsLongTexts) {
+    // A non-ASCII source name shifted its row when padded by bytes; a 10 MB
+    // text was repeated whole in the report.
+    TempDir d;
+    d.write("f.csv", "\xC3\xA9t\xC3\xA9,town\n1,\"" + std::string(10'000'000, 'x') + "\"\n2,Bern\n");
+    auto r = run(d, PX_IMPORT, {"f.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_LT(r.out.size(), 2000u);
+    EXPECT_NE(r.out.find("\"" + std::string(40, 'x') + "... (10000000 bytes)\"=2"), std::string::npos) << r.out;
+    std::istringstream lines(r.out);
+    std::string line, heading;
+    while (std::getline(lines, line) && line.rfind("PAIR ", 0) != 0) {
+    }
+    heading = line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.substr(0, 7), "1    1 ");
+    // The CHANGES column starts at the same character in the row as in the heading.
+    std::size_t changes = heading.find("CHANGES"), shown = 0;
+    for (std::size_t i = 0; i < line.size() && line.compare(i, 4, "name") != 0; ++i) shown += (line[i] & 0xC0) != 0x80;
+    EXPECT_EQ(shown, changes) << line;
 }
 
 TEST(Import, AProgressBarOnATerminal) {

@@ -121,7 +121,8 @@ TEST(PlanVariable, StringsRecodedInByteOrderWithTheirLabels) {
         fields += ' ';
     }
     EXPECT_EQ(fields, "3 2 0 3 4 0 ");
-    EXPECT_EQ(p.changes.back(), "codes \"East\"=1 \"North\"=2 \"South\"=3 \"West\"=4");
+    EXPECT_EQ(p.changes, (std::vector<std::string>{"codes \"East\"=1 \"North\"=2 \"South\"=3 \"West\"=4",
+                                                   "missing code 0 stands for \"n/a\""}));
 }
 
 TEST(PlanVariable, RegressionMoreCodesThanTheModulesCountAreSaid) {
@@ -174,6 +175,10 @@ TEST(Dates, BecomeNumbersTheReportNames) {
         {SourceKind::Spss, "ADATE10", 0, TimeKind::Date, 15821014},
         {SourceKind::Spss, "DATETIME20", 13834213567.0, TimeKind::DateTime, 20210304050607.0},
         {SourceKind::Spss, "TIME8", 3723, TimeKind::Time, 3723},
+        // Regression: a Stata clock shown as a time of day is seconds, as from .sav.
+        {SourceKind::Stata, "%tcHH:MM:SS", 36610000, TimeKind::Time, 36610},
+        {SourceKind::Stata, "%tchh:MM am", 36610000, TimeKind::Time, 36610},
+        {SourceKind::Stata, "%tcDD mon CCYY HH:MM", 1930453567000.0, TimeKind::DateTime, 20210304050607.0},
         {SourceKind::Spss, "F8.2", 5, TimeKind::None, 5},
         {SourceKind::Csv, "DATE11", 5, TimeKind::None, 5},
     };
@@ -200,6 +205,135 @@ TEST(Dates, BecomeNumbersTheReportNames) {
     f.clear();
     appendField(f, p, spss, 0);
     EXPECT_EQ(f, "20210304050607");
+}
+
+std::vector<std::string> fieldsOf(const VariablePlan& p, const SourceVariable& v) {
+    std::vector<std::string> fields;
+    for (std::size_t r = 0; r < v.values.size(); ++r) {
+        std::string f;
+        appendField(f, p, v, r);
+        fields.push_back(f);
+    }
+    return fields;
+}
+
+bool hasChange(const VariablePlan& p, const std::string& text) {
+    for (const std::string& c : p.changes)
+        if (c.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(PlanVariable, RegressionEveryCountableCodeShowsItsOwnEntryNeverTheNextVariables) {
+    // By the positional rule code v shows entry F + v (or F + v - Min + 1
+    // when Min <= 0): a variable must hold an entry for every code it may
+    // show, or the next variable's entries answer for it.
+    struct Case {
+        const char* what;
+        SourceVariable v;
+        std::vector<std::string> valueLabels;
+    } cases[] = {
+        {"1, 2, 3 without labels", numeric({1, 2, 3, NA}), {"", "", ""}},
+        {"0 to 2: the missing code -9 may be left in by the default answer", numeric({0, 2, NA}),
+         std::vector<std::string>(12, "")},
+        {"-2 to 1 without missing cases", numeric({-2, 1}), {"", "", "", ""}},
+        {"a label outside the codes: the codes keep their place", numeric({1, 2, 3, 4, 5, 6}, {{99, "top"}}),
+         {"", "", "", "", "", ""}},
+        {"more codes than PX-FREQ1 counts: no entries", numeric({1, 25}), {}},
+        {"fractions are no codes", numeric({1, 1.5}), {}},
+    };
+    for (const Case& c : cases) {
+        VariablePlan p = planVariable(c.v, SourceKind::Csv);
+        EXPECT_EQ(p.kind, Kind::Measurement) << c.what;
+        EXPECT_EQ(p.valueLabels, c.valueLabels) << c.what;
+        EXPECT_EQ(fieldsOf(p, c.v).front(), numberText(c.v.values.front())) << c.what << ": values are kept";
+    }
+}
+
+TEST(PlanVariable, RegressionAFewLabelsKeepAMeasurementsValues) {
+    // AGE 18..89 with one label: recoded to ranks its mean would be that of
+    // 1..72. It keeps its ages, and the report names the label it loses.
+    SourceVariable age = numeric({}, {{89, "89 or older"}});
+    for (int a = 18; a <= 89; ++a) age.values.push_back(a);
+    VariablePlan p = planVariable(age, SourceKind::Spss);
+    EXPECT_EQ(p.kind, Kind::Measurement);
+    EXPECT_EQ(fieldsOf(p, age).front(), "18");
+    EXPECT_EQ(fieldsOf(p, age).back(), "89");
+    EXPECT_TRUE(p.valueLabels.empty());
+    EXPECT_TRUE(hasChange(p, "value label(s) left out (a measurement: 1 of its 72 values labelled): 89 \"89 or older\""))
+        << p.changes.front();
+    // Few whole codes keep the labels that cannot move.
+    SourceVariable few = numeric({1, 2, 3, 4, 5}, {{5, "five"}, {98, "dk"}});
+    p = planVariable(few, SourceKind::Spss);
+    EXPECT_EQ(p.kind, Kind::Measurement);
+    EXPECT_EQ(p.valueLabels, (std::vector<std::string>{"", "", "", "", "five"}));
+    EXPECT_TRUE(hasChange(p, "left out (a measurement: 2 of its 6 values labelled): 98 \"dk\""));
+}
+
+TEST(PlanVariable, RegressionTheReportNamesWhatBecameTheMissingCode) {
+    // PSPP's 97 "Refused" and 99 "Don't know" both become 0.
+    SourceVariable q = numeric({1, 2, 97, 99, NA}, {{1, "Yes"}, {2, "No"}, {97, "Refused"}, {99, "Don't know"}},
+                               {{97, 97}, {99, 99}});
+    VariablePlan p = planVariable(q, SourceKind::Spss);
+    EXPECT_EQ(p.kind, Kind::Coded);
+    EXPECT_TRUE(hasChange(p, "missing code 0 stands for system-missing, 97 \"Refused\", 99 \"Don't know\""));
+    // A range names the codes the cases hold; system-missing alone is no news.
+    p = planVariable(numeric({1, 98, 96}, {{1, "a"}}, {{96, 99}}), SourceKind::Spss);
+    EXPECT_TRUE(hasChange(p, "missing code 0 stands for 96, 98"));
+    p = planVariable(numeric({1, NA}, {{1, "a"}}), SourceKind::Spss);
+    EXPECT_FALSE(hasChange(p, "stands for"));
+}
+
+TEST(PlanVariable, RegressionTheReportSaysWhatBecameAQuestionMark) {
+    SourceVariable v = numeric({1, 2}, {{1, "\u0c24\u0c46\u0c32\u0c41\u0c17\u0c41"}, {2, "why?"}});
+    v.label = "Telugu \u0c24\u0c46 label";
+    VariablePlan p = planVariable(v, SourceKind::Spss);
+    EXPECT_EQ(p.valueLabels[0], "??????");
+    EXPECT_TRUE(hasChange(p, "2 character(s) of the label shown as ? (\u0c24\u0c46)"));
+    EXPECT_TRUE(hasChange(p, "6 character(s) of the value labels shown as ?")) << "a ? of the source's own is no loss";
+    LabelText t = labelText("\u00e9\u20ac\u00e9 cut here", 2);
+    EXPECT_EQ(t.cp437, "\x82?");
+    EXPECT_TRUE(t.cut);
+    EXPECT_EQ(t.lost, 1);
+}
+
+TEST(PlanVariable, RegressionTextsInNumericOrderOrInTheOrderStated) {
+    // Numbers first by value, digit runs as numbers (T2 before T10), the
+    // rest in byte order; a stated order comes first, texts no case holds
+    // included.
+    SourceVariable v;
+    v.isString = true;
+    v.texts = {"T10", "T2", "T1", "10", "9", "-3", "2.5", "b"};
+    for (std::uint32_t i = 0; i < v.texts.size(); ++i) v.textIndex.push_back(i);
+    VariablePlan p = planVariable(v, SourceKind::Csv);
+    EXPECT_EQ(p.valueLabels, (std::vector<std::string>{"-3", "2.5", "9", "10", "T1", "T2", "T10", "b"}));
+    v.texts = {"Happy", "Very happy", "Unhappy", "Very unhappy"};
+    v.textIndex = {0, 1, 2, 3};
+    v.order = {"Very unhappy", "Unhappy", "Happy", "Very happy", "Ecstatic"};
+    p = planVariable(v, SourceKind::Csv);
+    EXPECT_EQ(p.valueLabels, (std::vector<std::string>{"Very unhappy", "Unhappy", "Happy", "Very happy", "Ecstatic"}));
+    std::string f;
+    for (std::size_t r = 0; r < 4; ++r) appendField(f, p, v, r);
+    EXPECT_EQ(f, "3421");
+}
+
+TEST(FiniteDecimal, OnlyFiniteDecimalNumbers) {
+    struct Case {
+        const char* text;
+        bool number;
+        double value;
+    } cases[] = {
+        {"12", true, 12},     {"-0.5", true, -0.5}, {"+3", true, 3},   {".5", true, 0.5},  {"5.", true, 5},
+        {"1e+05", true, 1e5}, {"2E-3", true, 2e-3}, {"inf", false, 0}, {"-Infinity", false, 0},
+        {"nan", false, 0},    {"NaN", false, 0},    {"0x1A", false, 0}, {"1e999", false, 0}, {"1e", false, 0},
+        {".", false, 0},      {"-", false, 0},      {"1 2", false, 0}, {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = 0;
+        EXPECT_EQ(finiteDecimal(c.text, v), c.number) << c.text;
+        if (c.number) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
 }
 
 // Regression: the most negative 64-bit count of seconds was negated (UBSan),

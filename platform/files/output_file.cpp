@@ -50,6 +50,18 @@ std::string refusalText(const OutputRefusal& refusal) {
     return {};
 }
 
+std::string writeFailure(int code, const std::string& path) {
+    if (code == doserr::kAccessDenied && !path.empty())
+        if (std::string rule = refusalText(outputRefusal(path)); !rule.empty()) return rule;
+    switch (code) {
+        case doserr::kFileNotFound:
+        case doserr::kPathNotFound: return "its directory does not exist";
+        case doserr::kAccessDenied: return "permission denied (or the file is read-only)";
+        case doserr::kDiskFull: return "the disk is full";
+        default: return "it could not be written (error " + std::to_string(code) + ")";
+    }
+}
+
 int openToAppend(const std::string& name, OutputRefusal* refusal) {
     if (refusal) *refusal = {};
     if (name.empty()) {

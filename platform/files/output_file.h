@@ -23,6 +23,11 @@ OutputRefusal outputRefusal(const std::string& path);
 // ("FILE: ..."), short enough for the screen's row ("" for none).
 std::string refusalText(const OutputRefusal& refusal);
 
+// What an old error code of a failed write of path means, for a message
+// that names the file first; an access denied by a rule of every output (a
+// planted link, a name in another case) says which rule.
+std::string writeFailure(int code, const std::string& path = {});
+
 // Opens path for appending, creating it when there is none, by the rules of
 // every output: each part matched without regard to case (an existing file
 // in any case is that file), links followed only where the rule allows, no
