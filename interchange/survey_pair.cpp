@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/files/cp437.h"
 #include "platform/files/dosname.h"
 #include "platform/files/textfile.h"
-#include "platform/terminal/screen.h"
 #include "survey/labels.h"
 #include "survey/labelsfile.h"
 #include "survey/records.h"
@@ -35,9 +35,11 @@ std::vector<std::string> pairLabels(const std::vector<VariablePlan>& plans, int 
         lines.push_back(survey::labelsLine(p.name, p.label));
         for (const std::string& l : p.valueLabels) lines.push_back(survey::labelsLine(p.name, l));
     }
-    // Such lines are written in UTF-8, which the readers turn back into
-    // the same code page 437 text.
-    if (readAsUtf8(lines))
+    // Lines the readers would take for UTF-8 are written in UTF-8, which
+    // they turn back into the same code page 437 text.
+    platform::Utf8Reading reading;
+    for (const std::string& l : lines) reading.add(l);
+    if (reading.utf8())
         for (std::string& l : lines) l = platform::cp437ToUtf8(l);
     return lines;
 }
@@ -99,14 +101,7 @@ bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
             return false;
     }
     // The runs of the labels list, as the modules number the variables.
-    struct Run {
-        int first = 0, count = 0;
-    };
-    std::vector<Run> runs;
-    for (int e = 1; e <= list.count(); ++e) {
-        if (e == 1 || list.entry(e).name != list.entry(e - 1).name) runs.push_back({e, 0});
-        ++runs.back().count;
-    }
+    const std::vector<survey::LabelsRun> runs = list.variables();
     if (runs.empty()) {
         error = labelsPath + ": no variables";
         return false;
@@ -115,8 +110,8 @@ bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
     std::vector<std::vector<double>> codes(runs.size());
     for (std::size_t k = 0; k < runs.size(); ++k) {
         SourceVariable& v = out.vars[k];
-        v.name = list.entry(runs[k].first).name;
-        v.label = platform::cp437ToUtf8(list.entry(runs[k].first).text);
+        v.name = list.entry(runs[k].firstEntry).name;
+        v.label = platform::cp437ToUtf8(list.entry(runs[k].firstEntry).text);
         auto it = missing.find(v.name);
         if (it != missing.end())
             for (double c : it->second) v.missing.push_back({c, c});
@@ -174,10 +169,10 @@ bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
     for (std::size_t k = 0; k < runs.size(); ++k) {
         SourceVariable& v = out.vars[k];
         // An empty entry only keeps the codes after it in their place.
-        for (int i = 1; i < runs[k].count; ++i)
-            if (!list.entry(runs[k].first + i).text.empty())
-                v.valueLabels[labelledCode(i, minValue[k])] =
-                    platform::cp437ToUtf8(list.entry(runs[k].first + i).text);
+        for (int i = 1; i < runs[k].entries; ++i)
+            if (!list.entry(runs[k].firstEntry + i).text.empty())
+                v.valueLabels[survey::labelledValue(i, minValue[k])] =
+                    platform::cp437ToUtf8(list.entry(runs[k].firstEntry + i).text);
         v.format = "F8." + std::to_string(std::min(decimals[k], 16));
     }
     return true;

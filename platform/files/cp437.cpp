@@ -134,21 +134,23 @@ std::string utf8ToCp437(std::string_view utf8) {
     return out;
 }
 
-bool validUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t at = i;
-        // A U+FFFD in the text takes three bytes; an invalid byte one.
-        if (decodeUtf8(s, i) == 0xFFFD && i == at + 1) return false;
-    }
-    return true;
-}
-
 void Utf8Reading::add(std::string_view s) {
     for (std::size_t i = 0; valid_ && i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         std::size_t at = i;
+        // A U+FFFD in the text takes three bytes; an invalid byte one.
         if (decodeUtf8(s, i) == 0xFFFD && i == at + 1) valid_ = false;
         if (i > at + 1) multibyte_ = true;
     }
+}
+
+bool validUtf8(std::string_view s) {
+    Utf8Reading r;
+    r.add(s);
+    return r.valid();
 }
 
 bool readAsUtf8(std::string_view s) {

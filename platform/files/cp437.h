@@ -33,6 +33,7 @@ bool validUtf8(std::string_view s);
 class Utf8Reading {
 public:
     void add(std::string_view s);
+    bool valid() const { return valid_; }
     bool utf8() const { return valid_ && multibyte_; }
 
 private:
