@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 
 #include "common/csv.h"
@@ -132,8 +133,11 @@ int parseExportLine(const std::vector<std::string>& args, ExportOptions& o, std:
 // What stops the export before anything is read; empty when nothing does.
 std::string exportRefusal(const ExportOptions& o) {
     struct stat st {};
-    for (const std::string& in : {o.dataPath, o.labelsPath})
-        if (::stat(in.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return in + ": no such file";
+    for (const std::string& in : {o.dataPath, o.labelsPath}) {
+        // A folder the user may not enter hides its files: that is said.
+        if (::stat(in.c_str(), &st) != 0) return in + (errno == EACCES ? ": permission denied" : ": no such file");
+        if (!S_ISREG(st.st_mode)) return in + ": no such file";
+    }
     if (::lstat(o.target.c_str(), &st) == 0 && !o.force) return o.target + ": exists (--force replaces it); nothing written";
     if (platform::sameFile(o.target, o.dataPath) || platform::sameFile(o.target, o.labelsPath))
         return o.target + ": is a file being read; nothing written";

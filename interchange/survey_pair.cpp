@@ -1,6 +1,9 @@
 #include "interchange/survey_pair.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include "platform/files/cp437.h"
@@ -86,28 +89,31 @@ bool parseMissing(const std::string& list, std::map<std::string, std::vector<dou
     return true;
 }
 
-bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
-                    const std::map<std::string, std::vector<double>>& missing, DataSet& out,
-                    std::size_t& shortRecords, Progress& progress, std::string& error) {
-    out = DataSet{};
-    out.kind = SourceKind::Survey;
-    shortRecords = 0;
-    survey::LabelsList list;
+namespace {
+
+// Why a file that exists cannot be read.
+std::string unreadable(const std::string& path) {
+    return ::access(path.c_str(), R_OK) != 0 && errno == EACCES ? "permission denied" : "cannot be read";
+}
+
+// The variables of the labels file, each named and labelled, with its
+// --missing codes; false with the fault.
+bool readVariables(const std::string& labelsPath, const std::map<std::string, std::vector<double>>& missing,
+                   survey::LabelsList& list, std::vector<survey::LabelsRun>& runs, DataSet& out,
+                   std::string& error) {
     switch (survey::readLabelsFile(labelsPath, list)) {
         case survey::LabelsFileProblem::None: break;
-        case survey::LabelsFileProblem::Unreadable: error = labelsPath + ": cannot be read"; return false;
+        case survey::LabelsFileProblem::Unreadable: error = labelsPath + ": " + unreadable(labelsPath); return false;
         case survey::LabelsFileProblem::TooManyEntries:
             error = labelsPath + ": more than 300 labels entries, more than the modules read";
             return false;
     }
-    // The runs of the labels list, as the modules number the variables.
-    const std::vector<survey::LabelsRun> runs = list.variables();
+    runs = list.variables();
     if (runs.empty()) {
         error = labelsPath + ": no variables";
         return false;
     }
     out.vars.resize(runs.size());
-    std::vector<std::vector<double>> codes(runs.size());
     for (std::size_t k = 0; k < runs.size(); ++k) {
         SourceVariable& v = out.vars[k];
         v.name = list.entry(runs[k].firstEntry).name;
@@ -122,14 +128,44 @@ bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
             error = "--missing: no variable " + shownText(given.first) + " in " + labelsPath;
             return false;
         }
+    return true;
+}
+
+// What the records tell of each variable beyond its values.
+struct ColumnFacts {
+    std::vector<std::optional<int>> minValue;  // the smallest code not missing
+    std::vector<int> decimals;
+};
+
+// The fields of one record into row of out.
+int readRecord(std::string_view line, std::size_t row, DataSet& out, ColumnFacts& facts) {
+    const int n = static_cast<int>(out.vars.size());
+    return survey::splitRecord(line, [&](int number, std::string_view text) {
+        if (number > n) return false;
+        auto k = static_cast<std::size_t>(number - 1);
+        SourceVariable& v = out.vars[k];
+        v.values[row] = survey::fieldAsReal(text);
+        auto dot = text.find('.');
+        if (dot != std::string_view::npos)
+            facts.decimals[k] = std::max(facts.decimals[k], static_cast<int>(text.size() - dot - 1));
+        // The modules that show value labels read the field as a 16-bit integer.
+        int code = survey::fieldAsInt(text);
+        // Without codes of its own the variable is resolved as at the
+        // modules' default answer, which takes 0 as the missing code.
+        bool isMissing = v.missing.empty() ? code == 0 : v.isUserMissing(code);
+        if (!isMissing && (!facts.minValue[k] || code < *facts.minValue[k])) facts.minValue[k] = code;
+        return true;
+    });
+}
+
+bool readRecords(const std::string& dataPath, DataSet& out, ColumnFacts& facts, std::size_t& shortRecords,
+                 Progress& progress, std::string& error) {
     platform::LineReader in;
     if (!in.open(dataPath)) {
-        error = dataPath + ": cannot be read";
+        error = dataPath + ": " + unreadable(dataPath);
         return false;
     }
-    const int n = static_cast<int>(runs.size());
-    std::vector<std::optional<int>> minValue(runs.size());
-    std::vector<int> decimals(runs.size(), 0);
+    const int n = static_cast<int>(out.vars.size());
     std::string_view line;
     std::size_t bytes = 0;
     const double size = static_cast<double>(std::max<std::size_t>(in.fileSize(), 1));
@@ -141,39 +177,37 @@ bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
             return false;
         }
         for (SourceVariable& v : out.vars) v.values.push_back(kSystemMissing);
-        const std::size_t row = out.cases++;
-        int fields = survey::splitRecord(line, [&](int number, std::string_view text) {
-            if (number > n) return false;
-            auto k = static_cast<std::size_t>(number - 1);
-            SourceVariable& v = out.vars[k];
-            double x = survey::fieldAsReal(text);
-            v.values[row] = x;
-            auto dot = text.find('.');
-            if (dot != std::string_view::npos)
-                decimals[k] = std::max(decimals[k], static_cast<int>(text.size() - dot - 1));
-            // The modules that show value labels read the field as a 16-bit integer.
-            int code = survey::fieldAsInt(text);
-            // Without codes of its own the variable is resolved as at the
-            // modules' default answer, which takes 0 as the missing code.
-            bool isMissing = v.missing.empty() ? code == 0 : v.isUserMissing(code);
-            if (!isMissing && (!minValue[k] || code < *minValue[k])) minValue[k] = code;
-            return true;
-        });
-        if (fields < n) ++shortRecords;
+        if (readRecord(line, out.cases++, out, facts) < n) ++shortRecords;
     }
     progress.done();
     if (in.failed()) {
         error = dataPath + ": cannot be read";
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
+                    const std::map<std::string, std::vector<double>>& missing, DataSet& out,
+                    std::size_t& shortRecords, Progress& progress, std::string& error) {
+    out = DataSet{};
+    out.kind = SourceKind::Survey;
+    shortRecords = 0;
+    survey::LabelsList list;
+    std::vector<survey::LabelsRun> runs;
+    if (!readVariables(labelsPath, missing, list, runs, out, error)) return false;
+    ColumnFacts facts{std::vector<std::optional<int>>(runs.size()), std::vector<int>(runs.size(), 0)};
+    if (!readRecords(dataPath, out, facts, shortRecords, progress, error)) return false;
     for (std::size_t k = 0; k < runs.size(); ++k) {
         SourceVariable& v = out.vars[k];
         // An empty entry only keeps the codes after it in their place.
         for (int i = 1; i < runs[k].entries; ++i)
             if (!list.entry(runs[k].firstEntry + i).text.empty())
-                v.valueLabels[survey::labelledValue(i, minValue[k])] =
+                v.valueLabels[survey::labelledValue(i, facts.minValue[k])] =
                     platform::cp437ToUtf8(list.entry(runs[k].firstEntry + i).text);
-        v.format = "F8." + std::to_string(std::min(decimals[k], 16));
+        v.format = "F8." + std::to_string(std::min(facts.decimals[k], 16));
     }
     return true;
 }

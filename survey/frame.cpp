@@ -4,6 +4,7 @@
 
 #include "common/format.h"
 #include "platform/files/dosname.h"
+#include "platform/files/fileset.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
 #include "survey/records.h"
@@ -110,6 +111,9 @@ bool ModuleFrame::loadLabels(std::string& problem) {
 void ModuleFrame::openFiles() {
     firstScreen();
     dataName_ = askFile("Name of raw data file  ? ", " not found. Try again.. ", dataPath_);
+    // An import into these files cut off among its renames is completed
+    // first, so that the labels read go with the data.
+    { platform::SetReading completed(dataPath_); }
     for (;;) {
         labelsName_ = askFile("Name of labels file    ? ", " not found.  Try again.. ", labelsPath_);
         std::string problem;

@@ -36,9 +36,14 @@ int clearOutputs(const char* source) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const kNames[] = {"in.sav", "in.zsav", "in.por", "in.dta", "in.sas7bdat", "in.xpt"};
+    static char dir[] = "/tmp/fuzz_readstat_import.XXXXXX";
     static const bool inOwnFolder = [] {
-        char dir[] = "/tmp/fuzz_readstat_import.XXXXXX";
-        return ::mkdtemp(dir) != nullptr && ::chdir(dir) == 0;
+        if (::mkdtemp(dir) == nullptr || ::chdir(dir) != 0) return false;
+        std::atexit([] {
+            clearOutputs("");
+            ::rmdir(dir);
+        });
+        return true;
     }();
     if (!inOwnFolder || size == 0) return 0;
     const char* name = kNames[data[0] % 6];

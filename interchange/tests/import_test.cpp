@@ -320,7 +320,7 @@ TEST(Import, RegressionEveryOneByteChangeOfAFixtureIsReadOrRefused) {
                 std::vector<interchange::VariablePlan> plans;
                 int pairs = 0;
                 if (!interchange::planImport(data, {}, plans, pairs, why)) {
-                    EXPECT_FALSE(why.empty());
+                    EXPECT_FALSE(why.empty()) << name << " byte " << at;
                 }
             }
     }

@@ -61,13 +61,14 @@ SetPaths setPathsFor(const std::string& keyPath) {
     return {joinPath(dir, base + ".lock"), joinPath(dir, base + std::string(kJournalSuffix))};
 }
 
-SetLock::SetLock(const std::string& lockPath) : path_(lockPath) {
+SetLock::SetLock(const std::string& lockPath, bool create) : path_(lockPath) {
     // The last holder removes the lock file, so one who waited on it may
     // hold a file no longer in place: then it takes the one there now.
     for (int tries = 0; tries < 1000; ++tries) {
         // Never through a link: one planted there would make the lock create
         // a file wherever it points.
-        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        fd_ = ::open(lockPath.c_str(), (create ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                     0666);
         if (fd_ < 0) return;
         struct stat st {};
         if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) break;
@@ -116,7 +117,7 @@ std::set<std::string> journalledTemporaries(const std::string& dir) {
     return names;
 }
 
-SetReading::SetReading(const std::string& keyPath) : lock_(setPathsFor(keyPath).lock) {
+SetReading::SetReading(const std::string& keyPath) : lock_(setPathsFor(keyPath).lock, false) {
     if (lock_.held()) completeFileSet(setPathsFor(keyPath).journal);
 }
 

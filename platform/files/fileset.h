@@ -33,7 +33,9 @@ SetPaths setPathsFor(const std::string& keyPath);
 // through a symbolic link.
 class SetLock {
 public:
-    explicit SetLock(const std::string& lockPath);
+    // create false: only a lock file already there is taken (a reader
+    // leaves no file behind).
+    explicit SetLock(const std::string& lockPath, bool create = true);
     ~SetLock();
     SetLock(const SetLock&) = delete;
     SetLock& operator=(const SetLock&) = delete;
@@ -52,7 +54,8 @@ void completeFileSet(const std::string& journalPath);
 std::set<std::string> journalledTemporaries(const std::string& dir);
 
 // Held while a set is read: waits for a replacement of it in progress and
-// completes one that was cut off.
+// completes one that was cut off. A set never replaced as one has no lock
+// file, and none is made.
 class SetReading {
 public:
     explicit SetReading(const std::string& keyPath);
