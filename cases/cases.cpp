@@ -85,6 +85,7 @@ bool select(Console& con, const survey::ModuleFrame& frame, const survey::Chosen
     Selection sel;
     sel.field = var.ref.number;
     sel.missing = var.missing;
+    survey::QuestionScope quiet(con);
     sel.includeMissing = survey::askYesNo(con, "Include Missing Values    [Y]es or [N]o ", Repeat::AskAgain);
     con.writeLine();
     con.clearScreen();
@@ -125,6 +126,7 @@ bool select(Console& con, const survey::ModuleFrame& frame, const survey::Chosen
             return false;
         }
     }
+    survey::beginResults(con);
     con.clearScreen();
     con.writeLine();
     survey::writeTitleThirdForm(con, frame.traits().name, frame.dataFileName());

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/files/cp437.h"
 #include "platform/files/fdio.h"
 #include "platform/files/output_file.h"
-#include "platform/terminal/screen.h"
 
 namespace common {
 

@@ -65,6 +65,7 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, const survey
         out.csv->write(frame, records);
     }
     if (out.svg) out.svg->write(frame, groupedBarsSvg(t, heading, survey::chartSource(frame)));
+    survey::beginResults(con);
     printTable(con, t, options, heading);
     survey::waitForEnter(con, survey::Question::ResultWait);
 }

@@ -64,8 +64,7 @@ public:
             rowBlock(r);
             if (++counter * lines + 3 > 16) {
                 con_.write(separator());
-                platform::HelpScope help(con_, survey::questionHelp(survey::Question::Paging));
-                con_.readKey();
+                survey::waitForKey(con_);
                 con_.clearScreen();
                 PrintTableHeader(con_, t_, h_);
                 counter = 0;
@@ -212,6 +211,7 @@ void printTable(Console& con, const Crosstab& t, std::string_view options, const
 }
 
 void showTableError(Console& con, std::string_view message) {
+    if (con.unattended()) throw survey::RunFailed(message);
     con.clearScreen();
     survey::ErrorHighlight(con);
     con.writeLine(message);

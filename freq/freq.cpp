@@ -98,6 +98,7 @@ bool writeResults(const std::string& name, const std::vector<std::string>& lines
 
 void saveDialogue(Console& con, survey::ModuleFrame& frame, const survey::ChosenVariable& var, const FreqTable& t) {
     const auto lines = resultsFileLines(t, frame.labels(), var.ref.firstEntry);
+    survey::QuestionScope quiet(con);
     for (;;) {
         const bool yes = survey::askYesNo(con, "Save results in output file  [Y]es [N]o ? ", survey::Repeat::AskAgain);
         con.writeLine();
@@ -134,10 +135,12 @@ void saveDialogue(Console& con, survey::ModuleFrame& frame, const survey::Chosen
         if (writeResults(name, lines, frame, why)) {
             con.writeLine();
             con.writeLine("Results now saved in " + name);
-            platform::HelpScope help(con, {{}, "ESC does the same as ENTER.",
-                                           "The table is saved in the file named above. ENTER goes back to "
-                                           "the variable screen, where X leaves the module."});
-            con.readLine();
+            if (!con.unattended()) {
+                platform::HelpScope help(con, {{}, "ESC does the same as ENTER.",
+                                               "The table is saved in the file named above. ENTER goes back to "
+                                               "the variable screen, where X leaves the module."});
+                con.readLine();
+            }
             break;
         }
         // Nothing was written; the question comes again, so another name or N can follow.
@@ -167,6 +170,7 @@ void analyse(survey::ModuleFrame& frame, survey::Analysis& a, const survey::Modu
     if (out.svg)
         out.svg->write(frame, barChartSvg(t, var.name, var.missing, frame.labels(), var.ref.firstEntry,
                                           survey::chartSource(frame)));
+    survey::beginResults(con);
     showTable(con, frame, var, t, survey::weightNote(frame.weighting(), a, 70));
     saveDialogue(con, frame, var, t);
 }

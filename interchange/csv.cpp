@@ -10,23 +10,10 @@
 #include <unordered_map>
 
 #include "interchange/mapping.h"
+#include "platform/files/cp437.h"
 #include "platform/files/fdio.h"
-#include "platform/terminal/screen.h"
 
 namespace interchange {
-
-bool validUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t at = i;
-        // A U+FFFD in the text takes three bytes; an invalid byte one.
-        if (platform::decodeUtf8(s, i) == 0xFFFD && i == at + 1) return false;
-    }
-    return true;
-}
 
 namespace {
 
@@ -61,17 +48,7 @@ std::string latin1ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (unsigned char c : bytes) {
-        char32_t u = c >= 0x80 && c < 0xA0 ? k1252[c - 0x80] : c;
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
+        platform::appendUtf8(out, c >= 0x80 && c < 0xA0 ? k1252[c - 0x80] : c);
     }
     return out;
 }
@@ -200,7 +177,7 @@ void Window::checkWindow(std::string_view w, bool last) {
         if (len > back) keep = w.size() - back;
         break;
     }
-    utf8_ = validUtf8(w.substr(0, keep));
+    utf8_ = platform::validUtf8(w.substr(0, keep));
     carry_ = std::string(w.substr(keep));
 }
 

@@ -30,6 +30,5 @@ bool readCsvFile(const std::string& path, DataSet& out, Progress& progress, std:
 std::string latin1ToUtf8(std::string_view bytes);
 // The way back: UTF-8 as Windows-1252, "?" (counted in lost) for what it lacks.
 std::string utf8ToLatin1(std::string_view utf8, int& lost);
-bool validUtf8(std::string_view bytes);
 
 }  // namespace interchange

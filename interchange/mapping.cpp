@@ -7,8 +7,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/files/cp437.h"
 #include "platform/files/dosname.h"
-#include "platform/terminal/screen.h"
 #include "survey/labels.h"
 #include "survey/labelsfile.h"
 
@@ -242,18 +242,6 @@ std::size_t shownWidth(std::string_view s) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < s.size(); ++chars) platform::decodeUtf8(s, i);
     return chars;
-}
-
-bool readAsUtf8(const std::vector<std::string>& lines) {
-    bool multibyte = false;
-    for (const std::string& l : lines) {
-        for (std::size_t i = 0; i < l.size();) {
-            std::size_t at = i;
-            if (platform::decodeUtf8(l, i) == 0xFFFD && i == at + 1) return false;
-            multibyte = multibyte || i > at + 1;
-        }
-    }
-    return multibyte;
 }
 
 void appendNumberText(std::string& out, double v) {
@@ -721,11 +709,6 @@ std::string pairFileName(const std::string& path, int pair) {
     std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
     return path.substr(0, dot) + std::to_string(pair) + path.substr(dot);
-}
-
-int labelledCode(int position, std::optional<int> minValue) {
-    if (minValue && *minValue <= 0) return *minValue + position - 1;
-    return position;
 }
 
 }  // namespace interchange

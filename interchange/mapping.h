@@ -102,10 +102,6 @@ std::string shownShort(std::string_view s, std::size_t limit = 40);
 // The characters a terminal shows for UTF-8 text (one a code point).
 std::size_t shownWidth(std::string_view s);
 
-// True when the readers would take these code page 437 lines for UTF-8 (all
-// valid UTF-8 with at least one multi-byte sequence).
-bool readAsUtf8(const std::vector<std::string>& lines);
-
 // The shortest text that reads back as the same double.
 std::string numberText(double v);
 // The same appended to out, without a string of its own (the export loops).
@@ -118,10 +114,5 @@ int placeVariables(std::vector<VariablePlan>& plans);
 
 // "SURVEY.TXT" with pair 2 -> "SURVEY2.TXT" (the number before the extension).
 std::string pairFileName(const std::string& path, int pair);
-
-// The positional rule resolved against the data, as the modules resolve it:
-// value label i (from 1) belongs to the code i, or to minValue + i - 1 when
-// the smallest non-missing value present is 0 or less.
-int labelledCode(int position, std::optional<int> minValue);
 
 }  // namespace interchange

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/files/cp437.h"
 #include "platform/files/dosname.h"
 #include "platform/files/textfile.h"
-#include "platform/terminal/screen.h"
 #include "survey/labels.h"
 #include "survey/labelsfile.h"
 #include "survey/records.h"
@@ -38,9 +38,11 @@ std::vector<std::string> pairLabels(const std::vector<VariablePlan>& plans, int 
         lines.push_back(survey::labelsLine(p.name, p.label));
         for (const std::string& l : p.valueLabels) lines.push_back(survey::labelsLine(p.name, l));
     }
-    // Such lines are written in UTF-8, which the readers turn back into
-    // the same code page 437 text.
-    if (readAsUtf8(lines))
+    // Lines the readers would take for UTF-8 are written in UTF-8, which
+    // they turn back into the same code page 437 text.
+    platform::Utf8Reading reading;
+    for (const std::string& l : lines) reading.add(l);
+    if (reading.utf8())
         for (std::string& l : lines) l = platform::cp437ToUtf8(l);
     return lines;
 }
@@ -94,15 +96,11 @@ std::string unreadable(const std::string& path) {
     return ::access(path.c_str(), R_OK) != 0 && errno == EACCES ? "permission denied" : "cannot be read";
 }
 
-// A run of the labels list: one variable, as the modules number them.
-struct Run {
-    int first = 0, count = 0;
-};
-
 // The variables of the labels file, each named and labelled, with its
 // --missing codes; false with the fault.
 bool readVariables(const std::string& labelsPath, const std::map<std::string, std::vector<double>>& missing,
-                   survey::LabelsList& list, std::vector<Run>& runs, DataSet& out, std::string& error) {
+                   survey::LabelsList& list, std::vector<survey::LabelsRun>& runs, DataSet& out,
+                   std::string& error) {
     switch (survey::readLabelsFile(labelsPath, list)) {
         case survey::LabelsFileProblem::None: break;
         case survey::LabelsFileProblem::Unreadable: error = labelsPath + ": " + unreadable(labelsPath); return false;
@@ -110,10 +108,7 @@ bool readVariables(const std::string& labelsPath, const std::map<std::string, st
             error = labelsPath + ": more than 300 labels entries, more than the modules read";
             return false;
     }
-    for (int e = 1; e <= list.count(); ++e) {
-        if (e == 1 || list.entry(e).name != list.entry(e - 1).name) runs.push_back({e, 0});
-        ++runs.back().count;
-    }
+    runs = list.variables();
     if (runs.empty()) {
         error = labelsPath + ": no variables";
         return false;
@@ -121,8 +116,8 @@ bool readVariables(const std::string& labelsPath, const std::map<std::string, st
     out.vars.resize(runs.size());
     for (std::size_t k = 0; k < runs.size(); ++k) {
         SourceVariable& v = out.vars[k];
-        v.name = list.entry(runs[k].first).name;
-        v.label = platform::cp437ToUtf8(list.entry(runs[k].first).text);
+        v.name = list.entry(runs[k].firstEntry).name;
+        v.label = platform::cp437ToUtf8(list.entry(runs[k].firstEntry).text);
         auto it = missing.find(v.name);
         if (it != missing.end())
             for (double c : it->second) v.missing.push_back({c, c});
@@ -201,17 +196,17 @@ bool readSurveyPair(const std::string& dataPath, const std::string& labelsPath,
     out.kind = SourceKind::Survey;
     shortRecords = 0;
     survey::LabelsList list;
-    std::vector<Run> runs;
+    std::vector<survey::LabelsRun> runs;
     if (!readVariables(labelsPath, missing, list, runs, out, error)) return false;
     ColumnFacts facts{std::vector<std::optional<int>>(runs.size()), std::vector<int>(runs.size(), 0)};
     if (!readRecords(dataPath, out, facts, shortRecords, progress, error)) return false;
     for (std::size_t k = 0; k < runs.size(); ++k) {
         SourceVariable& v = out.vars[k];
         // An empty entry only keeps the codes after it in their place.
-        for (int i = 1; i < runs[k].count; ++i)
-            if (!list.entry(runs[k].first + i).text.empty())
-                v.valueLabels[labelledCode(i, facts.minValue[k])] =
-                    platform::cp437ToUtf8(list.entry(runs[k].first + i).text);
+        for (int i = 1; i < runs[k].entries; ++i)
+            if (!list.entry(runs[k].firstEntry + i).text.empty())
+                v.valueLabels[survey::labelledValue(i, facts.minValue[k])] =
+                    platform::cp437ToUtf8(list.entry(runs[k].firstEntry + i).text);
         v.format = "F8." + std::to_string(std::min(facts.decimals[k], 16));
     }
     return true;

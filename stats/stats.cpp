@@ -83,6 +83,7 @@ public:
           out_(out) {}
 
     void run() {
+        survey::beginResults(con_);
         con_.clearScreen();
         con_.writeLine();
         if (auto estimate = timeEstimate(a_.n)) {
@@ -145,6 +146,7 @@ private:
             message = "Values in " + v.name + " are too large to analyse!";
         else
             return;
+        if (con_.unattended()) throw survey::RunFailed(message);
         con_.clearScreen();
         con_.bell();
         con_.writeLine(message);
@@ -155,6 +157,8 @@ private:
 
     void groupTest() {
         if (!askYes(con_, "Perform a t-test of the variables          [Y]es   [N]o  ")) return;
+        // The dialogue up to the table is no result.
+        std::optional<survey::QuestionScope> quiet(std::in_place, con_);
         const Measures& mx = report_.x.measures;
         con_.writeLine();
         con_.writeLine();
@@ -182,6 +186,7 @@ private:
             stats::groupTest(x_.reals, x_.missingReal, y_->reals, y_->missingReal, range[0], range[1], a_.weights);
         toCsv(groupRecords(x_.name, y_->name, names, range, t), "group t-test of " + x_.name + " by " + y_->name);
         con_.clearScreen();
+        quiet.reset();
         con_.write(std::string(kIndent) + "Twosample test of " + x_.name + " by " + y_->name);
         con_.gotoXY(60, 1);
         con_.write("File: " + frame_.dataFileName());
@@ -200,6 +205,7 @@ private:
     }
 
     void histogram(const ChosenVariable& var, const VariableFigures& fig, bool first) {
+        std::optional<survey::QuestionScope> quiet(std::in_place, con_);
         con_.clearScreen();
         con_.writeLine();
         con_.writeLine("Histogram of " + var.name);
@@ -224,6 +230,7 @@ private:
         f.cases = cases();
         toCsv(histogramRecords(f, h), "histogram of " + var.name);
         toSvg(histogramSvg(f, h, source()));
+        quiet.reset();
         showPage(con_, histogramTable(f, frame_.dataFileName(), h));
         survey::waitForEnter(con_, survey::Question::ResultWait);
         con_.clearScreen();

@@ -1,5 +1,8 @@
 #include "survey/csv_tables.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -33,14 +36,41 @@ void CsvTables::write(const ModuleFrame& frame, const std::vector<common::CsvRec
     out_.append(records);
 }
 
-int runModule(int argc, char** argv, const platform::OptionTable& own,
+namespace {
+
+// Reads what the command line answers; -1 to go on, else the status of a
+// usage error, told.
+int readAnswers(const ModuleCommand& command, const platform::CommandLine& line, std::string& script, bool& named) {
+    const platform::ProgramAbout* about = platform::programAbout();
+    std::string error;
+    FrameAnswers frame;
+    if (!line.operands.empty()) {
+        error = "unexpected argument '" + line.operands[0] + "' (--data FILE names the raw data file)";
+    } else if (frameAnswers(line, command.module, frame, error) &&
+               (!command.answers || command.answers(line, frame.named, frame.script, error))) {
+        script = frame.script;
+        named = frame.named;
+        return -1;
+    }
+    if (about) std::fputs(platform::usageError(*about, error).c_str(), stderr);
+    return 2;
+}
+
+}  // namespace
+
+int runModule(int argc, char** argv, const ModuleCommand& command,
               const std::function<int(platform::Console&, const ModuleRun&)>& body) {
     platform::CommandLine line;
-    int status = platform::startProgram(argc, argv, moduleOptions(own), line);
+    int status = platform::startProgram(argc, argv, moduleOptions(command.module, command.own), line);
     if (status >= 0) return status;
+    std::string script;
+    bool named = false;
+    if ((status = readAnswers(command, line, script, named)) >= 0) return status;
     const char* name = platform::programAbout() ? platform::programAbout()->name : "px";
     const bool wantCsv = line.has("csv");
     const std::string csvPath = line.value("csv");
+    struct stat before {};
+    const bool csvExisted = wantCsv && ::lstat(csvPath.c_str(), &before) == 0;
     const bool wantSvg = line.has("svg");
     CsvTables csv;
     if (wantCsv && !csv.open(csvPath)) {
@@ -53,9 +83,23 @@ int runModule(int argc, char** argv, const platform::OptionTable& own,
         std::fprintf(stderr, "%s: %s: %s\n", name, line.value("svg").c_str(), why.c_str());
         return 1;
     }
-    status = platform::runOnConsole([&](platform::Console& con) {
+    auto run = [&](platform::Console& con) {
         return body(con, ModuleRun{wantCsv ? &csv : nullptr, line, wantSvg ? &svg : nullptr});
-    });
+    };
+    if (named) {
+        status = platform::runAnswered(script, run);
+    } else {
+        status = platform::runOnConsole([&](platform::Console& con) {
+            con.answerAhead(script);
+            return run(con);
+        });
+    }
+    // A named analysis that failed leaves nothing behind: not even the
+    // empty file the option made.
+    struct stat after {};
+    if (named && status != 0 && wantCsv && !csvExisted && ::lstat(csvPath.c_str(), &after) == 0 &&
+        S_ISREG(after.st_mode) && after.st_size == 0)
+        ::unlink(csvPath.c_str());
     if (wantCsv && (csv.failed() || csv.refused())) {
         std::fprintf(stderr, "%s: %s: %s\n", name, csvPath.c_str(),
                      csv.refused() ? "is a file the module reads; no table was written to it" : csv.error().c_str());

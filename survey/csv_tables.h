@@ -11,11 +11,10 @@
 #include "common/csv.h"
 #include "platform/process/options.h"
 #include "platform/terminal/console.h"
+#include "survey/frame.h"
 #include "survey/svg_charts.h"
 
 namespace survey {
-
-class ModuleFrame;
 
 // Where a figure stands in its table. Codes and labels are code page 437
 // text; an empty field leaves the column empty.
@@ -64,13 +63,29 @@ struct ModuleRun {
     ModuleOutputs outputs() const { return {csv, svg}; }
 };
 
-// Runs a module's body under platform::runProgram with the shared option
-// rows and its own (see module_options.h). The --csv file is opened and the
-// --svg file checked before the terminal is touched: a file that cannot be
-// opened or created is status 1, told on standard error. A table or chart
-// that could not be written is told on standard error when the module
-// ends, with status 1; the screen never shows it.
-int runModule(int argc, char** argv, const platform::OptionTable& own,
+// A module's command line: its own rows (after the shared ones, see
+// module_options.h), and what they answer. answers appends to script the
+// answers of the module's own questions when named (the frame's variables
+// were given), ending with the key that leaves the module; without named
+// its options are refused. False with a usage error in error.
+struct ModuleCommand {
+    Module module;
+    platform::OptionTable own;
+    std::function<bool(const platform::CommandLine& line, bool named, std::string& script, std::string& error)>
+        answers;
+};
+
+// Runs a module's body under platform's program start. With its analysis
+// named on the command line it asks nothing: the answers go to the
+// dialogue, which writes only its result screens, to standard output; a
+// refused answer ends the run with the message on standard error, status
+// 1, and no --csv file left behind that the run made. Otherwise the answers
+// given come first and the dialogue asks the rest. The --csv file is opened
+// and the --svg file checked before the terminal is touched: a file that
+// cannot be opened or created is status 1, told on standard error. A table
+// or chart that could not be written is told on standard error when the
+// module ends, with status 1; the screen never shows it.
+int runModule(int argc, char** argv, const ModuleCommand& command,
               const std::function<int(platform::Console&, const ModuleRun&)>& body);
 
 }  // namespace survey

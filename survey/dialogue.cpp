@@ -4,6 +4,7 @@
 
 #include "common/format.h"
 #include "platform/files/dosname.h"
+#include "platform/process/about.h"
 #include "survey/conventions.h"
 
 namespace survey {
@@ -68,6 +69,7 @@ platform::QuestionHelp questionHelp(Question kind, std::string_view accepted) {
 }
 
 int askKey(Console& con, const KeyQuestion& q) {
+    QuestionScope quiet(con);
     platform::HelpScope scope(con, q.help ? *q.help : questionHelp(Question::Key, q.accepted));
     if (q.bell) con.bell();
     if (q.repeat == Repeat::KeyOnly) con.write(q.text);
@@ -88,6 +90,7 @@ bool askYesNo(Console& con, std::string_view text, Repeat repeat, bool bell) {
 }
 
 int askFirstLetter(Console& con, std::string_view text, std::string_view accepted) {
+    QuestionScope quiet(con);
     platform::HelpScope scope(con, questionHelp(Question::FirstLetter, accepted));
     for (;;) {
         con.write(text);
@@ -126,6 +129,7 @@ void paintFieldAt(Console& con, int col, int row, std::string_view text, std::si
 }
 
 void errorLine(Console& con, std::string_view message) {
+    if (con.unattended()) throw RunFailed(message);
     ErrorHighlight(con);
     con.write(message);
     con.writeLine();
@@ -133,6 +137,7 @@ void errorLine(Console& con, std::string_view message) {
 }
 
 void failAnalysis(Console& con, std::string_view message) {
+    if (con.unattended()) throw RunFailed(message);
     con.gotoXY(1, 25);
     ErrorHighlight(con);
     con.write(message);
@@ -142,14 +147,53 @@ void failAnalysis(Console& con, std::string_view message) {
 }
 
 void waitForEnter(Console& con, Question kind) {
+    if (con.unattended()) return;
     platform::HelpScope scope(con, questionHelp(kind));
     con.readLine();
 }
 
+void waitForKey(Console& con) {
+    if (con.unattended()) return;
+    platform::HelpScope scope(con, questionHelp(Question::Paging));
+    con.readKey();
+}
+
 void showProgress(Console& con, std::int64_t number) {
+    if (con.muted()) return;
     const std::string field = common::integer(number, 4);
     // Straight into the screen cells: cheap enough for every tenth record.
     con.screen().putAt(79 - static_cast<int>(field.size()), 1, field);
+}
+
+namespace {
+
+// The message of a screen as a line of standard error: without its blanks
+// and the request to try again that the screen adds.
+std::string plainMessage(std::string_view message) {
+    std::string m(message);
+    for (const char* tail : {" Try again", " Choose again", " : select again", " select again", " Choose another"}) {
+        const auto at = m.find(tail);
+        if (at != std::string::npos) m.erase(at);
+    }
+    const auto first = m.find_first_not_of(' ');
+    m.erase(0, first == std::string::npos ? m.size() : first);
+    while (!m.empty() && (m.back() == ' ' || m.back() == '.' || m.back() == '!')) m.pop_back();
+    const platform::ProgramAbout* about = platform::programAbout();
+    return (about ? std::string(about->name) + ": " : std::string()) + platform::cp437ToUtf8(m);
+}
+
+}  // namespace
+
+RunFailed::RunFailed(std::string_view message) : std::runtime_error(plainMessage(message)) {}
+
+QuestionScope::QuestionScope(Console& con) : con_(con), wasMuted_(con.muted()) {
+    if (con.unattended()) con.setMuted(true);
+}
+
+QuestionScope::~QuestionScope() { con_.setMuted(wasMuted_); }
+
+void beginResults(Console& con) {
+    if (con.unattended()) con.setMuted(false);
 }
 
 }  // namespace survey

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "platform/terminal/console.h"
@@ -64,6 +66,9 @@ int askFirstLetter(Console& con, std::string_view text, std::string_view accepte
 // Reads a line and ignores it, with the help of the kind (PressEnter,
 // ResultWait or Failure): the wait of a screen that goes on with ENTER.
 void waitForEnter(Console& con, Question kind = Question::PressEnter);
+// Reads a key and ignores it: the wait of a screen that shows the rest of
+// its table on any key.
+void waitForKey(Console& con);
 
 // How long a timed message stays.
 constexpr int kMessageMs = 2000;
@@ -120,5 +125,32 @@ private:
     std::int64_t next_ = 1;
     int untilShown_ = 9;  // the next record is 10
 };
+
+// A run answered from its command line (an unattended console) cannot ask
+// again: a refused answer or an analysis that cannot be made ends it with
+// the screen's message on standard error (this exception), status 1.
+class RunFailed : public std::runtime_error {
+public:
+    explicit RunFailed(std::string_view screenMessage);
+};
+
+// While it lives, an unattended run writes nothing: the questions (and their
+// help lines) of a run answered from its command line stay out of its
+// results. Does nothing in a dialogue.
+class QuestionScope {
+public:
+    explicit QuestionScope(Console& con);
+    ~QuestionScope();
+    QuestionScope(const QuestionScope&) = delete;
+    QuestionScope& operator=(const QuestionScope&) = delete;
+
+private:
+    Console& con_;
+    bool wasMuted_;
+};
+
+// Where a module's result screens start: an unattended run, muted through
+// the dialogue, writes from here on.
+void beginResults(Console& con);
 
 }  // namespace survey

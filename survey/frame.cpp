@@ -133,6 +133,8 @@ bool ModuleFrame::findWeight(std::string& problem) {
 }
 
 bool ModuleFrame::variableScreen() {
+    // A run answered from its command line shows only its results.
+    if (con_.unattended()) con_.setMuted(true);
     con_.clearScreen();
     con_.writeLine();
     writeTitleSecondForm(con_, traits_.name, dataName_);

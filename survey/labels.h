@@ -35,6 +35,25 @@ struct VariableRef {
     int firstEntry = 0;  // 1-based entry holding the variable label
 };
 
+// A variable of the labels list: a run of consecutive entries of one name,
+// the first holding the variable label and the rest its value labels. The
+// runs in list order are the variables in field order (a name in two runs
+// is two variables).
+struct LabelsRun {
+    int firstEntry = 0;  // 1-based
+    int entries = 0;     // 1 + the number of value labels
+};
+
+// The positional value-label rule: a variable's value labels are the
+// entries after its own, in order. Where the smallest non-missing value
+// present is 1 or more, label position p (1 for the entry after the
+// variable label) is the value p's; where it is 0 or less, the values count
+// from it, so position 1 is that smallest value's.
+long long labelPosition(int value, int minValue);
+// The inverse: the value whose label stands at position; with no value
+// present (nullopt) the positions are the values.
+int labelledValue(int position, std::optional<int> minValue);
+
 class LabelsList {
 public:
     // Entries are numbered from 1.
@@ -52,6 +71,8 @@ public:
     std::string_view valueLabel(int first, int minValue, int v) const;
     // Names of the variables in list order (a name in two runs shows twice).
     std::vector<std::string> variableNames() const;
+    // The variables in list order.
+    std::vector<LabelsRun> variables() const;
 
 private:
     std::vector<LabelEntry> entries_;

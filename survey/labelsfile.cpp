@@ -3,26 +3,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/cp437.h"
 #include "platform/files/textfile.h"
-#include "platform/terminal/screen.h"
 #include "survey/records.h"
 #include "survey/writer.h"
 
 namespace survey {
 namespace {
-
-struct Utf8Scan {
-    bool valid = true;
-    bool multibyte = false;
-    void add(std::string_view s) {
-        for (std::size_t i = 0; valid && i < s.size();) {
-            std::size_t at = i;
-            // A U+FFFD written in the file takes three bytes; an invalid byte one.
-            if (platform::decodeUtf8(s, i) == 0xFFFD && i == at + 1) valid = false;
-            if (i > at + 1) multibyte = true;
-        }
-    }
-};
 
 // The entry lines of a labels file: an editor's byte order mark at its start
 // is no part of the first name, and an empty line is no entry (it would
@@ -63,11 +50,11 @@ LabelsFileProblem readLabelsFile(const std::string& path, LabelsList& list) {
     // wait here; there are at most MaxLabelEntries of them. A byte order
     // mark says UTF-8: the scan sees it before it is dropped.
     std::vector<std::string> lines;
-    Utf8Scan scan;
+    platform::Utf8Reading reading;
     const LabelsFileProblem problem =
-        readEntryLines(path, lines, std::string_view::npos, [&](std::string_view raw) { scan.add(raw); });
+        readEntryLines(path, lines, std::string_view::npos, [&](std::string_view raw) { reading.add(raw); });
     if (problem != LabelsFileProblem::None) return problem;
-    const bool utf8 = scan.valid && scan.multibyte;
+    const bool utf8 = reading.utf8();
     for (const std::string& l : lines) {
         const std::string text = utf8 ? platform::utf8ToCp437(l) : l;
         list.add(splitLabelsLine(std::string_view(text).substr(0, kMaxRecordLine)));

@@ -29,17 +29,6 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(a, b - a + 1));
 }
 
-std::string reason(int dosError) {
-    switch (dosError) {
-    case platform::doserr::kDiskFull: return "the disk is full";
-    case platform::doserr::kAccessDenied: return "access denied";
-    case platform::doserr::kFileNotFound: return "no such file or directory";
-    case platform::doserr::kPathNotFound: return "no such directory";
-    case platform::doserr::kInvalidDrive: return "no such drive";
-    default: return "error " + std::to_string(dosError);
-    }
-}
-
 // A save or write that failed: the bell, what could not be done and why.
 void cannot(Session& s, const std::string& what, const std::string& why) {
     s.out.screenLine();
@@ -71,7 +60,7 @@ void saveAs(Session& s, const std::string& name) {
     using Kind = SaveOutcome::Kind;
     Output& out = s.out;
     const SaveOutcome o = savePair(name, s.ws);
-    if (o.kind == Kind::CannotBegin) return cannot(s, "save <" + name + ">", reason(o.dosError));
+    if (o.kind == Kind::CannotBegin) return cannot(s, "save <" + name + ">", platform::dosErrorText(o.dosError));
     out.line();
     out.line("Now saving <" + name + ">");
     switch (o.kind) {
@@ -81,10 +70,10 @@ void saveAs(Session& s, const std::string& name) {
                               (o.problem.row ? " row " + std::to_string(o.problem.row) : std::string(" count")) +
                               " holds a value no worksheet file holds - nothing written");
         case Kind::WriteFailed:
-            return cannot(s, "save <" + name + ">", reason(o.dosError) + " - the old files are kept");
+            return cannot(s, "save <" + name + ">", platform::dosErrorText(o.dosError) + " - the old files are kept");
         case Kind::NamesPending:
             return cannot(s, "save <" + name + ">",
-                          reason(o.dosError) + " - the names follow at the next SAVE or RETRieve");
+                          platform::dosErrorText(o.dosError) + " - the names follow at the next SAVE or RETRieve");
         case Kind::Saved:
         case Kind::CannotBegin: break;
     }
@@ -199,7 +188,7 @@ void listDirectory(Session& s, bool keepDrive) {
     if (err != 0) {
         platform::setLoggedDrive(noted);
         out.line();
-        out.error("Drive " + std::string(1, drive) + ": cannot be selected (" + reason(err) +
+        out.error("Drive " + std::string(1, drive) + ": cannot be selected (" + platform::dosErrorText(err) +
                   ") - logged drive still " + std::string(1, noted) + ":");
         out.line();
         return;
@@ -326,7 +315,7 @@ void cmdFileWrite(Session& s, const CommandRow&) {
     auto path = name.empty() ? std::nullopt : pathToCreate(name);
     int err = path ? file.begin(*path) : platform::doserr::kFileNotFound;
     if (err != 0) {
-        cannot(s, "write <" + name + ">", reason(err));
+        cannot(s, "write <" + name + ">", platform::dosErrorText(err));
         return;
     }
     s.out.screenLine();
@@ -356,7 +345,7 @@ void cmdFileWrite(Session& s, const CommandRow&) {
     err = ok ? file.commit() : platform::dosErrorFromErrno(errno, true);
     if (err != 0) {
         file.abandon();
-        cannot(s, "write <" + name + ">", reason(err) + " - nothing written");
+        cannot(s, "write <" + name + ">", platform::dosErrorText(err) + " - nothing written");
         return;
     }
     out.line();
@@ -378,7 +367,7 @@ void cmdFileErase(Session& s, const CommandRow&) {
             err == platform::doserr::kInvalidDrive)
             s.out.screenLine("The file <" + name + "> was not found - reactivate FERASE");
         else
-            s.out.screenLine("The file <" + name + "> cannot be erased (" + reason(err) + ")");
+            s.out.screenLine("The file <" + name + "> cannot be erased (" + platform::dosErrorText(err) + ")");
         return;
     }
     s.out.screenLine();

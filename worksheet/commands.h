@@ -45,10 +45,9 @@ struct CommandRow {
     // More columns than the word's syntax lists are refused before it runs
     // (a third column, or a quoted name that matched several); 0: any number.
     std::size_t maxColumns;
-    // Where the word's lines stand in the help: page 1..5, section, order
-    // within it; lines separated by '\n' (none when another word's line
-    // covers it).
-    int page;
+    // Where the word's lines stand in the help: the section (whose page is
+    // the word's), order within it; lines separated by '\n' (none when
+    // another word's line covers it).
     int section;
     int order;
     std::string_view help;

@@ -14,7 +14,7 @@
 #include "interchange/csv.h"
 #include "interchange/mapping.h"
 #include "interchange/tests/run.h"
-#include "platform/terminal/screen.h"
+#include "platform/files/cp437.h"
 #include "survey/labelsfile.h"
 #include "survey/records.h"
 #include "tests/support/batch_run.h"

@@ -382,13 +382,6 @@ TEST(PairFileName, NumberBeforeTheExtension) {
     EXPECT_EQ(pairFileName("a.b/data", 3), "a.b/data3");
 }
 
-TEST(LabelledCode, ThePositionalRule) {
-    EXPECT_EQ(labelledCode(1, std::nullopt), 1);
-    EXPECT_EQ(labelledCode(3, 2), 3);
-    EXPECT_EQ(labelledCode(1, 0), 0);
-    EXPECT_EQ(labelledCode(2, -1), 0);
-}
-
 TEST(Formats, ByExtensionAndContent) {
     std::string why;
     struct Case {

@@ -43,26 +43,6 @@ constexpr std::array<char32_t, 256> kCp437 = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-std::string encodeUtf8(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    return s;
-}
-
 struct Reverse {
     std::array<std::pair<char32_t, std::uint8_t>, 256> entries{};
     Reverse() {
@@ -78,7 +58,29 @@ const Reverse& reverse() {
 
 }  // namespace
 
-std::string cp437ToUtf8(std::uint8_t ch) { return encodeUtf8(kCp437[ch]); }
+void appendUtf8(std::string& s, char32_t cp) {
+    if (cp < 0x80) {
+        s.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+std::string cp437ToUtf8(std::uint8_t ch) {
+    std::string s;
+    appendUtf8(s, kCp437[ch]);
+    return s;
+}
 
 std::string cp437ToUtf8(std::string_view cp437) {
     std::string out;
@@ -86,7 +88,7 @@ std::string cp437ToUtf8(std::string_view cp437) {
     for (char c : cp437) {
         auto b = static_cast<std::uint8_t>(c);
         if (b >= 32 && b < 127) out.push_back(c);
-        else out += encodeUtf8(kCp437[b]);
+        else appendUtf8(out, kCp437[b]);
     }
     return out;
 }
@@ -130,6 +132,31 @@ std::string utf8ToCp437(std::string_view utf8) {
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) out.push_back(static_cast<char>(toCp437(decodeUtf8(utf8, i))));
     return out;
+}
+
+void Utf8Reading::add(std::string_view s) {
+    for (std::size_t i = 0; valid_ && i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t at = i;
+        // A U+FFFD in the text takes three bytes; an invalid byte one.
+        if (decodeUtf8(s, i) == 0xFFFD && i == at + 1) valid_ = false;
+        if (i > at + 1) multibyte_ = true;
+    }
+}
+
+bool validUtf8(std::string_view s) {
+    Utf8Reading r;
+    r.add(s);
+    return r.valid();
+}
+
+bool readAsUtf8(std::string_view s) {
+    Utf8Reading r;
+    r.add(s);
+    return r.utf8();
 }
 
 }  // namespace platform

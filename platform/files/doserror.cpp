@@ -47,4 +47,15 @@ int dosErrorForPath(int err, std::string_view path, bool writing) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? doserr::kFileNotFound : doserr::kPathNotFound;
 }
 
+std::string dosErrorText(int code) {
+    switch (code) {
+    case doserr::kDiskFull: return "the disk is full";
+    case doserr::kAccessDenied: return "access denied";
+    case doserr::kFileNotFound: return "no such file or directory";
+    case doserr::kPathNotFound: return "no such directory";
+    case doserr::kInvalidDrive: return "no such drive";
+    default: return "error " + std::to_string(code);
+    }
+}
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 // (2 file not found, 5 access denied, ...), mapped from errno in one place.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -38,5 +39,10 @@ int dosErrorFromErrno(int err, bool writing = false);
 // ENOENT apart: 2 when the file is missing, 3 (path not found) when a
 // directory on the way to it is.
 int dosErrorForPath(int err, std::string_view path, bool writing = false);
+
+// What a code means, in words for the user: "the disk is full", "access
+// denied", "no such file or directory", "no such directory", "no such
+// drive", and "error N" for the rest.
+std::string dosErrorText(int code);
 
 }  // namespace platform

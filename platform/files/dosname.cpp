@@ -164,17 +164,6 @@ void splitAtLastPoint(std::string_view s, std::string_view& base, std::string_vi
     }
 }
 
-bool isUtf8WithMultibyte(std::string_view s) {
-    bool multi = false;
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t at = i;
-        char32_t cp = decodeUtf8(s, i);
-        if (cp == 0xFFFD && i == at + 1) return false;
-        multi = multi || i > at + 1;
-    }
-    return multi;
-}
-
 }  // namespace
 
 std::string upperAscii(std::string_view s) {
@@ -371,7 +360,7 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
 }
 
 std::string listedName(std::string_view diskName) {
-    return upperAscii(isUtf8WithMultibyte(diskName) ? utf8ToCp437(diskName) : std::string(diskName));
+    return upperAscii(readAsUtf8(diskName) ? utf8ToCp437(diskName) : std::string(diskName));
 }
 
 int findFiles(std::string_view dosPattern, std::vector<DirEntry>& entries) {

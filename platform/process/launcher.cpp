@@ -44,9 +44,9 @@ void passOn(int sig) {
 // program with a stopped job on its terminal, so this program stops as
 // well: the shell sees the job stopped, and its fg continues both.
 void followChildStop(pid_t pid) {
-    term_detail::g.childStopped = 1;
+    term_detail::terminal.childStopped = 1;
     sigset_t pending;
-    if (term_detail::g.stopping || (::sigpending(&pending) == 0 && sigismember(&pending, SIGTSTP))) return;
+    if (term_detail::terminal.stopping || (::sigpending(&pending) == 0 && sigismember(&pending, SIGTSTP))) return;
     // A continue since then (the job's stop already handled and fg given): nothing to do.
     siginfo_t info{};
     if (::waitid(P_PID, static_cast<id_t>(pid), &info, WCONTINUED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
@@ -63,10 +63,10 @@ int awaitEnd(pid_t pid) {
             return status;
         }
         if (WIFSTOPPED(status)) followChildStop(pid);
-        else if (WIFCONTINUED(status)) term_detail::g.childStopped = 0;
+        else if (WIFCONTINUED(status)) term_detail::terminal.childStopped = 0;
         else break;
     }
-    term_detail::g.childStopped = 0;
+    term_detail::terminal.childStopped = 0;
     return status;
 }
 

@@ -75,8 +75,9 @@ std::string_view scriptedUseNote() {
            "standard output is not a terminal the screens are written to it as text.\n";
 }
 
-int runOnConsole(const std::function<int(Console&)>& body) {
-    auto con = makeProcessConsole();
+namespace {
+
+int runBody(std::unique_ptr<Console> con, const std::function<int(Console&)>& body) {
     if (!con) return 1;
     // The help key names the program even where it says nothing more of itself.
     if (const ProgramAbout* about = programAbout()) con->setProgramHelp({std::string(about->name) + ": " + about->summary});
@@ -104,6 +105,20 @@ int runOnConsole(const std::function<int(Console&)>& body) {
     con->finish();
     restoreTerminal();
     return status;
+}
+
+}  // namespace
+
+int runOnConsole(const std::function<int(Console&)>& body) { return runBody(makeProcessConsole(), body); }
+
+int runAnswered(std::string script, const std::function<int(Console&)>& body) {
+    // Standard input is never read and standard output gets text, terminal or not.
+    ignoreSignalForThisProgram(SIGPIPE);
+    auto con = std::make_unique<Console>(std::make_unique<StringKeys>(""), std::make_unique<TranscriptDisplay>(1));
+    con->answerAhead(std::move(script));
+    con->setMuted(true);
+    con->setUnattended(true);
+    return runBody(std::move(con), body);
 }
 
 int startProgram(int argc, char** argv, const OptionTable& options, CommandLine& line, std::string_view helpDetails) {

@@ -53,6 +53,11 @@ using CommandLineBody = int (*)(Console&, const CommandLine& line);
 int startProgram(int argc, char** argv, const OptionTable& options, CommandLine& line,
                  std::string_view helpDetails = {});
 int runOnConsole(const std::function<int(Console&)>& body);
+// runOnConsole for a run whose answers all came with its command line
+// (script, as an answers file would hold them): standard input is not read,
+// the screens are written to standard output as text, muted (the body
+// unmutes its results) and unattended (see Console::answerAhead).
+int runAnswered(std::string script, const std::function<int(Console&)>& body);
 
 // Both halves in one.
 int runProgram(int argc, char** argv, const OptionTable& options, CommandLineBody body,

@@ -19,7 +19,7 @@
 namespace platform {
 namespace {
 
-using term_detail::g;
+using term_detail::terminal;
 using term_detail::installHandlers;
 using term_detail::TerminalLock;
 
@@ -97,15 +97,15 @@ public:
         linuxTerm_ = linuxVt_ || (term && std::strcmp(term, "linux") == 0);
         // The Linux console has no alternate screen: there the prompt goes below the last screen.
         altScreen_ = !linuxTerm_;
-        g.keyAwaited = 0;
+        terminal.keyAwaited = 0;
         installHandlers();
-        g.outFd = fd;
-        g.exitRow = 0;
+        terminal.outFd = fd;
+        terminal.exitRow = 0;
     }
     ~AnsiDisplay() override {
-        if (g.outFd == fd_) {
-            g.outFd = -1;
-            g.exitRow = -1;
+        if (terminal.outFd == fd_) {
+            terminal.outFd = -1;
+            terminal.exitRow = -1;
         }
     }
 
@@ -113,13 +113,13 @@ public:
         ++bellsPending_;
         // Sent now, after the text written before it and before what comes
         // next; two bells are two BELs. Not over a child's screen.
-        if (screen_ && !g.childRunning) present(*screen_);
+        if (screen_ && !terminal.childRunning) present(*screen_);
     }
     void invalidate() override { drawn_ = false; }
 
     void cursorShape(CursorShape shape) override {
         if (shape == shape_) return;
-        if (shape != CursorShape::Hidden && shape != CursorShape::Default) g.shapeSet = 1;
+        if (shape != CursorShape::Hidden && shape != CursorShape::Default) terminal.shapeSet = 1;
         // Hidden keeps the form; showing again brings back the one set last.
         if (shape != CursorShape::Hidden) form_ = shape;
         shape_ = shape;
@@ -133,10 +133,10 @@ public:
 
     void handOver(const Screen&) override {
         TerminalLock lock;
-        g.childRunning = 1;
-        g.exitRow = -1;
+        terminal.childRunning = 1;
+        terminal.exitRow = -1;
         std::string out = "\x1b[0m";
-        if (g.shapeSet) out += "\x1b[0 q";
+        if (terminal.shapeSet) out += "\x1b[0 q";
         out += "\x1b[?25h";
         // The child finds the shell's screen, as when it is started from the shell.
         leaveAltScreen(out);
@@ -163,8 +163,8 @@ public:
             writeAll(fd_, "\r\n", 2);
             promptShown_ = false;
         }
-        g.childRunning = 0;
-        g.exitRow = 0;
+        terminal.childRunning = 0;
+        terminal.exitRow = 0;
         drawn_ = false;
         formDirty_ = form_ != CursorShape::Default;
         present(s);
@@ -174,7 +174,7 @@ public:
         TerminalLock lock;
         if (term_detail::retakeIfLost()) drawn_ = false;
         // In the background the screen is the shell's: drawn once back.
-        if (g.away) return;
+        if (terminal.away) return;
         checkSize();
         if (tooSmall_) {
             showTooSmall();
@@ -187,10 +187,14 @@ public:
         lastPresentNs_ = monoCoarseNs();
         out_.clear();
         bool full = !drawn_;
+        // Hidden once on the alternate screen: a terminal that saves the cursor's
+        // state as it enters would otherwise give the shell a hidden cursor.
+        std::size_t frameStart = 0;
         if (full) {
-            if (altScreen_ && !g.altScreen) {
+            if (altScreen_ && !terminal.altScreen) {
                 out_ += kEnterAltScreen;
-                g.altScreen = 1;
+                terminal.altScreen = 1;
+                frameStart = out_.size();
             }
             out_ += "\x1b[0m\x1b[2J";
             attr_ = -1;
@@ -224,7 +228,7 @@ public:
         }
         // The cursor is hidden while cells change, so it never flickers across the screen.
         if (changed && cursorShown_) {
-            out_.insert(0, "\x1b[?25l");
+            out_.insert(frameStart, "\x1b[?25l");
             cursorShown_ = false;
         }
         if (formDirty_) {
@@ -243,7 +247,7 @@ public:
         }
         drawn_ = true;
         writeAll(fd_, out_.data(), out_.size());
-        g.exitRow = exitRowFor(s);
+        terminal.exitRow = exitRowFor(s);
     }
 
     void poll(const Screen& s) override {
@@ -257,13 +261,13 @@ public:
         if (toneHz_) noTone();
         // A program that never touched the screen leaves the terminal alone.
         if (!drawn_ && s.version() == 0) {
-            g.exitRow = -1;
+            terminal.exitRow = -1;
             return;
         }
         present(s);
         out_.clear();
         out_ += "\x1b[0m";
-        if (!g.altScreen) {
+        if (!terminal.altScreen) {
             int row = exitRowFor(s);
             if (row > 0) {
                 appendGoto(out_, row, 1);
@@ -273,16 +277,16 @@ public:
             }
         }
         out_ += "\x1b[?25h";
-        if (g.shapeSet) out_ += "\x1b[0 q";
-        if (g.altScreen) {
+        if (terminal.shapeSet) out_ += "\x1b[0 q";
+        if (terminal.altScreen) {
             leaveAltScreen(out_);
             // A program that asked nothing leaves what it said, as any command does.
-            if (!g.keyAwaited) appendText(out_, s);
+            if (!terminal.keyAwaited) appendText(out_, s);
         }
         writeAll(fd_, out_.data(), out_.size());
         attr_ = -1;
         termRow_ = termCol_ = 0;
-        g.exitRow = -1;
+        terminal.exitRow = -1;
     }
 
     void tone(int hz) override {
@@ -335,17 +339,17 @@ private:
     }
 
     void leaveAltScreen(std::string& out) {
-        if (!g.altScreen) return;
+        if (!terminal.altScreen) return;
         out += kLeaveAltScreen;
-        g.altScreen = 0;
+        terminal.altScreen = 0;
     }
 
     // A resize or a continue since the last look: measure the terminal again
     // and draw everything anew.
     void checkSize() {
-        if (sizeKnown_ && g.generation == sizeGen_) return;
+        if (sizeKnown_ && terminal.generation == sizeGen_) return;
         sizeKnown_ = true;
-        sizeGen_ = g.generation;
+        sizeGen_ = terminal.generation;
         drawn_ = false;
         // A stop on the way put the terminal's own cursor back.
         formDirty_ = formDirty_ || form_ != CursorShape::Default;

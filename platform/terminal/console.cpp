@@ -40,7 +40,17 @@ void Console::syncVisibility() {
     }
 }
 
+void Console::answerAhead(std::string script) { ahead_ = std::make_unique<StringKeys>(std::move(script)); }
+
+bool Console::answeringAhead() const {
+    return ahead_ && static_cast<const ScriptedKeys&>(*ahead_).remaining() > 0;
+}
+
 int Console::readKey() {
+    if (answeringAhead()) {
+        flush();
+        return *ahead_->readKey();
+    }
     if (pending_) {
         int k = *pending_;
         pending_.reset();
@@ -132,39 +142,42 @@ LaunchResult Console::runChildKeepingOutput(Launcher& launcher, const std::strin
 }
 
 std::string Console::readLine(std::size_t maxLen, LineHistory& history) {
-    if (!keys_->interactive()) return readLine(maxLen);
+    if (!keys_->interactive() || answeringAhead()) return readLine(maxLen);
     std::string typed = editLine(std::max(kTypedLineMax, maxLen), &history);
     history.add(typed);
     if (typed.size() > maxLen) typed.resize(maxLen);
     return typed;
 }
 
+std::string Console::scriptedLine(KeySource& source, std::size_t typedMax) {
+    // A script whose next line is already there waits for no one, so the
+    // transcript is written in large blocks rather than once a line.
+    if (!source.keyWaiting()) flush();
+    // Room for every character in its longest UTF-8 form and for control
+    // bytes that are dropped; the rest of an overlong line is read past.
+    const std::size_t keep = typedMax > (std::size_t{1} << 40) ? std::string::npos : 4 * typedMax + 4096;
+    auto line = source.readLine(keep);
+    if (!line) throw InputEnded();
+    std::string typed = utf8ToCp437(*line);
+    // As at the keyboard, control bytes are not typed into a line (a TAB
+    // is a blank, so tab-separated text keeps its fields apart); ESC
+    // alone is the way out of a question.
+    if (typed != "\x1b") {
+        std::replace(typed.begin(), typed.end(), '\t', ' ');
+        std::erase_if(typed, [](char c) { return static_cast<unsigned char>(c) < 32; });
+    }
+    if (typed.size() > typedMax) typed.resize(typedMax);
+    write(typed);
+    if (!muted_) screen_.newLine();
+    return typed;
+}
+
 std::string Console::readLine(std::size_t maxLen) {
     const std::size_t typedMax = std::max(kTypedLineMax, maxLen);
     std::string typed;
-    if (!keys_->interactive()) {
-        // A script whose next line is already there waits for no one, so the
-        // transcript is written in large blocks rather than once a line.
-        if (!keys_->keyWaiting()) flush();
-        // Room for every character in its longest UTF-8 form and for control
-        // bytes that are dropped; the rest of an overlong line is read past.
-        const std::size_t keep = typedMax > (std::size_t{1} << 40) ? std::string::npos : 4 * typedMax + 4096;
-        auto line = keys_->readLine(keep);
-        if (!line) throw InputEnded();
-        typed = utf8ToCp437(*line);
-        // As at the keyboard, control bytes are not typed into a line (a TAB
-        // is a blank, so tab-separated text keeps its fields apart); ESC
-        // alone is the way out of a question.
-        if (typed != "\x1b") {
-            std::replace(typed.begin(), typed.end(), '\t', ' ');
-            std::erase_if(typed, [](char c) { return static_cast<unsigned char>(c) < 32; });
-        }
-        if (typed.size() > typedMax) typed.resize(typedMax);
-        screen_.write(typed);
-        screen_.newLine();
-    } else {
-        typed = editLine(typedMax, nullptr);
-    }
+    if (answeringAhead()) typed = scriptedLine(*ahead_, typedMax);
+    else if (!keys_->interactive()) typed = scriptedLine(*keys_, typedMax);
+    else typed = editLine(typedMax, nullptr);
     if (typed.size() > maxLen) typed.resize(maxLen);
     return typed;
 }

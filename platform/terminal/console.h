@@ -164,26 +164,48 @@ public:
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
 
-    void write(std::string_view cp437) { screen_.write(cp437); }
+    void write(std::string_view cp437) {
+        if (!muted_) screen_.write(cp437);
+    }
     void writeLine(std::string_view cp437 = {}) {
+        if (muted_) return;
         screen_.write(cp437);
         screen_.newLine();
     }
-    void gotoXY(int col, int row) { screen_.gotoXY(col, row); }
+    void gotoXY(int col, int row) {
+        if (!muted_) screen_.gotoXY(col, row);
+    }
     int whereX() const { return screen_.col(); }
     int whereY() const { return screen_.row(); }
-    void clearScreen() { screen_.clear(); }
-    void clearEol() { screen_.clearEol(); }
+    void clearScreen() {
+        if (!muted_) screen_.clear();
+    }
+    void clearEol() {
+        if (!muted_) screen_.clearEol();
+    }
     void textColor(int c) { screen_.textColor(c); }
     void textBackground(int c) { screen_.textBackground(c); }
     void highVideo() { screen_.highVideo(); }
     void lowVideo() { screen_.lowVideo(); }
-    void bell() { screen_.put(7); }
+    void bell() {
+        if (!muted_) screen_.put(7);
+    }
     // Straight into the screen cells, as the old programs wrote video memory:
     // the cursor and the current attribute stay as they are.
     void writeAt(int col, int row, std::string_view cp437, std::uint8_t attr) {
-        screen_.writeAt(col, row, cp437, attr);
+        if (!muted_) screen_.writeAt(col, row, cp437, attr);
     }
+
+    // A run answered from its command line: script holds its answers, read
+    // before the key source as an answers file would be; what is written
+    // while muted never reaches the screen (the questions of such a run);
+    // and in an unattended run a wait for ENTER passes at once and a refused
+    // answer ends the run (see the survey's dialogue helpers).
+    void answerAhead(std::string script);
+    void setMuted(bool muted) { muted_ = muted; }
+    bool muted() const { return muted_; }
+    void setUnattended(bool unattended) { unattended_ = unattended; }
+    bool unattended() const { return unattended_; }
     void setCursorShape(CursorShape shape);
     CursorShape cursorShape() const { return cursorShape_; }
 
@@ -249,6 +271,9 @@ private:
     // cell, the cursor and its shape.
     void showHelp();
     std::string editLine(std::size_t typedMax, LineHistory* history);
+    // A line of a script, echoed as typed.
+    std::string scriptedLine(KeySource& source, std::size_t typedMax);
+    bool answeringAhead() const;
     friend class HelpScope;
 
     Screen screen_;
@@ -266,6 +291,9 @@ private:
     const QuestionHelp* questionHelp_ = nullptr;
     ProgramHelp programHelp_;
     bool helpOpen_ = false;
+    std::unique_ptr<KeySource> ahead_;
+    bool muted_ = false;
+    bool unattended_ = false;
 };
 
 // Text back end for when standard output is not a terminal (and for tests):

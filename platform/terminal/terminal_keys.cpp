@@ -15,16 +15,16 @@
 namespace platform {
 namespace {
 
-using term_detail::g;
+using term_detail::terminal;
 
 class TerminalKeys : public KeySource {
 public:
-    explicit TerminalKeys(int fd) : fd_(fd), seen_(g.generation) {}
+    explicit TerminalKeys(int fd) : fd_(fd), seen_(terminal.generation) {}
 
     bool interactive() const override { return true; }
 
     std::optional<int> readKey() override {
-        g.keyAwaited = 1;
+        terminal.keyAwaited = 1;
         // Brought back with fg while running, or its modes changed by another
         // program: the terminal is taken back and the screen drawn again.
         term_detail::retakeIfLost();
@@ -35,7 +35,7 @@ public:
                 return k;
             }
             if (redrawDue()) {
-                seen_ = g.generation;
+                seen_ = terminal.generation;
                 return kRedrawRequest;
             }
             if (eof_) {
@@ -62,7 +62,7 @@ public:
     // The child gets the terminal in the modes the program found it in.
     void handOver() override {
         term_detail::TerminalLock lock;
-        g.childRunning = 1;
+        terminal.childRunning = 1;
         term_detail::cookedNow();
     }
     void discardTyped() override {
@@ -72,14 +72,14 @@ public:
     }
     void takeBack() override {
         term_detail::TerminalLock lock;
-        g.childRunning = 0;
+        terminal.childRunning = 0;
         term_detail::rawAgain();
     }
 
 private:
     static constexpr int kEscapeWaitMs = 50;
 
-    bool redrawDue() const { return g.generation != seen_; }
+    bool redrawDue() const { return terminal.generation != seen_; }
 
     bool readable(int timeoutMs) {
         pollfd pfd{fd_, POLLIN, 0};

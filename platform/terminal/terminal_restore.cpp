@@ -22,17 +22,18 @@
 namespace platform {
 namespace term_detail {
 
-TermState g;
+TermState terminal;
 
 void cookedNow() {
-    if (g.raw) {
-        ::tcsetattr(g.inFd, TCSANOW, &g.saved);
-        g.raw = 0;
+    if (terminal.raw) {
+        ::tcsetattr(terminal.inFd, TCSANOW, &terminal.saved);
+        terminal.raw = 0;
     }
 }
 
 void rawAgain() {
-    if (g.rawWanted && !g.raw && ::tcsetattr(g.inFd, TCSANOW, &g.rawModes) == 0) g.raw = 1;
+    if (terminal.rawWanted && !terminal.raw && ::tcsetattr(terminal.inFd, TCSANOW, &terminal.rawModes) == 0)
+        terminal.raw = 1;
 }
 
 namespace {
@@ -71,21 +72,21 @@ void appendDigits(char* buf, std::size_t& n, int v) {
 
 // Async-signal-safe: no allocation, no stdio.
 void emitReset() {
-    int fd = g.outFd;
-    int row = g.exitRow;
+    int fd = terminal.outFd;
+    int row = terminal.exitRow;
     if (fd < 0 || row < 0) return;
-    g.exitRow = -1;
+    terminal.exitRow = -1;
     char buf[64];
     std::size_t n = 0;
     auto add = [&](const char* s) {
         while (*s) buf[n++] = *s++;
     };
     add("\x1b[0m\x1b[?25h");
-    if (g.shapeSet) add("\x1b[0 q");
-    if (g.altScreen) {
+    if (terminal.shapeSet) add("\x1b[0 q");
+    if (terminal.altScreen) {
         // The shell's own screen comes back, with its cursor where it was.
         add("\x1b[?1049l");
-        g.altScreen = 0;
+        terminal.altScreen = 0;
     } else if (row > 0) {
         add("\x1b[");
         appendDigits(buf, n, row);
@@ -101,17 +102,17 @@ void restoreNow() {
 
 // Takes the terminal back after a stop, if this program is in the foreground again.
 void retakeNow() {
-    if (g.childRunning) return;
-    int fd = g.inFd >= 0 ? g.inFd : static_cast<int>(g.outFd);
+    if (terminal.childRunning) return;
+    int fd = terminal.inFd >= 0 ? terminal.inFd : static_cast<int>(terminal.outFd);
     if (fd < 0) return;
     if (::tcgetpgrp(fd) != ::getpgrp()) {
-        g.away = 1;  // in the background: taken back once in the foreground
+        terminal.away = 1;  // in the background: taken back once in the foreground
         return;
     }
-    g.away = 0;
+    terminal.away = 0;
     rawAgain();
-    if (g.outFd >= 0 && g.exitRow < 0) g.exitRow = 0;
-    g.generation = g.generation + 1;
+    if (terminal.outFd >= 0 && terminal.exitRow < 0) terminal.exitRow = 0;
+    terminal.generation = terminal.generation + 1;
 }
 
 void onSignal(int sig, siginfo_t* info, void*) {
@@ -138,7 +139,7 @@ sigset_t stopSignal() {
 // the child left it. A child that does not stop is not waited for long.
 void awaitChildStop() {
     for (int tries = 0; tries < 200; ++tries) {
-        if (g.childStopped) return;  // the launcher has already seen it
+        if (terminal.childStopped) return;  // the launcher has already seen it
         siginfo_t info{};
         if (::waitid(P_ALL, 0, &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) != 0) return;  // no child
         if (info.si_pid != 0) return;
@@ -167,12 +168,12 @@ void* watchStops(void* arg) {
             // A continue may have cancelled it meanwhile: then the terminal stays as it is.
             sigset_t pending;
             if (::sigpending(&pending) != 0 || !sigismember(&pending, SIGTSTP)) continue;
-            g.stopping = 1;
-            if (!g.childRunning) restoreNow();
+            terminal.stopping = 1;
+            if (!terminal.childRunning) restoreNow();
             else awaitChildStop();
             ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here, unless continued already
             ::pthread_sigmask(SIG_BLOCK, &tstp, nullptr);
-            g.stopping = 0;
+            terminal.stopping = 0;
             retakeNow();
         }
         // Wakes the key wait, which then draws the screen again.
@@ -206,7 +207,7 @@ void startStopWatcher() {
 // Also after SIGSTOP, which cannot be caught: the shell may have changed the modes.
 void onContinue(int) {
     int savedErrno = errno;
-    if (!g.stopping) retakeNow();
+    if (!terminal.stopping) retakeNow();
     errno = savedErrno;
 }
 
@@ -226,19 +227,19 @@ bool inheritedIgnored(int sig) {
 
 bool retakeIfLost() {
     TerminalLock lock;
-    if (g.childRunning || g.stopping || !g.rawWanted || g.inFd < 0) return false;
-    if (::tcgetpgrp(g.inFd) != ::getpgrp()) return false;  // still in the background
+    if (terminal.childRunning || terminal.stopping || !terminal.rawWanted || terminal.inFd < 0) return false;
+    if (::tcgetpgrp(terminal.inFd) != ::getpgrp()) return false;  // still in the background
     termios now{};
-    if (::tcgetattr(g.inFd, &now) != 0) return false;
-    if (!g.away && g.raw && sameModes(now, g.rawModes)) return false;
-    const bool wasAway = g.away;
-    g.raw = 0;
+    if (::tcgetattr(terminal.inFd, &now) != 0) return false;
+    if (!terminal.away && terminal.raw && sameModes(now, terminal.rawModes)) return false;
+    const bool wasAway = terminal.away;
+    terminal.raw = 0;
     rawAgain();
-    g.away = 0;
+    terminal.away = 0;
     // Modes that cannot be set are not tried again at every key.
-    if (!g.raw && !wasAway) return false;
-    if (g.outFd >= 0 && g.exitRow < 0) g.exitRow = 0;
-    g.generation = g.generation + 1;
+    if (!terminal.raw && !wasAway) return false;
+    if (terminal.outFd >= 0 && terminal.exitRow < 0) terminal.exitRow = 0;
+    terminal.generation = terminal.generation + 1;
     return true;
 }
 
@@ -270,7 +271,7 @@ void installHandlers() {
     sigemptyset(&cont.sa_mask);
     ::sigaction(SIGCONT, &cont, nullptr);
     struct sigaction winch{};
-    winch.sa_handler = [](int) { g.generation = g.generation + 1; };
+    winch.sa_handler = [](int) { terminal.generation = terminal.generation + 1; };
     sigemptyset(&winch.sa_mask);
     ::sigaction(SIGWINCH, &winch, nullptr);
 }
@@ -281,11 +282,11 @@ using namespace term_detail;
 
 void enterRawMode(int fd) {
     TerminalLock lock;
-    if (g.raw) return;
+    if (terminal.raw) return;
     termios t{};
     if (::tcgetattr(fd, &t) != 0) return;
-    g.saved = t;
-    g.inFd = fd;
+    terminal.saved = t;
+    terminal.inFd = fd;
     installHandlers();
     t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     // ISIG stays on so that Ctrl-C interrupts; output processing stays on for stray messages.
@@ -295,24 +296,24 @@ void enterRawMode(int fd) {
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     // The suspend character stays as it was: Ctrl-Z suspends, as in any terminal program.
-    g.rawModes = t;
-    g.raw = 1;
-    g.rawWanted = 1;
+    terminal.rawModes = t;
+    terminal.raw = 1;
+    terminal.rawWanted = 1;
     // TCSANOW keeps keys typed ahead.
     if (::tcsetattr(fd, TCSANOW, &t) != 0) {
-        g.raw = 0;
-        g.rawWanted = 0;
+        terminal.raw = 0;
+        terminal.rawWanted = 0;
         return;
     }
     // The modes as the terminal took them, so that a later look finds
     // nothing changed where the driver kept a bit of its own.
     termios taken{};
-    if (::tcgetattr(fd, &taken) == 0) g.rawModes = taken;
+    if (::tcgetattr(fd, &taken) == 0) terminal.rawModes = taken;
 }
 
 void restoreTerminal() {
     TerminalLock lock;
-    g.rawWanted = 0;
+    terminal.rawWanted = 0;
     restoreNow();
 }
 

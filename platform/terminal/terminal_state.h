@@ -8,7 +8,8 @@
 
 namespace platform::term_detail {
 
-// Kept in plain globals because the signal handlers read them.
+// What the program knows of its terminal, kept in one plain global
+// (terminal, below) because the signal handlers read it.
 struct TermState {
     int inFd = -1;
     termios saved{};
@@ -40,7 +41,7 @@ struct TermState {
     // A child program the launcher waits for has stopped and not gone on yet.
     volatile std::sig_atomic_t childStopped = 0;
 };
-extern TermState g;
+extern TermState terminal;
 
 // Installs the handlers that restore the terminal on exit, on ending signals
 // and on a stop, and that retake it on continuing. Idempotent.

@@ -295,6 +295,35 @@ TEST(Cp437, InvalidUtf8BecomesQuestionMarks) {
     for (const Case& c : cases) EXPECT_EQ(platform::utf8ToCp437(c.utf8), c.cp437) << c.name;
 }
 
+// Text from outside is read as UTF-8 only when it is valid UTF-8 and holds
+// a character beyond ASCII; a file is decided on all its lines at once.
+TEST(Cp437, TextIsReadAsUtf8OnlyWhenValidAndBeyondAscii) {
+    const struct {
+        const char* name;
+        std::vector<std::string> parts;
+        bool valid, utf8;
+    } cases[] = {
+        {"plain ASCII", {"NAME", "AGE"}, true, false},
+        {"a letter beyond ASCII", {"caf\xC3\xA9"}, true, true},
+        {"a replacement character written in the text", {"\xEF\xBF\xBD"}, true, true},
+        {"a code page 437 byte", {"caf\x82"}, false, false},
+        {"UTF-8 on one line, a stray byte on another", {"\xC3\xA9", "\x82"}, false, false},
+        {"a sequence cut at the end", {"ok\xE2\x82"}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Utf8Reading reading;
+        std::string whole;
+        for (const std::string& p : c.parts) {
+            reading.add(p);
+            whole += p;
+        }
+        EXPECT_EQ(reading.utf8(), c.utf8);
+        EXPECT_EQ(platform::readAsUtf8(whole), c.utf8);
+        EXPECT_EQ(platform::validUtf8(whole), c.valid);
+    }
+}
+
 TEST(Cp437, OverlongFormsAreInvalid) {
     // An overlong form is not UTF-8; decoding it would smuggle ASCII (even a
     // NUL) past the translation.

@@ -139,6 +139,40 @@ TEST(ValueLabel, ChosenByPositionFromTheSmallestValuePresent) {
             << "F " << c.first << " Min " << c.minValue << " v " << c.v;
 }
 
+// What the survey files' readers and writers outside the modules use: the
+// value a label position stands for, and back.
+TEST(ValueLabel, ThePositionOfAValueAndTheValueOfAPosition) {
+    const struct {
+        std::optional<int> minValue;
+        int position, value;
+    } cases[] = {
+        {std::nullopt, 1, 1}, {std::nullopt, 3, 3},  // no value present: positions are values
+        {1, 1, 1}, {2, 3, 3},                        // Min of 1 or more: position v is v's
+        {0, 1, 0}, {0, 2, 1},                        // Min 0: the first label is 0's
+        {-1, 1, -1}, {-1, 2, 0}, {-5, 6, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(survey::labelledValue(c.position, c.minValue), c.value) << c.position;
+        if (c.minValue) {
+            EXPECT_EQ(survey::labelPosition(c.value, *c.minValue), c.position) << c.value;
+        }
+    }
+}
+
+TEST(LabelsFind, VariablesAreTheRunsOfOneName) {
+    LabelsList l;
+    for (const char* name : {"A", "A", "A", "B", "A", "A"}) l.add({name, "t"});
+    const std::vector<survey::LabelsRun> runs = l.variables();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].firstEntry, 1);
+    EXPECT_EQ(runs[0].entries, 3);
+    EXPECT_EQ(runs[1].firstEntry, 4);
+    EXPECT_EQ(runs[1].entries, 1);
+    EXPECT_EQ(runs[2].firstEntry, 5);
+    EXPECT_EQ(runs[2].entries, 2);
+    EXPECT_TRUE(LabelsList{}.variables().empty());
+}
+
 TEST(ValueLabel, EntryTextOutsideTheList) {
     const LabelsList l = twoVariables();
     EXPECT_EQ(l.text(1), "Var A");

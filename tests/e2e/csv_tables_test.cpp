@@ -17,6 +17,7 @@
 #include "tests/support/planted_links.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/rscript.h"
+#include "tests/support/sample_survey.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -25,13 +26,7 @@ namespace fs = std::filesystem;
 using testing_support::BatchOutcome;
 using testing_support::TempDir;
 
-// The sample survey of the suite, copied into the test's directory.
-struct SampleSurvey : TempDir {
-    SampleSurvey() {
-        for (const char* name : {"SURVEY.TXT", "LABELS.TXT"})
-            fs::copy_file(fs::path(PX_SOURCE_DIR) / "examples" / name, fs::path(path()) / name);
-    }
-};
+using testing_support::SampleSurvey;
 
 // closed: a standard descriptor closed when the program starts (-1: none).
 BatchOutcome run(const TempDir& d, const std::string& program, const std::string& answers,

@@ -1,13 +1,14 @@
 // Every program's option table as its --help lists it, against the OPTIONS
 // section of its manual page: each option documented there with its short
 // form and its value, and nothing documented that the program refuses.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,39 @@ struct Row {
     std::string argument;
 };
 
-// The rows after "Options:" in a --help text, by long name.
+// The option name at the start of text ("--name..."): letters, digits and
+// hyphens after the two dashes; empty when text starts otherwise.
+std::string longName(std::string_view text) {
+    if (text.substr(0, 2) != "--" || text.size() < 3 || text[2] < 'a' || text[2] > 'z') return {};
+    std::size_t end = 2;
+    while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) ||
+                                 std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+        ++end;
+    return std::string(text.substr(2, end - 2));
+}
+
+// The rows after "Options:" in a --help text, by long name: "  -x, --name ARG"
+// or "      --name ARG", then the help.
 std::map<std::string, Row> helpOptions(const std::string& help) {
     std::map<std::string, Row> rows;
     std::istringstream in(help.substr(help.find("\nOptions:\n") + 1));
-    static const std::regex row(R"(^  (?:-(.), |    )--([a-z][a-z0-9-]*)(?: ([^ ]+))?(?:  |$).*)");
-    std::smatch m;
     for (std::string line; std::getline(in, line);) {
-        if (!std::regex_match(line, m, row)) continue;
-        EXPECT_EQ(rows.count(m[2]), 0u) << "--" << m[2] << " twice";
-        rows[m[2]] = {m[1].length() ? m[1].str()[0] : '\0', m[3]};
+        Row row;
+        std::string_view rest(line);
+        if (rest.size() > 6 && rest.substr(0, 3) == "  -" && rest.substr(4, 2) == ", ") {
+            row.letter = rest[3];
+            rest.remove_prefix(6);
+        } else if (rest.substr(0, 8) == "      --") {
+            rest.remove_prefix(6);
+        } else {
+            continue;
+        }
+        const std::string name = longName(rest);
+        if (name.empty()) continue;
+        rest.remove_prefix(2 + name.size());
+        if (rest.size() > 1 && rest[0] == ' ' && rest[1] != ' ') row.argument = rest.substr(1, rest.find(' ', 1) - 1);
+        EXPECT_EQ(rows.count(name), 0u) << "--" << name << " twice";
+        rows[name] = row;
     }
     return rows;
 }
@@ -44,14 +68,17 @@ std::map<std::string, std::string> manualOptions(const fs::path& page) {
     std::map<std::string, std::string> tags;
     std::ifstream in(page);
     bool inOptions = false, tag = false;
-    static const std::regex name(R"(--([a-z][a-z0-9-]*))");
-    std::smatch m;
     for (std::string line; std::getline(in, line);) {
         if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
         if (!inOptions) continue;
         // roff's "\-" is the hyphen the program reads.
         for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
-        if (tag && std::regex_search(line, m, name)) tags[m[1]] = line;
+        if (tag)
+            for (std::size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at + 2))
+                if (std::string name = longName(std::string_view(line).substr(at)); !name.empty()) {
+                    tags[name] = line;
+                    break;
+                }
         tag = line == ".TP";
     }
     return tags;

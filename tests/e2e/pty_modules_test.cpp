@@ -128,7 +128,7 @@ TEST(PtyCross, TableOnATerminal) {
 namespace help_key {
 
 // Every cell, the cursor and its shape, as the terminal shows them.
-bool sameScreen(const pty_harness::VtScreen& a, const pty_harness::VtScreen& b) {
+bool sameScreen(const pty_harness::Snapshot& a, const pty_harness::Snapshot& b) {
     for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c)
             if (a.at(c, r).ch != b.at(c, r).ch || a.attr(c, r) != b.attr(c, r)) return false;
@@ -139,7 +139,7 @@ bool sameScreen(const pty_harness::VtScreen& a, const pty_harness::VtScreen& b) 
 // F1 at the waiting question: the box with what it says, then any key and
 // the screen exactly as it was; the question goes on.
 void helpAndBack(PtyProcess& p, const std::vector<std::string>& says) {
-    const pty_harness::VtScreen before = p.screen();
+    const pty_harness::Snapshot before = p.screen();
     p.send("\x1bOP");
     ASSERT_TRUE(p.waitUntil([](const pty_harness::VtScreen& s) { return s.contains("Any key closes this help"); }))
         << p.output();

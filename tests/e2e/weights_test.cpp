@@ -166,6 +166,18 @@ TEST(Weights, NoCaseWithAPositiveWeightIsToldAndNothingIsShown) {
     EXPECT_EQ(o.out.find("Crosstabulation of"), std::string::npos);
 }
 
+// The analysis named on the command line is weighted as the typed one is.
+TEST(Weights, TheCommandLineFormIsWeightedToo) {
+    WeightedSurvey d(kWhole);
+    ASSERT_EQ(run(d, "px-freq1", freqAnswers("w"), {"--weight", "WT", "--csv", "typed.csv"}).status, 0);
+    const BatchOutcome named = run(d, "px-freq1", "",
+                                   {"--data", "w", "--labels", "labels", "--var", "VOTE", "--weight", "WT", "--csv",
+                                    "named.csv"});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(named.out.find("Weighted by WT, 0 cases dropped"), std::string::npos) << named.out;
+    EXPECT_EQ(d.read("named.csv"), d.read("typed.csv"));
+}
+
 // A count with a fraction is rounded in its column, the percentages come from
 // the exact counts, and --csv has them exact.
 TEST(Weights, FractionalCountsAreRoundedOnTheScreenAndExactInCsv) {

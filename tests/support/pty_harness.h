@@ -1,6 +1,6 @@
-// Runs a real program in a pseudo-terminal and reconstructs what a terminal
-// would show, with a small VT interpreter of its own (independent of the
-// renderer under test).
+// Runs a real program in a pseudo-terminal and reads what a terminal would
+// show through libvterm, a terminal emulator written apart from the
+// renderer under test, so a fault the two shared could not hide.
 #pragma once
 
 #include <fcntl.h>
@@ -11,14 +11,15 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vterm.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,48 +30,28 @@
 
 namespace pty_harness {
 
-// ---- VT interpreter ----
-//
-// Enough of a VT/xterm for the renderer and for plain output: UTF-8 text with
-// deferred wrap, CR LF BS BEL, CSI H f J K A B C D m, ?25 h/l, the cursor
-// style (CSI n SP q), the alternate screen (?1049 h/l, the main screen and
-// its cursor kept meanwhile); other sequences (including OSC) are parsed and
-// ignored.
-class VtScreen {
+// ---- the terminal ----
+
+// What a terminal shows: its cells as text with PC attributes, and its cursor.
+class Snapshot {
 public:
     struct Cell {
         char32_t ch = U' ';
-        std::uint8_t attr = 0x07;  // PC attribute rebuilt from SGR
+        std::uint8_t attr = 0x07;  // PC attribute rebuilt from the terminal's colours
     };
 
-    explicit VtScreen(int cols = 80, int rows = 25) : cols_(cols), rows_(rows), cells_(cols * rows) {}
-
-    void feed(std::string_view bytes) {
-        for (char c : bytes) byte(static_cast<unsigned char>(c));
-    }
+    Snapshot(int cols, int rows) : cols_(cols), rows_(rows), cells_(static_cast<std::size_t>(cols * rows)) {}
 
     int cols() const { return cols_; }
     int rows() const { return rows_; }
     // 1-based, like the screen model.
-    const Cell& at(int col, int row) const { return cells_[(row - 1) * cols_ + (col - 1)]; }
+    const Cell& at(int col, int row) const { return cells_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))]; }
     std::uint8_t attr(int col, int row) const { return at(col, row).attr; }
-    int cursorCol() const { return col_ + 1; }
-    int cursorRow() const { return row_ + 1; }
+    int cursorCol() const { return cursorCol_; }
+    int cursorRow() const { return cursorRow_; }
     bool cursorVisible() const { return cursorVisible_; }
-    // The last cursor style asked for (0: the terminal's default).
+    // The last cursor style asked for (CSI n SP q; 0: the terminal's default).
     int cursorStyle() const { return cursorStyle_; }
-    std::uint8_t currentAttr() const { return attr_; }
-    int bells() const { return bells_; }
-    // Whether the alternate screen is shown, and how often it was entered and left.
-    bool onAlternate() const { return onAlternate_; }
-    int alternateEntered() const { return alternateEntered_; }
-    int alternateLeft() const { return alternateLeft_; }
-    // The alternate screen as it was when last left (a program's last screen).
-    VtScreen lastAlternate() const {
-        VtScreen v(cols_, rows_);
-        if (!leftAlternate_.empty()) v.cells_ = leftAlternate_;
-        return v;
-    }
 
     // Row as UTF-8 with trailing blanks cut.
     std::string row(int r) const {
@@ -85,11 +66,7 @@ public:
         for (int r = 1; r <= rows_; ++r) out.push_back(row(r));
         return out;
     }
-    bool contains(std::string_view text) const {
-        for (int r = 1; r <= rows_; ++r)
-            if (row(r).find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool contains(std::string_view text) const { return findRow(text) != 0; }
     // Row holding text, or 0.
     int findRow(std::string_view text) const {
         for (int r = 1; r <= rows_; ++r)
@@ -115,223 +92,158 @@ public:
         }
     }
 
+protected:
+    Cell& cell(int col0, int row0) { return cells_[static_cast<std::size_t>(row0 * cols_ + col0)]; }
+
+    int cols_, rows_;
+    std::vector<Cell> cells_;
+    int cursorCol_ = 1, cursorRow_ = 1;
+    bool cursorVisible_ = true;
+    int cursorStyle_ = 0;
+};
+
+// An xterm-like terminal (libvterm) fed with what a program writes; its
+// cells are copied out as libvterm reports them changed. Copying one
+// (to a Snapshot) keeps what it shows at that moment.
+class VtScreen : public Snapshot {
+public:
+    explicit VtScreen(int cols = 80, int rows = 25)
+        : Snapshot(cols, rows), vt_(vterm_new(rows, cols)), styleParser_(vterm_new(rows, cols)),
+          lastAlternate_(cols, rows), beforeWhole_(cols, rows) {
+        vterm_set_utf8(vt_.get(), 1);
+        vterm_set_utf8(styleParser_.get(), 1);
+        screen_ = vterm_obtain_screen(vt_.get());
+        vterm_screen_set_callbacks(screen_, screenCallbacks(), this);
+        vterm_screen_enable_altscreen(screen_, 1);
+        vterm_screen_reset(screen_, 1);
+        // libvterm takes style 0 and 1 alike; the style asked is read apart.
+        vterm_parser_set_callbacks(styleParser_.get(), styleCallbacks(), this);
+    }
+    VtScreen(const VtScreen&) = delete;
+    VtScreen& operator=(const VtScreen&) = delete;
+
+    void feed(std::string_view bytes) {
+        vterm_input_write(vt_.get(), bytes.data(), bytes.size());
+        vterm_input_write(styleParser_.get(), bytes.data(), bytes.size());
+    }
+
+    // The attribute text written now would get.
+    std::uint8_t currentAttr() const {
+        VTermState* state = vterm_obtain_state(vt_.get());
+        VTermValue bold{}, blink{}, fg{}, bg{};
+        vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &bold);
+        vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &blink);
+        vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &fg);
+        vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &bg);
+        return pcAttribute(fg.color, bg.color, bold.boolean != 0, blink.boolean != 0);
+    }
+    int bells() const { return bells_; }
+    // Whether the alternate screen is shown, and how often it was entered and left.
+    bool onAlternate() const { return onAlternate_; }
+    int alternateEntered() const { return alternateEntered_; }
+    int alternateLeft() const { return alternateLeft_; }
+    // The alternate screen as it was when last left (a program's last screen).
+    const Snapshot& lastAlternate() const { return lastAlternate_; }
+
 private:
-    enum class State { Text, Esc, Csi, Osc, OscEsc, EscIntermediate };
-
-    void byte(unsigned char b) {
-        switch (state_) {
-        case State::Text: text(b); return;
-        case State::Esc:
-            if (b == '[') {
-                state_ = State::Csi;
-                params_.clear();
-            } else if (b == ']') {
-                state_ = State::Osc;
-            } else if (b >= 0x20 && b <= 0x2F) {
-                state_ = State::EscIntermediate;
-            } else {
-                state_ = State::Text;  // ESC 7, ESC 8, ESC c ...: not used by the renderer
-            }
-            return;
-        case State::EscIntermediate:
-            if (b >= 0x30) state_ = State::Text;
-            return;
-        case State::Csi:
-            if (b >= 0x20 && b <= 0x3F) {
-                params_ += static_cast<char>(b);
-            } else {
-                state_ = State::Text;
-                if (b >= 0x40 && b <= 0x7E) csi(static_cast<char>(b));
-            }
-            return;
-        case State::Osc:
-            if (b == 7) state_ = State::Text;
-            else if (b == 0x1B) state_ = State::OscEsc;
-            return;
-        case State::OscEsc: state_ = b == '\\' ? State::Text : State::Osc; return;
-        }
-    }
-
-    void text(unsigned char b) {
-        if (utfNeed_ > 0) {
-            if ((b & 0xC0) == 0x80) {
-                utfCp_ = (utfCp_ << 6) | (b & 0x3F);
-                if (--utfNeed_ == 0) print(utfCp_);
-                return;
-            }
-            utfNeed_ = 0;
-            print(U'\uFFFD');
-        }
-        if (b == 0x1B) {
-            state_ = State::Esc;
-        } else if (b == '\r') {
-            col_ = 0;
-            wrapPending_ = false;
-        } else if (b == '\n') {
-            lineFeed();
-            wrapPending_ = false;
-        } else if (b == '\b') {
-            if (col_ > 0) --col_;
-            wrapPending_ = false;
-        } else if (b == 7) {
-            ++bells_;
-        } else if (b < 0x20) {
-            // other controls show nothing
-        } else if (b < 0x80) {
-            print(b);
-        } else if ((b >> 5) == 6) {
-            utfCp_ = b & 0x1F;
-            utfNeed_ = 1;
-        } else if ((b >> 4) == 14) {
-            utfCp_ = b & 0x0F;
-            utfNeed_ = 2;
-        } else if ((b >> 3) == 30) {
-            utfCp_ = b & 0x07;
-            utfNeed_ = 3;
-        } else {
-            print(U'\uFFFD');
-        }
-    }
-
-    void print(char32_t cp) {
-        if (wrapPending_) {
-            col_ = 0;
-            lineFeed();
-            wrapPending_ = false;
-        }
-        cells_[row_ * cols_ + col_] = Cell{cp, attr_};
-        if (col_ == cols_ - 1) wrapPending_ = true;
-        else ++col_;
-    }
-
-    void lineFeed() {
-        if (row_ < rows_ - 1) {
-            ++row_;
-            return;
-        }
-        cells_.erase(cells_.begin(), cells_.begin() + cols_);
-        cells_.insert(cells_.end(), cols_, Cell{U' ', attr_});
-    }
-
-    std::vector<int> numbers() const {
-        std::vector<int> out;
-        int v = -1;
-        for (char c : params_) {
-            if (c >= '0' && c <= '9') {
-                v = (v < 0 ? 0 : v * 10) + (c - '0');
-            } else if (c == ';') {
-                out.push_back(v);
-                v = -1;
-            }
-        }
-        out.push_back(v);
-        return out;
-    }
-
-    static int orDefault(const std::vector<int>& p, std::size_t i, int d) {
-        return i < p.size() && p[i] > 0 ? p[i] : d;
-    }
-
-    void blank(int from, int to) {  // cell indices [from, to)
-        for (int i = from; i < to; ++i) cells_[i] = Cell{U' ', attr_};
-    }
-
-    void csi(char f) {
-        if (!params_.empty() && params_[0] == '?') {
-            if (params_ == "?25" && (f == 'h' || f == 'l')) cursorVisible_ = f == 'h';
-            if (params_ == "?1049" && f == 'h' && !onAlternate_) {
-                onAlternate_ = true;
-                ++alternateEntered_;
-                mainCells_ = cells_;
-                mainCol_ = col_;
-                mainRow_ = row_;
-                blank(0, cols_ * rows_);
-            } else if (params_ == "?1049" && f == 'l' && onAlternate_) {
-                onAlternate_ = false;
-                ++alternateLeft_;
-                leftAlternate_ = cells_;
-                cells_ = mainCells_;
-                col_ = mainCol_;
-                row_ = mainRow_;
-                wrapPending_ = false;
-            }
-            return;
-        }
-        if (f == 'q' && !params_.empty() && params_.back() == ' ') {
-            params_.pop_back();
-            cursorStyle_ = std::max(0, numbers()[0]);
-            return;
-        }
-        auto p = numbers();
-        wrapPending_ = f == 'm' ? wrapPending_ : false;
-        switch (f) {
-        case 'H':
-        case 'f':
-            row_ = std::min(orDefault(p, 0, 1), rows_) - 1;
-            col_ = std::min(orDefault(p, 1, 1), cols_) - 1;
-            break;
-        case 'A': row_ = std::max(0, row_ - orDefault(p, 0, 1)); break;
-        case 'B': row_ = std::min(rows_ - 1, row_ + orDefault(p, 0, 1)); break;
-        case 'C': col_ = std::min(cols_ - 1, col_ + orDefault(p, 0, 1)); break;
-        case 'D': col_ = std::max(0, col_ - orDefault(p, 0, 1)); break;
-        case 'J': {
-            int mode = std::max(0, p[0]);
-            int here = row_ * cols_ + col_;
-            if (mode == 0) blank(here, cols_ * rows_);
-            else if (mode == 1) blank(0, here + 1);
-            else blank(0, cols_ * rows_);
-            break;
-        }
-        case 'K': {
-            int mode = std::max(0, p[0]);
-            int start = row_ * cols_;
-            if (mode == 0) blank(start + col_, start + cols_);
-            else if (mode == 1) blank(start, start + col_ + 1);
-            else blank(start, start + cols_);
-            break;
-        }
-        case 'm': sgr(p); break;
-        default: break;
-        }
-    }
+    struct Free {
+        void operator()(VTerm* vt) const { vterm_free(vt); }
+    };
 
     // ANSI colour order back to the PC's.
     static int pcColour(int ansi) {
         static const int map[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-        return map[ansi];
+        return map[ansi & 7];
+    }
+    static int colourIndex(const VTermColor& c, int fallback) {
+        return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : fallback;
+    }
+    static std::uint8_t pcAttribute(const VTermColor& fg, const VTermColor& bg, bool bold, bool blink) {
+        int text = VTERM_COLOR_IS_DEFAULT_FG(&fg) ? 7 : colourIndex(fg, 7);
+        int back = VTERM_COLOR_IS_DEFAULT_BG(&bg) ? 0 : colourIndex(bg, 0);
+        int high = (text & 8) || bold ? 8 : 0;
+        return static_cast<std::uint8_t>(pcColour(text) | high | (pcColour(back) << 4) | (blink ? 0x80 : 0));
     }
 
-    void sgr(const std::vector<int>& p) {
-        for (int v : p) {
-            if (v <= 0) attr_ = 0x07;
-            else if (v == 1) attr_ |= 0x08;
-            else if (v == 22) attr_ &= ~0x08;
-            else if (v == 5) attr_ |= 0x80;
-            else if (v == 25) attr_ &= 0x7F;
-            else if (v >= 30 && v <= 37) attr_ = (attr_ & 0xF8) | pcColour(v - 30);
-            else if (v == 39) attr_ = (attr_ & 0xF0) | 0x07;
-            else if (v >= 90 && v <= 97) attr_ = (attr_ & 0xF0) | 0x08 | pcColour(v - 90);
-            else if (v >= 40 && v <= 47) attr_ = (attr_ & 0x8F) | (pcColour(v - 40) << 4);
-            else if (v == 49) attr_ &= 0x8F;
+    void copyCells(VTermRect r) {
+        for (int row = r.start_row; row < r.end_row; ++row)
+            for (int col = r.start_col; col < r.end_col; ++col) {
+                VTermScreenCell c{};
+                vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);
+                cell(col, row) = {c.chars[0] ? static_cast<char32_t>(c.chars[0]) : U' ',
+                                  pcAttribute(c.fg, c.bg, c.attrs.bold, c.attrs.blink)};
+            }
+    }
+
+    static int damage(VTermRect r, void* user) {
+        auto* self = static_cast<VtScreen*>(user);
+        // Leaving the alternate screen repaints it whole with the main one
+        // before it says so: the cells before a whole repaint are kept.
+        if (r.start_row == 0 && r.start_col == 0 && r.end_row == self->rows_ && r.end_col == self->cols_)
+            self->beforeWhole_ = *self;
+        self->copyCells(r);
+        return 1;
+    }
+    static int moveCursor(VTermPos pos, VTermPos, int, void* user) {
+        auto* self = static_cast<VtScreen*>(user);
+        self->cursorCol_ = pos.col + 1;
+        self->cursorRow_ = pos.row + 1;
+        return 1;
+    }
+    static int setProperty(VTermProp prop, VTermValue* val, void* user) {
+        auto* self = static_cast<VtScreen*>(user);
+        if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = val->boolean != 0;
+        if (prop == VTERM_PROP_ALTSCREEN && (val->boolean != 0) != self->onAlternate_) {
+            self->onAlternate_ = val->boolean != 0;
+            if (self->onAlternate_) {
+                ++self->alternateEntered_;
+            } else {
+                ++self->alternateLeft_;
+                self->lastAlternate_ = self->beforeWhole_;
+            }
         }
+        return 1;
+    }
+    static int ringBell(void* user) {
+        ++static_cast<VtScreen*>(user)->bells_;
+        return 1;
+    }
+    static int styleAsked(const char*, const long args[], int argcount, const char* intermed, char command,
+                          void* user) {
+        if (command != 'q' || !intermed || std::strcmp(intermed, " ") != 0) return 1;
+        auto* self = static_cast<VtScreen*>(user);
+        self->cursorStyle_ = argcount > 0 && !CSI_ARG_IS_MISSING(args[0]) ? static_cast<int>(CSI_ARG(args[0])) : 0;
+        return 1;
     }
 
-    int cols_, rows_;
-    std::vector<Cell> cells_;
-    int col_ = 0, row_ = 0;
-    bool wrapPending_ = false;
-    std::uint8_t attr_ = 0x07;
-    bool cursorVisible_ = true;
-    int cursorStyle_ = 0;
+    static const VTermScreenCallbacks* screenCallbacks() {
+        static const VTermScreenCallbacks callbacks = [] {
+            VTermScreenCallbacks c{};
+            c.damage = damage;
+            c.movecursor = moveCursor;
+            c.settermprop = setProperty;
+            c.bell = ringBell;
+            return c;
+        }();
+        return &callbacks;
+    }
+    static const VTermParserCallbacks* styleCallbacks() {
+        static const VTermParserCallbacks callbacks = [] {
+            VTermParserCallbacks c{};
+            c.csi = styleAsked;
+            return c;
+        }();
+        return &callbacks;
+    }
+
+    std::unique_ptr<VTerm, Free> vt_;
+    std::unique_ptr<VTerm, Free> styleParser_;
+    VTermScreen* screen_ = nullptr;
     int bells_ = 0;
     bool onAlternate_ = false;
     int alternateEntered_ = 0, alternateLeft_ = 0;
-    std::vector<Cell> mainCells_, leftAlternate_;
-    int mainCol_ = 0, mainRow_ = 0;
-    State state_ = State::Text;
-    std::string params_;
-    char32_t utfCp_ = 0;
-    int utfNeed_ = 0;
+    Snapshot lastAlternate_;
+    Snapshot beforeWhole_;
 };
 
 // ---- finding binaries ----
