@@ -224,32 +224,34 @@ namespace {
 // variables and weighting. Returns the number of cases kept; tooMany when
 // there are more than maxCases records.
 template <bool Reals, int Count, bool Weighted>
-std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, int weightField, std::int64_t maxCases,
-                         bool& tooMany) {
+std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, int weightField,
+                                           std::int64_t maxCases, bool& tooMany) {
     const int f1 = a.vars[0].ref.number;
     const int f2 = Count > 1 ? a.vars[1].ref.number : 0;
-    const int fw = Weighted ? weightField : 0;
-    const int last = std::max({f1, f2, fw});
+    const int last = std::max(f1, f2);
+    // The weight field is found by the picker; without it the fields are
+    // walked up to the last one chosen, which costs least when it is near.
+    const FieldPicker<3> picker({f1, f2, Weighted ? weightField : 0});
     std::int16_t top[2] = {0, 0};
     ProgressCounter progress(con);
     std::int64_t kept = 0;
     std::string_view line;
+    WeightReader weights;
     while (in.next(line)) {
-        std::string_view t[2], tw;
-        int fields = splitRecord(line, [&](int k, std::string_view text) {
+        std::array<std::string_view, 3> t;
+        const bool any = Weighted ? picker.pick(line, t) : splitRecord(line, [&](int k, std::string_view text) {
             if (k == f1) t[0] = text;
             if (Count > 1 && k == f2) t[1] = text;
-            if (Weighted && k == fw) tw = text;
             return k < last;
-        });
-        if (fields == 0) continue;  // a blank line is no record
+        }) > 0;
+        if (!any) continue;  // a blank line is no record
         if (progress.records() >= maxCases) {
             tooMany = true;
             return 0;
         }
         progress.advance();
         if constexpr (Weighted) {
-            const double w = fieldAsWeight(tw);
+            const double w = weights.read(t[2]);
             if (!(w > 0)) {
                 ++a.dropped;
                 continue;

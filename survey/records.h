@@ -2,10 +2,17 @@
 // analysis module.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace survey {
 
@@ -56,6 +63,26 @@ private:
 template <class F>
 int splitRecord(std::string_view line, F&& field);
 
+// Picks the fields numbered want[0..N) out of record lines: each as
+// splitRecord hands it out, or empty when the record has no such field (a
+// number of 0 asks for none). The hot loop of every analysis: the first
+// fields are walked a character at a time, and a field farther on is found
+// by a bit mask of the separators before it, so that a weight at the end of
+// a long record costs little more than the first field.
+template <std::size_t N>
+class FieldPicker {
+public:
+    explicit FieldPicker(const std::array<int, N>& want);
+    // False when the line has no fields at all (nothing but blanks).
+    [[gnu::always_inline]] bool pick(std::string_view line, std::array<std::string_view, N>& out) const;
+
+private:
+    std::array<int, N> want_;
+    int near_ = 0;              // the fields up to this one are walked
+    int far_ = 0;               // the last one wanted, when beyond near_
+    std::size_t farIndex_ = 0;  // its index in want_
+};
+
 // A field as a signed 16-bit integer: leading blanks, an optional sign and
 // digits only; anything else reads 0. Outside -32768..32767 it saturates.
 std::int16_t fieldAsIntSlow(std::string_view text);
@@ -74,14 +101,22 @@ double fieldAsReal(std::string_view text);
 // A weight field: the real it holds when that is a positive number, else 0
 // (not a number, no field, 0 or below all mean the case does not count).
 double fieldAsWeightSlow(std::string_view text);
+namespace detail {
+inline constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+inline bool shortDecimal(std::string_view text, std::uint64_t& digits, int& decimals);
+}  // namespace detail
 inline double fieldAsWeight(std::string_view text) {
     // Most weights are plain decimals: their digits as a whole number over a
     // power of ten, both exact, divide to the correctly rounded value that
     // the full parse gives.
-    static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
-                                       1e13, 1e14, 1e15};
     std::uint64_t digits = 0;
-    int count = 0, decimals = -1;
+    int decimals = 0;
+    if (text.size() - 1 < 8) {
+        if (detail::shortDecimal(text, digits, decimals)) return static_cast<double>(digits) / detail::kTens[decimals];
+        return fieldAsWeightSlow(text);
+    }
+    int count = 0;
+    decimals = -1;
     for (char c : text) {
         if (c >= '0' && c <= '9') {
             digits = digits * 10 + static_cast<unsigned>(c - '0');
@@ -94,8 +129,24 @@ inline double fieldAsWeight(std::string_view text) {
         }
     }
     if (count == 0 || count > 15) return fieldAsWeightSlow(text);
-    return static_cast<double>(digits) / kTens[decimals < 0 ? 0 : decimals];
+    return static_cast<double>(digits) / detail::kTens[decimals < 0 ? 0 : decimals];
 }
+
+// Reads the weight fields of a file. Most surveys give many cases the same
+// weight (one for each weighting class), so the values of recent short texts
+// are kept and each distinct text is read only once in a while.
+class WeightReader {
+public:
+    double read(std::string_view text);
+
+private:
+    struct Seen {
+        std::uint64_t text = 0;
+        std::size_t size = 0;  // 0: nothing seen
+        double value = 0;
+    };
+    Seen seen_[256];
+};
 
 // ---- implementation of the splitter (hot path: inline) ----
 
@@ -108,41 +159,236 @@ struct SeparatorTable {
 };
 inline constexpr SeparatorTable kSeparators{};
 inline bool isSeparator(char c) { return kSeparators.is[static_cast<unsigned char>(c)]; }
+
+// The 1 to 8 characters of text in a word, the first one in the lowest byte
+// and 0 above the last; reads only the text.
+inline std::uint64_t shortText(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        return a | (static_cast<std::uint64_t>(b) << (8 * (n - 4)));
+    }
+    if (n >= 2) {
+        std::uint16_t a, b;
+        std::memcpy(&a, p, 2);
+        std::memcpy(&b, p + n - 2, 2);
+        return a | (static_cast<std::uint64_t>(b) << (8 * (n - 2)));
+    }
+    return static_cast<unsigned char>(p[0]);
+}
+
+// A text of 1 to 8 characters that is digits with at most one point (and at
+// least one digit) as its digits read as a whole number and the number of
+// them after the point; false for any other text. A word at a time, as the
+// weight field is read for every record.
+inline bool shortDecimal(std::string_view text, std::uint64_t& digits, int& decimals) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kZeros = 0x30 * kOnes, kHigh = 0xF0 * kOnes;
+    const std::size_t n = text.size();
+    std::uint64_t x = shortText(text);
+    // Eight characters, the text last, '0's before it.
+    if (n < 8) x = (x << (8 * (8 - n))) | (kZeros >> (8 * n));
+    const std::uint64_t d = x ^ ('.' * kOnes);
+    const std::uint64_t points = (d - kOnes) & ~d & (0x80 * kOnes);  // the lowest one is exact
+    decimals = 0;
+    if (points != 0) {
+        if (n == 1) return false;
+        const unsigned at = static_cast<unsigned>(__builtin_ctzll(points)) / 8;
+        decimals = static_cast<int>(7 - at);
+        // The characters before the point move up into its place; a '0' comes in first.
+        const std::uint64_t before = (std::uint64_t{1} << (8 * at)) - 1;
+        x = ((x & before) << 8) | (x & ~before & ~(std::uint64_t{0xFF} << (8 * at))) | 0x30;
+    }
+    // Digits only: a high half of 3 in every byte, and no low half above 9.
+    if ((x & kHigh) != kZeros || ((x + 6 * kOnes) & kHigh) != kZeros) return false;
+    std::uint64_t v = x - kZeros;
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
+    digits = (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
+    return true;
+}
+
+// The number of bits set, without relying on an instruction for it.
+inline int bitCount(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555;
+    x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return static_cast<int>((x * 0x0101010101010101) >> 56);
+}
+
+// Bit i set when text[i] is a separator (seps) or a blank (blanks), for the
+// texts of 8 to 64 characters; false for the others. Reads only the text.
+inline bool separatorMasks(std::string_view text, std::uint64_t& seps, std::uint64_t& blanks) {
+    const std::size_t n = text.size();
+    if (n < 8 || n > 64) return false;
+    const char* p = text.data();
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(','), semicolon = _mm_set1_epi8(';'), amp = _mm_set1_epi8('&'),
+                  blank = _mm_set1_epi8(' ');
+    auto masks = [&](__m128i v, std::uint32_t& b) {
+        const __m128i sp = _mm_cmpeq_epi8(v, blank);
+        const __m128i sep = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, semicolon)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, amp), sp));
+        b = static_cast<std::uint32_t>(_mm_movemask_epi8(sp));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(sep));
+    };
+    std::uint32_t b = 0;
+    if (n < 16) {
+        // The first and the last 8 characters, overlapping.
+        std::uint64_t lo, hi;
+        std::memcpy(&lo, p, 8);
+        std::memcpy(&hi, p + n - 8, 8);
+        const std::uint32_t m = masks(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)), b);
+        seps = (m & 0xFF) | (static_cast<std::uint64_t>(m >> 8) << (n - 8));
+        blanks = (b & 0xFF) | (static_cast<std::uint64_t>(b >> 8) << (n - 8));
+        return true;
+    }
+    seps = blanks = 0;
+    // Blocks of 16 from the start, the last one moved back to end with the text.
+    for (std::size_t o = 0; o < n; o += 16) {
+        const std::size_t at = o + 16 <= n ? o : n - 16;
+        const std::uint32_t m = masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), b);
+        seps |= static_cast<std::uint64_t>(m) << at;
+        blanks |= static_cast<std::uint64_t>(b) << at;
+    }
+#else
+    seps = blanks = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        seps |= static_cast<std::uint64_t>(isSeparator(p[i])) << i;
+        blanks |= static_cast<std::uint64_t>(p[i] == ' ') << i;
+    }
+#endif
+    return true;
+}
+
+// Field number skip (from 0) of the rest of a record line that starts with
+// a field: empty when it has fewer fields. Found by masks when the rest is
+// plain, without blanks or doubled separators and with a field at either
+// end, so that every separator ends one field and the next starts right
+// after it; plain false otherwise.
+inline bool plainField(std::string_view rest, int skip, std::string_view& field) {
+    std::uint64_t seps, blanks;
+    if (!separatorMasks(rest, seps, blanks)) return false;
+    const std::size_t n = rest.size();
+    if ((blanks | (seps & ((seps >> 1) | 1)) | (seps >> (n - 1))) != 0) return false;
+    const int fields = bitCount(seps) + 1;
+    if (skip >= fields) {
+        field = {};
+    } else if (skip == fields - 1) {
+        const auto start = seps != 0 ? static_cast<std::size_t>(64 - __builtin_clzll(seps)) : 0;
+        field = std::string_view(rest.data() + start, n - start);
+    } else {
+        std::size_t start = 0;
+        for (int k = 0; k < skip; ++k) {
+            start = static_cast<std::size_t>(__builtin_ctzll(seps)) + 1;
+            seps &= seps - 1;
+        }
+        field = std::string_view(rest.data() + start, static_cast<std::size_t>(__builtin_ctzll(seps)) - start);
+    }
+    return true;
+}
+
+// The fields of a record line one after the other, by splitRecord's rules:
+// the line behaves as if ",&" were appended, and the walk reproduces the
+// removal steps without building that string.
+class FieldWalk {
+public:
+    explicit FieldWalk(std::string_view line) : line_(line.data(), std::min(line.size(), kMaxRecordLine)) {
+        while (at_ < line_.size() && line_[at_] == ' ') ++at_;
+        state_ = at_ < line_.size() ? State::InLine : State::Done;
+    }
+    // The next field, at least one character long; false when none is left.
+    bool next(std::string_view& field) {
+        const std::size_t n = line_.size();
+        if (state_ != State::InLine) {
+            if (state_ == State::Done) return false;
+            // Only the marker ",&" is left: its comma becomes one more field,
+            // the separator that ended the line standing alone, which reads 0.
+            state_ = State::Done;
+            field = ",";
+            return true;
+        }
+        // The field ends at the first separator from its second character on.
+        std::size_t j = at_ + 1;
+        while (j < n && !isSeparator(line_[j])) ++j;
+        field = std::string_view(line_.data() + at_, j - at_);
+        if (j == n) {
+            // Ended by the appended comma: what is left is the ampersand alone.
+            state_ = State::Done;
+            return true;
+        }
+        at_ = j + 1;  // the separator goes with the field
+        while (at_ < n && line_[at_] == ' ') ++at_;
+        if (at_ == n) state_ = line_[j] == ' ' ? State::Done : State::Closing;
+        return true;
+    }
+    // The line from the next field on, while that starts within the line.
+    bool restInLine(std::string_view& rest) const {
+        rest = std::string_view(line_.data() + at_, line_.size() - at_);
+        return state_ == State::InLine;
+    }
+
+private:
+    enum class State : unsigned char { InLine, Closing, Done };
+    std::string_view line_;
+    std::size_t at_ = 0;
+    State state_;
+};
 }  // namespace detail
+
+inline double WeightReader::read(std::string_view text) {
+    if (text.size() - 1 >= 8) return fieldAsWeight(text);
+    const std::uint64_t x = detail::shortText(text);
+    Seen& s = seen_[(x * 0x9E3779B97F4A7C15) >> 56];
+    if (s.text == x && s.size == text.size()) return s.value;
+    s = {x, text.size(), fieldAsWeight(text)};
+    return s.value;
+}
 
 template <class F>
 int splitRecord(std::string_view line, F&& field) {
-    if (line.size() > kMaxRecordLine) line = line.substr(0, kMaxRecordLine);
-    // The line behaves as if ",&" were appended; the walk below reproduces
-    // the removal steps without building that string.
-    std::size_t i = 0, n = line.size();
+    detail::FieldWalk walk(line);
+    std::string_view text;
     int count = 0;
-    while (i < n && line[i] == ' ') ++i;
-    if (i == n) return 0;
-    for (;;) {
-        // The field starts at i and is at least one character long; it ends at
-        // the first separator from its second character on.
-        std::size_t start = i;
-        std::size_t j = i + 1;
-        while (j < n && !detail::isSeparator(line[j])) ++j;
-        ++count;
-        if (j >= n) {
-            // Ended by the appended comma: what is left is the ampersand alone.
-            field(count, line.substr(start, n - start));
-            return count;
+    while (walk.next(text))
+        if (!field(++count, text)) break;
+    return count;
+}
+
+template <std::size_t N>
+FieldPicker<N>::FieldPicker(const std::array<int, N>& want) : want_(want) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (want_[i] > far_) {
+            far_ = want_[i];
+            farIndex_ = i;
         }
-        if (!field(count, line.substr(start, j - start))) return count;
-        i = j + 1;  // the separator goes with the field
-        while (i < n && line[i] == ' ') ++i;
-        if (i == n) {
-            // Only the marker ",&" is left: its comma becomes one more field,
-            // the separator that ended the line standing alone, which reads 0.
-            if (line[j] == ' ') return count;
-            ++count;
-            field(count, std::string_view(","));
-            return count;
-        }
+    for (std::size_t i = 0; i < N; ++i)
+        if (i != farIndex_) near_ = std::max(near_, want_[i]);
+}
+
+template <std::size_t N>
+inline bool FieldPicker<N>::pick(std::string_view line, std::array<std::string_view, N>& out) const {
+    // Fields at most this many ahead cost less walked than masked.
+    constexpr int kWalked = 3;
+    out = {};
+    detail::FieldWalk walk(line);
+    std::string_view text, rest;
+    if (!walk.restInLine(rest)) return false;
+    int number = 0;  // of text
+    while (number < near_ && walk.next(text)) {
+        ++number;
+        for (std::size_t i = 0; i < N; ++i)
+            if (number == want_[i]) out[i] = text;
     }
+    if (far_ <= number) return true;
+    if (far_ - number > kWalked && walk.restInLine(rest) &&
+        detail::plainField(rest, far_ - number - 1, out[farIndex_]))
+        return true;
+    while (number < far_ && walk.next(text)) ++number;
+    if (number == far_) out[farIndex_] = text;
+    return true;
 }
 
 }  // namespace survey
