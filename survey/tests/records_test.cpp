@@ -1,6 +1,8 @@
 // Splitting raw data record lines into fields and converting the fields.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -181,6 +183,94 @@ TEST(SplitRecord, EveryShortLineTerminatesAndSplitsSensibly) {
             EXPECT_EQ(*prevEnd, ' ') << "a closing separator must give one more field";
         }
     }
+}
+
+// Lines like the ones files hold, most of them plain (single separators, no
+// blanks), with now and then a doubled separator, blanks, a closing
+// separator or an overlong line; deterministic.
+std::vector<std::string> sampleRecords() {
+    std::uint64_t state = 12345;
+    auto next = [&](std::uint64_t n) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::size_t>((state >> 33) % n);
+    };
+    std::vector<std::string> lines;
+    for (int i = 0; i < 4000; ++i) {
+        const std::size_t fields = 1 + next(i % 10 == 0 ? 90 : 30);
+        std::string line;
+        for (std::size_t f = 0; f < fields; ++f) {
+            if (f > 0) line += ",;&"[next(3)];
+            for (std::size_t c = 1 + next(5); c > 0; --c) line += "0123456789.x"[next(12)];
+            switch (next(40)) {
+            case 0: line += ','; break;
+            case 1: line += ' '; break;
+            case 2: line += "  ;"; break;
+            default: break;
+            }
+        }
+        if (next(20) == 0) line += ",";
+        if (next(20) == 0) line = "  " + line;
+        if (next(20) == 0) line += "   ";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The picker must hand out exactly the fields the splitter gives, whichever
+// way it finds them.
+TEST(FieldPicker, GivesTheSplittersFields) {
+    const std::vector<std::array<int, 3>> wanted = {
+        {1, 0, 9}, {3, 0, 9}, {1, 2, 9}, {2, 5, 12}, {9, 9, 9}, {0, 0, 1}, {4, 1, 30}, {0, 0, 7}, {8, 0, 0}, {2, 3, 4},
+    };
+    std::vector<std::string> lines = sampleRecords();
+    for (const char* extra : {"", "   ", "1", "1,2,3,4,5,6,7,8,9", "1,2,3,4,5,6,7,,9", "1,2,3,4,5,6,7,8,", "1,2 ,3,4,5,6,7,8,9",
+                              "12345,12345,12345,12345,12345,12345,12345,12345,12345,12345,12345,12345,1"})
+        lines.emplace_back(extra);
+    for (const auto& want : wanted) {
+        const survey::FieldPicker<3> picker(want);
+        for (const std::string& line : lines) {
+            const std::vector<std::string> all = fieldsOf(line);
+            std::array<std::string_view, 3> got;
+            ASSERT_EQ(picker.pick(line, got), !all.empty()) << line;
+            for (std::size_t i = 0; i < 3; ++i) {
+                const int k = want[i];
+                const std::string expected = k >= 1 && k <= static_cast<int>(all.size()) ? all[k - 1] : "";
+                ASSERT_EQ(got[i], expected) << "field " << k << " of \"" << line << '"';
+            }
+        }
+    }
+}
+
+// Short weights are read a word at a time; the full parse decides.
+TEST(FieldAsWeight, ShortTextsReadAsTheFullParseReadsThem) {
+    std::vector<std::string> texts = {""};
+    const std::string alphabet = "0159.x-";
+    for (std::size_t from = 0, len = 1; len <= 4; ++len) {
+        const std::size_t to = texts.size();
+        for (std::size_t i = from; i < to; ++i)
+            for (char c : alphabet) texts.push_back(texts[i] + c);
+        from = to;
+    }
+    std::uint64_t state = 99;
+    for (int i = 0; i < 20000; ++i) {
+        std::string t;
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        for (std::size_t c = 5 + (state >> 40) % 5; c > 0; --c) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            t += "0123456789.........."[(state >> 33) % (i % 2 ? 11 : 20)];
+        }
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) ASSERT_EQ(survey::fieldAsWeight(t), survey::fieldAsWeightSlow(t)) << '"' << t << '"';
+}
+
+// Remembered weights are told apart by every character and by length.
+TEST(WeightReader, RemembersWithoutMixingUpTexts) {
+    survey::WeightReader reader;
+    const std::vector<std::string> texts = {"1",        std::string("1\0", 2), "1.0", "01", "2.5", "2.50", ".5", "5.",
+                                            "12345678", "123456789", "0",     "x",   "1,5", "2.500", "1.750", "0.250"};
+    for (int round = 0; round < 3; ++round)
+        for (const std::string& t : texts) ASSERT_EQ(reader.read(t), survey::fieldAsWeight(t)) << '"' << t << '"';
 }
 
 TEST(FieldAsInt, SixteenBitConversion) {
