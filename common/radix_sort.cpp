@@ -27,6 +27,30 @@ void sortShort(std::span<std::uint64_t> keys, std::span<Payload> index) {
     for (std::size_t i = 0; i < n; ++i) keys[i] = run[i].first, index[i] = run[i].second;
 }
 
+using Counts = std::array<std::size_t, kBuckets>;
+
+// How many keys have each value of each digit, all from one read.
+template <class Item, class Key>
+std::vector<Counts> digitCounts(std::span<const Item> items, Key&& key) {
+    std::vector<Counts> counts(kPasses);  // value-initialised: all 0
+    for (const Item& item : items) {
+        const std::uint64_t k = key(item);
+        for (int p = 0; p < kPasses; ++p) ++counts[static_cast<std::size_t>(p)][(k >> (p * kBits)) & (kBuckets - 1)];
+    }
+    return counts;
+}
+
+// Where each digit value's run starts.
+Counts startsOf(const Counts& counts) {
+    Counts starts;
+    std::size_t at = 0;
+    for (std::size_t d = 0; d < kBuckets; ++d) {
+        starts[d] = at;
+        at += counts[d];
+    }
+    return starts;
+}
+
 // Least significant digit first, 11 bits a pass, all histograms from one
 // read; a digit every key shares is skipped. Each pass moves the keys (and
 // the payload) into a second buffer and back, which is faster than sorting
@@ -38,24 +62,16 @@ void sortKeys(std::span<std::uint64_t> keys, std::span<Payload> index) {
         sortShort(keys, index);
         return;
     }
-    std::vector<std::array<std::size_t, kBuckets>> counts(kPasses);  // value-initialised: all 0
-    for (std::uint64_t k : keys)
-        for (int p = 0; p < kPasses; ++p) ++counts[static_cast<std::size_t>(p)][(k >> (p * kBits)) & (kBuckets - 1)];
+    const auto counts = digitCounts(std::span<const std::uint64_t>(keys), [](std::uint64_t k) { return k; });
 
     std::vector<std::uint64_t> keyBuf(n);
     std::vector<Payload> indexBuf(index.size());
     std::span<std::uint64_t> from = keys, to = keyBuf;
     std::span<Payload> fromIndex = index, toIndex = indexBuf;
     for (int p = 0; p < kPasses; ++p) {
-        auto& c = counts[static_cast<std::size_t>(p)];
         const int shift = p * kBits;
-        if (c[(from[0] >> shift) & (kBuckets - 1)] == n) continue;
-        std::size_t at = 0;
-        for (auto& slot : c) {
-            const std::size_t here = slot;
-            slot = at;
-            at += here;
-        }
+        if (counts[static_cast<std::size_t>(p)][(from[0] >> shift) & (kBuckets - 1)] == n) continue;
+        auto c = startsOf(counts[static_cast<std::size_t>(p)]);
         if (index.empty()) {
             for (std::size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & (kBuckets - 1)]++] = from[i];
         } else {
@@ -75,8 +91,29 @@ void sortKeys(std::span<std::uint64_t> keys, std::span<Payload> index) {
     }
 }
 
+// The same on records of a key and a value.
+void sortItems(std::span<KeyedValue> items) {
+    const std::size_t n = items.size();
+    if (n < kShortRun) {
+        std::sort(items.begin(), items.end());
+        return;
+    }
+    const auto counts = digitCounts(std::span<const KeyedValue>(items), [](const KeyedValue& i) { return i.key; });
+    std::vector<KeyedValue> buffer(n);
+    std::span<KeyedValue> from = items, to = buffer;
+    for (int p = 0; p < kPasses; ++p) {
+        const int shift = p * kBits;
+        if (counts[static_cast<std::size_t>(p)][(from[0].key >> shift) & (kBuckets - 1)] == n) continue;
+        auto c = startsOf(counts[static_cast<std::size_t>(p)]);
+        for (std::size_t i = 0; i < n; ++i) to[c[(from[i].key >> shift) & (kBuckets - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from.data() != items.data()) std::copy(from.begin(), from.end(), items.begin());
+}
+
 }  // namespace
 
+void radixSort(std::span<KeyedValue> items) { sortItems(items); }
 void radixSort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index) { sortKeys(keys, index); }
 void radixSort(std::span<std::uint64_t> keys, std::span<double> carried) { sortKeys(keys, carried); }
 

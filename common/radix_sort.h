@@ -28,4 +28,15 @@ void radixSort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index = {
 // that it is read in order afterwards rather than gathered through an index.
 void radixSort(std::span<std::uint64_t> keys, std::span<double> carried);
 
+// A key and the value that goes with it, side by side.
+struct KeyedValue {
+    std::uint64_t key;
+    double value;
+    bool operator<(const KeyedValue& o) const { return key < o.key || (key == o.key && value < o.value); }
+};
+// Sorts by key, equal keys in the order given (short runs: by value too).
+// Faster than a key and a carried value in two arrays, since every pass
+// scatters one stream of records rather than two.
+void radixSort(std::span<KeyedValue> items);
+
 }  // namespace common

@@ -63,24 +63,22 @@ class WeightedWalk {
 public:
     WeightedWalk(std::span<const double> values, std::span<const double> weights, double missing) {
         const std::size_t n = std::min(values.size(), weights.size());
-        keys_.reserve(n);
-        weights_.reserve(n);
+        items_.reserve(n);
         common::CompensatedSum total;
         for (std::size_t i = 0; i < n; ++i)
             if (values[i] != missing) {
-                keys_.push_back(keyOf(values[i]));
-                weights_.push_back(weights[i]);
+                items_.push_back({keyOf(values[i]), weights[i]});
                 total.add(weights[i]);
             }
         total_ = total.value();
         // The weights travel with the keys, so the walk reads both in order.
-        common::radixSort(keys_, weights_);
+        common::radixSort(items_);
     }
 
-    bool empty() const { return keys_.empty(); }
+    bool empty() const { return items_.empty(); }
     double total() const { return total_; }
-    double first() const { return common::keyValue(keys_.front()); }
-    double last() const { return common::keyValue(keys_.back()); }
+    double first() const { return common::keyValue(items_.front().key); }
+    double last() const { return common::keyValue(items_.back().key); }
 
     // Resolves every wanted position and finds the mode, in one pass.
     void walk(std::vector<double> wanted) {
@@ -88,13 +86,13 @@ public:
         common::CompensatedSum running;
         double own = 0;  // a run of one value: a plain sum is exact for whole weights
         std::size_t t = 0;
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            const double w = weights_[i];
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            const double w = items_[i].value;
             running.add(w);
             own += w;
-            const double v = common::keyValue(keys_[i]);
+            const double v = common::keyValue(items_[i].key);
             for (; t < wanted.size() && running.value() >= wanted[t]; ++t) found_.emplace_back(wanted[t], v);
-            if (i + 1 < keys_.size() && keys_[i + 1] == keys_[i]) continue;
+            if (i + 1 < items_.size() && items_[i + 1].key == items_[i].key) continue;
             if (own > modeWeight_) modeWeight_ = own, mode_ = v;
             own = 0;
         }
@@ -124,8 +122,7 @@ public:
     double modeWeight() const { return modeWeight_; }
 
 private:
-    std::vector<std::uint64_t> keys_;
-    std::vector<double> weights_;
+    std::vector<common::KeyedValue> items_;
     double total_ = 0;
     std::vector<std::pair<double, double>> found_;
     double mode_ = 0, modeWeight_ = 0;
