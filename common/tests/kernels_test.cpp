@@ -130,6 +130,30 @@ TEST(RadixSort, CarriedValuesFollowTheirKeys) {
     }
 }
 
+// Records sorted as one array come out as the key and carried arrays do:
+// the weighted measures add the weights in this order, so ties keep theirs.
+TEST(RadixSort, KeyedRecordsSortAsKeysWithCarriedValues) {
+    std::mt19937_64 random(11);
+    for (std::size_t n : {0u, 5u, 255u, 256u, 100'000u}) {
+        std::vector<std::uint64_t> keys;
+        std::vector<double> carried;
+        std::vector<common::KeyedValue> items;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t k = common::orderKey(static_cast<double>(random() % 50) - 20);
+            const double w = static_cast<double>(random() % 7) * 0.25;
+            keys.push_back(k);
+            carried.push_back(w);
+            items.push_back({k, w});
+        }
+        common::radixSort(keys, carried);
+        common::radixSort(items);
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(items[i].key, keys[i]) << n << " " << i;
+            ASSERT_EQ(items[i].value, carried[i]) << n << " " << i;
+        }
+    }
+}
+
 TEST(RadixSort, OrdersLikeAComparisonSortAndCarriesTheIndex) {
     for (std::size_t n : {0, 1, 2, 255, 256, 257, 5000, 200000}) {
         SCOPED_TRACE(n);
