@@ -9,7 +9,8 @@
 #   PX_FREQ1   px-freq1 binary (default: ../build/release/bin/px-freq1 from bench/)
 #   PX_CROSS   px-cross binary (default: ../build/release/bin/px-cross from bench/)
 #   PX_STATS   px-stats binary (default: ../build/release/bin/px-stats from bench/)
-#   ONLY       freq, cross or stats: run only that comparison
+#   ONLY       freq, cross, stats or weights: run only that comparison
+#              (weights: each module weighted against itself unweighted)
 #   SKIP_PSPP  set to 1 to leave PSPP out
 #   RUNS       runs per fast program, best one counts (default 3)
 set -u
@@ -80,6 +81,7 @@ write_labels() {
         V6 "Education" V6 "Primary" V6 "Secondary" V6 "Tertiary"
         V7 "Housing" V7 "Owner" V7 "Tenant" V7 "Other"
         V8 "Interview mode" V8 "Face to face" V8 "Telephone" V8 "Web"
+        W "Case weight"
     )
     local i
     for ((i = 0; i < ${#lines[@]}; i += 2)); do
@@ -88,7 +90,7 @@ write_labels() {
 }
 write_labels
 # The two real variables of the statistics data.
-printf '"INCOME","Monthly income"\r\n"SPENDING","Monthly spending"\r\n' > RLABELS.TXT
+printf '"INCOME","Monthly income"\r\n"SPENDING","Monthly spending"\r\n"W","Case weight"\r\n' > RLABELS.TXT
 
 # Regenerate when missing or when the generator was rebuilt since.
 make_data() {  # make_data GENERATOR RECORDS FILE
@@ -97,10 +99,25 @@ make_data() {  # make_data GENERATOR RECORDS FILE
         "./$1" "$2" "$3.tmp" && mv "$3.tmp" "$3" || exit 1
     fi
 }
+# The same records with a last field of fractional case weights (0.25 to
+# 2.5), for the weighted runs.
+make_weighted() {  # make_weighted SOURCE FILE
+    if [ ! -s "$2" ] || [ "$1" -nt "$2" ]; then
+        echo "adding weights to $1 in $2"
+        awk '{ sub(/\r$/, ""); printf "%s,%.3f\r\n", $0, 0.25 + (NR * 7919 % 10) * 0.25 }' "$1" >"$2.tmp" &&
+            mv "$2.tmp" "$2" || exit 1
+    fi
+}
 for n in "${SIZES[@]}"; do
     name=$(data_name "$n")
-    if [ -z "$ONLY" ] || [ "$ONLY" != stats ]; then make_data gen_data "$n" "$name.TXT"; fi
-    if [ -z "$ONLY" ] || [ "$ONLY" = stats ]; then make_data gen_reals "$n" "R$name.TXT"; fi
+    if [ -z "$ONLY" ] || [ "$ONLY" = freq ] || [ "$ONLY" = cross ] || [ "$ONLY" = weights ]; then
+        make_data gen_data "$n" "$name.TXT"
+    fi
+    if [ -z "$ONLY" ] || [ "$ONLY" = stats ] || [ "$ONLY" = weights ]; then make_data gen_reals "$n" "R$name.TXT"; fi
+    if [ -z "$ONLY" ] || [ "$ONLY" = weights ]; then
+        make_weighted "$name.TXT" "W$name.TXT"
+        make_weighted "R$name.TXT" "RW$name.TXT"
+    fi
 done
 
 # ---- timing helpers ------------------------------------------------------
@@ -163,6 +180,33 @@ RESULTS=$OUT/results.txt
 : >"$RESULTS"
 row() { printf '%-10s %-26s %9s  %s\n' "$@" | tee -a "$RESULTS"; }
 
+# Each module on the weighted file, unweighted and with --weight W, side by
+# side: the weighted run may cost at most 1.3 times the unweighted one.
+weighted_runs() {  # weighted_runs RECORDS
+    local n=$1 name lname kind px pxname answers t_plain t_weighted
+    name=$(data_name "$n")
+    lname=${name,,}
+    for kind in freq cross stats; do
+        case $kind in
+        freq) px=$PX_FREQ1 pxname=px-freq1 answers=$(printf 'w%s\nlabels\nnV3\n9\n\n\nnx' "$lname") ;;
+        cross) px=$PX_CROSS pxname=px-cross answers=$(printf 'w%s\nlabels\nnV1\nV2\n\n\n15000    \nx' "$lname") ;;
+        stats) px=$PX_STATS pxname=px-stats
+            answers=$(printf 'rw%s\nrlabels\nnINCOME\nSPENDING\n-1\n-1\n\n\nnnnx' "$lname") ;;
+        esac
+        [ -x "$px" ] || { row "$n" "$pxname weighted" "-" "not built ($px)"; continue; }
+        printf '%s' "$answers" >"answers_w_${pxname}_$name.txt"
+        time_best "answers_w_${pxname}_$name.txt" "transcript_plain_${pxname}_$name.txt" "$px"
+        t_plain=$BEST
+        [ -z "$t_plain" ] && fail_px "$pxname" "transcript_plain_${pxname}_$name.txt"
+        time_best "answers_w_${pxname}_$name.txt" "transcript_weighted_${pxname}_$name.txt" "$px" --weight W
+        t_weighted=$BEST
+        [ -z "$t_weighted" ] && fail_px "$pxname --weight W" "transcript_weighted_${pxname}_$name.txt"
+        row "$n" "$pxname (weights file)" "${t_plain:--}" "best of $RUNS"
+        row "$n" "$pxname --weight W" "${t_weighted:--}" "best of $RUNS"
+        row "$n" "  weighted/unweighted" "$(ratio "$t_weighted" "$t_plain")" "limit <= 1.3"
+    done
+}
+
 # ---- runs ----------------------------------------------------------------
 for n in "${SIZES[@]}"; do
     name=$(data_name "$n")
@@ -194,6 +238,7 @@ for n in "${SIZES[@]}"; do
 
     kinds=(freq cross)
     [ -n "$ONLY" ] && kinds=()
+    [ "$ONLY" = weights ] && { weighted_runs "$n"; continue; }
     [ "$ONLY" = freq ] || [ "$ONLY" = cross ] && kinds=("$ONLY")
     for kind in "${kinds[@]}"; do
         if [ $kind = freq ]; then
@@ -239,6 +284,7 @@ for n in "${SIZES[@]}"; do
     done
 
     [ -n "$ONLY" ] && [ "$ONLY" != stats ] && continue
+    [ -z "$ONLY" ] && weighted_runs "$n"
     # px-stats: file, labels, [n] no list, INCOME as X and SPENDING as Y,
     # missing -1 for both, ENTER after page 1 and page 2, [n] to the group
     # test, the histograms and the scattergram, [x] exit.

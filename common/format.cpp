@@ -143,6 +143,22 @@ std::string fixedRatio(std::int64_t num, std::int64_t den, int width, int decima
     return padLeft(body, width);
 }
 
+namespace {
+// Whole and within the integers a double holds exactly.
+bool exactWhole(double v) { return std::fabs(v) <= 9007199254740992.0 && std::floor(v) == v; }
+}  // namespace
+
+std::string fixedShare(Share s, int width, int decimals) {
+    if (exactWhole(s.num) && exactWhole(s.den))
+        return fixedRatio(static_cast<std::int64_t>(s.num), static_cast<std::int64_t>(s.den), width, decimals);
+    return fixed(s.value(), width, decimals);
+}
+
+std::string wholeCount(double count, int width) {
+    if (exactWhole(count)) return integer(static_cast<long long>(count), width);
+    return fixed(count, width, 0);
+}
+
 std::string integer(long long value, int width) { return padLeft(std::to_string(value), width); }
 
 std::string padCut(std::string_view text, std::size_t width) {

@@ -32,6 +32,22 @@ inline Ratio percentOf(std::int64_t part, std::int64_t whole) { return {part * 1
 std::string fixedRatio(std::int64_t num, std::int64_t den, int width, int decimals);
 inline std::string fixedRatio(Ratio r, int width, int decimals) { return fixedRatio(r.num, r.den, width, decimals); }
 
+// A ratio of counts that may be sums of weights. While both are whole numbers
+// that a double holds exactly it is written exactly as a Ratio is; a weighted
+// count with a fraction is written from the double quotient.
+struct Share {
+    double num = 0;
+    double den = 1;
+    // num / den; 0 when den is 0.
+    double value() const { return den == 0 ? 0.0 : num / den; }
+};
+inline Share shareOf(double part, double whole) { return {part * 100, whole}; }
+std::string fixedShare(Share s, int width, int decimals);
+
+// A count that may be a sum of weights, to the nearest whole number: an
+// integer as integer() writes it.
+std::string wholeCount(double count, int width);
+
 // An integer right-aligned in width characters, growing when needed.
 std::string integer(long long value, int width);
 

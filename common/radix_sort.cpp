@@ -14,25 +14,25 @@ constexpr std::size_t kBuckets = std::size_t{1} << kBits;
 // Below this the histograms would cost more than a comparison sort.
 constexpr std::size_t kShortRun = 256;
 
-void sortShort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index) {
+template <class Payload>
+void sortShort(std::span<std::uint64_t> keys, std::span<Payload> index) {
     if (index.empty()) {
         std::sort(keys.begin(), keys.end());
         return;
     }
-    std::pair<std::uint64_t, std::uint32_t> run[kShortRun];
+    std::pair<std::uint64_t, Payload> run[kShortRun];
     const std::size_t n = keys.size();
     for (std::size_t i = 0; i < n; ++i) run[i] = {keys[i], index[i]};
     std::sort(run, run + n);
     for (std::size_t i = 0; i < n; ++i) keys[i] = run[i].first, index[i] = run[i].second;
 }
 
-}  // namespace
-
 // Least significant digit first, 11 bits a pass, all histograms from one
 // read; a digit every key shares is skipped. Each pass moves the keys (and
-// the index) into a second buffer and back, which is faster than sorting in
-// place by far, at the cost of that buffer.
-void radixSort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index) {
+// the payload) into a second buffer and back, which is faster than sorting
+// in place by far, at the cost of that buffer.
+template <class Payload>
+void sortKeys(std::span<std::uint64_t> keys, std::span<Payload> index) {
     const std::size_t n = keys.size();
     if (n < kShortRun) {
         sortShort(keys, index);
@@ -43,9 +43,9 @@ void radixSort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index) {
         for (int p = 0; p < kPasses; ++p) ++counts[static_cast<std::size_t>(p)][(k >> (p * kBits)) & (kBuckets - 1)];
 
     std::vector<std::uint64_t> keyBuf(n);
-    std::vector<std::uint32_t> indexBuf(index.size());
+    std::vector<Payload> indexBuf(index.size());
     std::span<std::uint64_t> from = keys, to = keyBuf;
-    std::span<std::uint32_t> fromIndex = index, toIndex = indexBuf;
+    std::span<Payload> fromIndex = index, toIndex = indexBuf;
     for (int p = 0; p < kPasses; ++p) {
         auto& c = counts[static_cast<std::size_t>(p)];
         const int shift = p * kBits;
@@ -74,5 +74,10 @@ void radixSort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index) {
         if (!index.empty()) std::copy(fromIndex.begin(), fromIndex.end(), index.begin());
     }
 }
+
+}  // namespace
+
+void radixSort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index) { sortKeys(keys, index); }
+void radixSort(std::span<std::uint64_t> keys, std::span<double> carried) { sortKeys(keys, carried); }
 
 }  // namespace common

@@ -24,5 +24,8 @@ inline double keyValue(std::uint64_t k) {
 // them, giving the sorting permutation; the order among equal keys is
 // unspecified.
 void radixSort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index = {});
+// The same with a value carried along with each key (a case's weight), so
+// that it is read in order afterwards rather than gathered through an index.
+void radixSort(std::span<std::uint64_t> keys, std::span<double> carried);
 
 }  // namespace common

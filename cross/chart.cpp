@@ -20,7 +20,7 @@ std::string groupedBarsSvg(const Crosstab& t, const TableHeading& h, const surve
     common::BarChart c;
     c.title = survey::chartTitle("Bar chart of " + h.row.name + " by " + h.col.name, rowHeading + " by " + colHeading,
                                  source,
-                                 {"Valid cases " + std::to_string(t.valid()), "Missing " + std::to_string(t.missing())});
+                                 {"Valid cases " + survey::countText(t.valid()), "Missing " + survey::countText(t.missing())});
     c.categoryAxis = rowHeading;
     c.valueAxis = "Percent of row";
     c.wholeValues = false;
@@ -33,11 +33,11 @@ std::string groupedBarsSvg(const Crosstab& t, const TableHeading& h, const surve
             common::Bar b;
             b.value = t.rowPercent(r, k).value();
             b.colour = kSeries[k - cols.min];
-            const std::string count = std::to_string(t.count(r, k));
+            const std::string count = survey::countText(t.count(r, k));
             b.above = {count};
             b.tooltip = survey::codeAndLabel(cat.code, cat.label) + ", " +
                         survey::codeAndLabel(std::to_string(k), colLabel(k)) + ": " + survey::casesText(t.count(r, k)) +
-                        ", " + common::fixedRatio(t.rowPercent(r, k), 0, 1) + "% of the row";
+                        ", " + common::fixedShare(t.rowPercent(r, k), 0, 1) + "% of the row";
             cat.bars.push_back(std::move(b));
         }
         c.categories.push_back(std::move(cat));

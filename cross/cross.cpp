@@ -7,6 +7,7 @@
 #include "cross/layout.h"
 #include "survey/dialogue.h"
 #include "survey/frame.h"
+#include "survey/weighting.h"
 
 namespace cross {
 namespace {
@@ -47,7 +48,7 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, const survey
 
     const OptionOrder options = askOptions(con);
 
-    const Crosstab t = Crosstab::build(row.values, row.missing, col.values, col.missing);
+    const Crosstab t = Crosstab::build(row.values, row.missing, col.values, col.missing, a.weights);
     const bool rowBad = rejectAxis(con, t.rows(), row.name);
     const bool colBad = rejectAxis(con, t.cols(), col.name);
     if (rowBad || colBad) return;
@@ -57,8 +58,12 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, const survey
     }
 
     const TableHeading heading{frame.labels(), {row.name, row.ref.firstEntry}, {col.name, col.ref.firstEntry},
-                               frame.dataFileName()};
-    if (out.csv) out.csv->write(frame, crosstabRecords(t, heading));
+                               frame.dataFileName(), survey::weightNote(frame.weighting(), a, 60)};
+    if (out.csv) {
+        auto records = crosstabRecords(t, heading);
+        survey::addWeightRecords(records, "crosstab of " + row.name + " by " + col.name, frame.weighting(), a);
+        out.csv->write(frame, records);
+    }
     if (out.svg) out.svg->write(frame, groupedBarsSvg(t, heading, survey::chartSource(frame)));
     survey::beginResults(con);
     printTable(con, t, options, heading);
@@ -67,8 +72,9 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, const survey
 
 }  // namespace
 
-int runCross(platform::Console& con, const survey::ModuleOutputs& out) {
+int runCross(platform::Console& con, const survey::ModuleOutputs& out, std::string_view weight) {
     survey::ModuleFrame frame(con, survey::Module::Cross);
+    if (!weight.empty()) frame.weightBy(weight);
     return frame.run([&frame, &out](survey::Analysis& a) { analyse(frame, a, out); });
 }
 

@@ -3,22 +3,38 @@
 #include <algorithm>
 
 #include "common/chisq.h"
+#include "common/sums.h"
 
 namespace cross {
 
+namespace {
+
+// The weight of case i: 1 without weights.
+struct CaseWeight {
+    std::span<const double> w;
+    double operator[](std::size_t i) const { return w.empty() ? 1.0 : w[i]; }
+};
+
+}  // namespace
+
 Crosstab Crosstab::build(std::span<const std::int16_t> rowValues, std::int16_t rowMissing,
-                         std::span<const std::int16_t> colValues, std::int16_t colMissing) {
+                         std::span<const std::int16_t> colValues, std::int16_t colMissing,
+                         std::span<const double> weights) {
     Crosstab t;
-    const std::size_t n = std::min(rowValues.size(), colValues.size());
-    t.n_ = static_cast<std::int64_t>(n);
+    std::size_t n = std::min(rowValues.size(), colValues.size());
+    if (!weights.empty()) n = std::min(n, weights.size());
+    rowValues = rowValues.first(n);
+    colValues = colValues.first(n);
+    const CaseWeight w{weights};
 
     // Ranges over all cases, also those whose other variable is missing.
     int min1 = 99, max1 = 0, min2 = 99, max2 = 0;
-    std::int64_t missing = 0;
+    common::CompensatedSum all, missing;
     for (std::size_t i = 0; i < n; ++i) {
         const int r = rowValues[i], c = colValues[i];
         const bool rowOut = r == rowMissing, colOut = c == colMissing;
-        missing += rowOut || colOut;
+        if (!weights.empty()) all.add(w[i]);
+        if (rowOut || colOut) missing.add(w[i]);
         if (!rowOut) {
             min1 = std::min(min1, r);
             max1 = std::max(max1, r);
@@ -28,70 +44,86 @@ Crosstab Crosstab::build(std::span<const std::int16_t> rowValues, std::int16_t r
             max2 = std::max(max2, c);
         }
     }
-    t.missing_ = missing;
+    t.n_ = weights.empty() ? static_cast<double>(n) : all.value();
+    t.missing_ = missing.value();
     t.rows_ = Axis{min1, max1, min1 < 0};
     t.cols_ = Axis{min2, max2, min2 < 0};
     if (t.rows_.tooWide() || t.cols_.tooWide()) return t;
+    t.countCells(rowValues, rowMissing, colValues, colMissing, weights);
+    return t;
+}
 
+void Crosstab::countCells(std::span<const std::int16_t> rowValues, std::int16_t rowMissing,
+                          std::span<const std::int16_t> colValues, std::int16_t colMissing,
+                          std::span<const double> weights) {
     // Every case with both codes present lies inside both ranges, so its cell
     // is within the 9 x 9 block; the others go to the scratch slot, which
     // keeps the loop free of branches on random data.
     constexpr std::size_t kScratch = kSlots * kSlots - 1;
-    for (std::size_t i = 0; i < n; ++i) {
+    const int min1 = rows_.min, min2 = cols_.min;
+    auto cellOf = [&](std::size_t i) {
         const int r = rowValues[i], c = colValues[i];
         const bool both = r != rowMissing && c != colMissing;
-        const std::size_t cell = both ? static_cast<std::size_t>((r - min1) * kSlots + (c - min2)) : kScratch;
-        ++t.cells_[cell];
+        return both ? static_cast<std::size_t>((r - min1) * kSlots + (c - min2)) : kScratch;
+    };
+    if (weights.empty()) {
+        // Whole counts, exact however many cases there are.
+        std::array<std::int64_t, kSlots * kSlots> cases{};
+        for (std::size_t i = 0; i < rowValues.size(); ++i) ++cases[cellOf(i)];
+        for (std::size_t k = 0; k < cases.size(); ++k) cells_[k] = static_cast<double>(cases[k]);
+    } else {
+        std::array<common::CompensatedSum, kSlots * kSlots> sums{};
+        for (std::size_t i = 0; i < rowValues.size(); ++i) sums[cellOf(i)].add(weights[i]);
+        for (std::size_t k = 0; k < sums.size(); ++k) cells_[k] = sums[k].value();
     }
-    t.cells_[kScratch] = 0;
-    for (int i = 0; i < t.rows_.codes(); ++i)
-        for (int j = 0; j < t.cols_.codes(); ++j) {
-            const std::int64_t o = t.cells_[static_cast<std::size_t>(i * kSlots + j)];
-            t.rowTotals_[static_cast<std::size_t>(i)] += o;
-            t.colTotals_[static_cast<std::size_t>(j)] += o;
+    cells_[kScratch] = 0;
+    for (int i = 0; i < rows_.codes(); ++i)
+        for (int j = 0; j < cols_.codes(); ++j) {
+            const double o = cells_[static_cast<std::size_t>(i * kSlots + j)];
+            rowTotals_[static_cast<std::size_t>(i)] += o;
+            colTotals_[static_cast<std::size_t>(j)] += o;
         }
-    t.counted_ = true;
-    return t;
+    counted_ = true;
 }
 
-std::int64_t Crosstab::count(int r, int c) const {
+double Crosstab::count(int r, int c) const {
     if (!counted_ || !rows_.holds(r) || !cols_.holds(c)) return 0;
     return cells_[static_cast<std::size_t>((r - rows_.min) * kSlots + (c - cols_.min))];
 }
 
-std::int64_t Crosstab::rowTotal(int r) const {
+double Crosstab::rowTotal(int r) const {
     if (!counted_ || !rows_.holds(r)) return 0;
     return rowTotals_[static_cast<std::size_t>(r - rows_.min)];
 }
 
-std::int64_t Crosstab::colTotal(int c) const {
+double Crosstab::colTotal(int c) const {
     if (!counted_ || !cols_.holds(c)) return 0;
     return colTotals_[static_cast<std::size_t>(c - cols_.min)];
 }
 
-common::Ratio Crosstab::rowPercent(int r, int c) const { return common::percentOf(count(r, c), rowTotal(r)); }
-common::Ratio Crosstab::colPercent(int r, int c) const { return common::percentOf(count(r, c), colTotal(c)); }
-common::Ratio Crosstab::totalPercent(int r, int c) const { return common::percentOf(count(r, c), valid()); }
-common::Ratio Crosstab::rowShare(int r) const { return common::percentOf(rowTotal(r), valid()); }
-common::Ratio Crosstab::colShare(int c) const { return common::percentOf(colTotal(c), valid()); }
+common::Share Crosstab::rowPercent(int r, int c) const { return common::shareOf(count(r, c), rowTotal(r)); }
+common::Share Crosstab::colPercent(int r, int c) const { return common::shareOf(count(r, c), colTotal(c)); }
+common::Share Crosstab::totalPercent(int r, int c) const { return common::shareOf(count(r, c), valid()); }
+common::Share Crosstab::rowShare(int r) const { return common::shareOf(rowTotal(r), valid()); }
+common::Share Crosstab::colShare(int c) const { return common::shareOf(colTotal(c), valid()); }
 
-common::Ratio Crosstab::expected(int r, int c) const {
+common::Share Crosstab::expected(int r, int c) const {
     if (!counted_ || !rows_.holds(r) || !cols_.holds(c) || valid() <= 0) return {0, 1};
-    common::Ratio e{rowTotal(r) * colTotal(c), valid()};
-    if (rows_.single()) e = {valid(), cols_.codes()};
-    if (cols_.single()) e = {valid(), rows_.codes()};
+    common::Share e{rowTotal(r) * colTotal(c), valid()};
+    if (rows_.single()) e = {valid(), static_cast<double>(cols_.codes())};
+    if (cols_.single()) e = {valid(), static_cast<double>(rows_.codes())};
     return e;
 }
 
 bool Crosstab::expectedBelowFive(int r, int c) const {
-    const common::Ratio e = expected(r, c);
+    const common::Share e = expected(r, c);
     return e.num < 5 * e.den;
 }
 
 double Crosstab::contribution(int r, int c) const {
     const double e = expected(r, c).value();
     if (e <= 0) return 0;
-    const double d = static_cast<double>(count(r, c)) - e;
+    const double d = count(r, c) - e;
     return d * d / e;
 }
 

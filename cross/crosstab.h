@@ -35,7 +35,7 @@ struct ChiSummary {
     int df = 0;
     double significance = 1;
 
-    common::Ratio smallCellPercent() const { return common::percentOf(smallCells, cells); }
+    common::Share smallCellPercent() const { return common::shareOf(smallCells, cells); }
 };
 
 class Crosstab {
@@ -44,34 +44,37 @@ public:
     // the column variable) for Missing and the ranges, and counts the table
     // when both spans fit. Cells are addressed relative to each Min, so any
     // nine-code span can be counted and no code lands outside the table.
+    // With weights (one per case) every count is a sum of the cases' weights.
     static Crosstab build(std::span<const std::int16_t> rowValues, std::int16_t rowMissing,
-                          std::span<const std::int16_t> colValues, std::int16_t colMissing);
+                          std::span<const std::int16_t> colValues, std::int16_t colMissing,
+                          std::span<const double> weights = {});
 
     const Axis& rows() const { return rows_; }
     const Axis& cols() const { return cols_; }
     // Both spans fit, so the counts below are filled in.
     bool counted() const { return counted_; }
 
-    std::int64_t cases() const { return n_; }
-    std::int64_t missing() const { return missing_; }
-    std::int64_t valid() const { return n_ - missing_; }
+    // Numbers of cases, or sums of weights.
+    double cases() const { return n_; }
+    double missing() const { return missing_; }
+    double valid() const { return n_ - missing_; }
     int cells() const { return rows_.codes() * cols_.codes(); }
 
     // By code; a code outside the axis gives 0.
-    std::int64_t count(int r, int c) const;
-    std::int64_t rowTotal(int r) const;
-    std::int64_t colTotal(int c) const;
+    double count(int r, int c) const;
+    double rowTotal(int r) const;
+    double colTotal(int c) const;
 
-    // Ratios of whole numbers, kept exact so that they round as a hand
+    // Ratios of whole counts are kept exact, so that they round as a hand
     // calculation does; a divisor of 0 gives 0.
-    common::Ratio rowPercent(int r, int c) const;
-    common::Ratio colPercent(int r, int c) const;
-    common::Ratio totalPercent(int r, int c) const;
-    common::Ratio rowShare(int r) const;
-    common::Ratio colShare(int c) const;
+    common::Share rowPercent(int r, int c) const;
+    common::Share colPercent(int r, int c) const;
+    common::Share totalPercent(int r, int c) const;
+    common::Share rowShare(int r) const;
+    common::Share colShare(int c) const;
 
     // A single row or a single column is tested against equal frequencies.
-    common::Ratio expected(int r, int c) const;
+    common::Share expected(int r, int c) const;
     // E < 5 decided on the exact fraction, so an E of exactly 5 never counts
     // as small through rounding.
     bool expectedBelowFive(int r, int c) const;
@@ -91,11 +94,14 @@ private:
 
     Axis rows_, cols_;
     bool counted_ = false;
-    std::int64_t n_ = 0;
-    std::int64_t missing_ = 0;
-    std::array<std::int64_t, kSlots * kSlots> cells_{};
-    std::array<std::int64_t, kMaxCodes> rowTotals_{};
-    std::array<std::int64_t, kMaxCodes> colTotals_{};
+    double n_ = 0;
+    double missing_ = 0;
+    std::array<double, kSlots * kSlots> cells_{};
+    std::array<double, kMaxCodes> rowTotals_{};
+    std::array<double, kMaxCodes> colTotals_{};
+
+    void countCells(std::span<const std::int16_t> rowValues, std::int16_t rowMissing,
+                    std::span<const std::int16_t> colValues, std::int16_t colMissing, std::span<const double> weights);
 };
 
 }  // namespace cross

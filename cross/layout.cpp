@@ -12,7 +12,8 @@ namespace cross {
 namespace {
 
 using common::fixed;
-using common::fixedRatio;
+using common::fixedShare;
+using common::wholeCount;
 using common::integer;
 using common::padCut;
 using common::rightCut;
@@ -41,10 +42,10 @@ std::string_view optionTag(char option) {
 // One cell of an option line, 5:1.
 std::string optionCell(const Crosstab& t, char option, int r, int c) {
     switch (option) {
-    case '1': return fixedRatio(t.rowPercent(r, c), 5, 1);
-    case '2': return fixedRatio(t.colPercent(r, c), 5, 1);
-    case '3': return fixedRatio(t.totalPercent(r, c), 5, 1);
-    case '4': return fixedRatio(t.expected(r, c), 5, 1);
+    case '1': return fixedShare(t.rowPercent(r, c), 5, 1);
+    case '2': return fixedShare(t.colPercent(r, c), 5, 1);
+    case '3': return fixedShare(t.totalPercent(r, c), 5, 1);
+    case '4': return fixedShare(t.expected(r, c), 5, 1);
     default: return fixed(t.contribution(r, c), 5, 1);
     }
 }
@@ -91,8 +92,9 @@ private:
                                             : rightCut(valueLabel(h_.row, t_.rows(), r), 7);
         line += integer(r, 2);
         line += kVertical;
-        for (int c = t_.cols().min; c <= t_.cols().max; ++c) line += integer(t_.count(r, c), 5) + std::string(kCellBar);
-        line += integer(t_.rowTotal(r), 5);
+        for (int c = t_.cols().min; c <= t_.cols().max; ++c)
+            line += wholeCount(t_.count(r, c), 5) + std::string(kCellBar);
+        line += wholeCount(t_.rowTotal(r), 5);
         con_.writeLine(line);
 
         for (std::size_t k = 0; k < options_.size(); ++k) {
@@ -101,7 +103,7 @@ private:
             std::string text = margin_ + std::string(optionTag(option)) + std::string(kCellBar);
             for (int c = t_.cols().min; c <= t_.cols().max; ++c)
                 text += optionCell(t_, option, r, c) + std::string(kCellBar);
-            if (k == 0) text += fixedRatio(t_.rowShare(r), 4, 1) + "%";
+            if (k == 0) text += fixedShare(t_.rowShare(r), 4, 1) + "%";
             con_.writeLine(text);
         }
     }
@@ -109,18 +111,18 @@ private:
     void totals() {
         con_.writeLine(separator());
         std::string line = margin_ + "TOTAL    ";
-        for (int c = t_.cols().min; c <= t_.cols().max; ++c) line += integer(t_.colTotal(c), 6) + " ";
-        line += integer(t_.valid(), 6);
+        for (int c = t_.cols().min; c <= t_.cols().max; ++c) line += wholeCount(t_.colTotal(c), 6) + " ";
+        line += wholeCount(t_.valid(), 6);
         con_.writeLine(line);
 
         line = std::string(8, ' ') + margin_;
-        for (int c = t_.cols().min; c <= t_.cols().max; ++c) line += fixedRatio(t_.colShare(c), 6, 1) + "%";
+        for (int c = t_.cols().min; c <= t_.cols().max; ++c) line += fixedShare(t_.colShare(c), 6, 1) + "%";
         line += " 100.0%";
         con_.writeLine(line);
         con_.writeLine();
 
-        con_.writeLine(margin_ + "Valid cases = " + integer(t_.valid(), 4) + "   Missing = " +
-                       integer(t_.missing(), 4));
+        con_.writeLine(margin_ + "Valid cases = " + wholeCount(t_.valid(), 4) + "   Missing = " +
+                       wholeCount(t_.missing(), 4));
     }
 
     // Each cell counts once, however often '5' was chosen.
@@ -129,7 +131,7 @@ private:
         con_.writeLine(margin_ + "Total chi-square     D.F.      Significance       Cells with E.F. < 5");
         con_.write(margin_ + fixed(s.chiSquare, 10, 3) + integer(s.df, 14) + std::string(7, ' ') +
                    fixed(s.significance, 9, 4) + integer(s.smallCells, 12) + " of" + integer(s.cells, 3) + "  ( " +
-                   fixedRatio(s.smallCellPercent(), 4, 1) + "% )");
+                   fixedShare(s.smallCellPercent(), 4, 1) + "% )");
     }
 
     Console& con_;
@@ -185,7 +187,8 @@ void PrintTableHeader(Console& con, const Crosstab& t, const TableHeading& h) {
     con.writeLine("File: " + h.dataFile);
 
     con.writeLine(m + "                By " + padCut(h.col.name, 8) + " " + std::string(colLabel));
-    con.writeLine();
+    // Empty unless the counts are weighted.
+    con.writeLine(h.weightNote.empty() ? h.weightNote : m + h.weightNote);
 
     std::string first = m + padCut(h.col.name, 8) + ">" + std::string(kVertical);
     std::string second = m + std::string(9, ' ') + std::string(kVertical);
@@ -233,7 +236,7 @@ std::vector<common::CsvRecord> crosstabRecords(const Crosstab& t, const TableHea
     for (int r = rows.min; r <= rows.max; ++r) {
         for (int c = cols.min; c <= cols.max; ++c) {
             const survey::TableCell cell{std::to_string(r), rowLabel(r), std::to_string(c), colLabel(c)};
-            out.push_back(survey::tableRecord(table, cell, "count", static_cast<double>(t.count(r, c))));
+            out.push_back(survey::tableRecord(table, cell, "count", t.count(r, c)));
             out.push_back(survey::tableRecord(table, cell, "row percent", t.rowPercent(r, c).value()));
             out.push_back(survey::tableRecord(table, cell, "column percent", t.colPercent(r, c).value()));
             out.push_back(survey::tableRecord(table, cell, "total percent", t.totalPercent(r, c).value()));
@@ -241,16 +244,16 @@ std::vector<common::CsvRecord> crosstabRecords(const Crosstab& t, const TableHea
             out.push_back(survey::tableRecord(table, cell, "chi-square contribution", t.contribution(r, c)));
         }
         const survey::TableCell total{std::to_string(r), rowLabel(r), "TOTAL", ""};
-        out.push_back(survey::tableRecord(table, total, "count", static_cast<double>(t.rowTotal(r))));
+        out.push_back(survey::tableRecord(table, total, "count", t.rowTotal(r)));
         out.push_back(survey::tableRecord(table, total, "total percent", t.rowShare(r).value()));
     }
     for (int c = cols.min; c <= cols.max; ++c) {
         const survey::TableCell total{"TOTAL", "", std::to_string(c), colLabel(c)};
-        out.push_back(survey::tableRecord(table, total, "count", static_cast<double>(t.colTotal(c))));
+        out.push_back(survey::tableRecord(table, total, "count", t.colTotal(c)));
         out.push_back(survey::tableRecord(table, total, "total percent", t.colShare(c).value()));
     }
-    out.push_back(survey::tableRecord(table, {"TOTAL", "", "TOTAL", ""}, "count", static_cast<double>(t.valid())));
-    out.push_back(survey::tableRecord(table, {}, "missing cases", static_cast<double>(t.missing())));
+    out.push_back(survey::tableRecord(table, {"TOTAL", "", "TOTAL", ""}, "count", t.valid()));
+    out.push_back(survey::tableRecord(table, {}, "missing cases", t.missing()));
     const std::string chi = "chi-square of " + vars;
     const ChiSummary s = t.summary();
     out.push_back(survey::tableRecord(chi, {}, "chi-square", s.chiSquare));

@@ -35,6 +35,7 @@ struct TableHeading {
     const survey::LabelsList& labels;
     TableVariable row, col;
     std::string dataFile;
+    std::string weightNote = {};  // the third heading line, empty unless weighted
 };
 
 // The narrow layout, with its 8-blank margin, for fewer than nine column codes.

@@ -10,8 +10,8 @@ std::string barChartSvg(const FreqTable& t, std::string_view name, int missingCo
     common::BarChart c;
     const std::string heading = survey::chartHeading(labels.text(firstEntry), name);
     c.title = survey::chartTitle("Bar chart of " + n, heading, source,
-                                 {"Valid cases " + std::to_string(t.valid()),
-                                  "Missing cases " + std::to_string(t.missing)});
+                                 {"Valid cases " + survey::countText(t.valid()),
+                                  "Missing cases " + survey::countText(t.missing)});
     c.categoryAxis = heading;
     c.valueAxis = "Cases";
     for (int v = t.min; v <= t.max; ++v) {
@@ -19,12 +19,12 @@ std::string barChartSvg(const FreqTable& t, std::string_view name, int missingCo
         cat.code = std::to_string(v);
         cat.label = survey::chartLabel(labels.valueLabel(firstEntry, t.min, v));
         common::Bar b;
-        b.value = static_cast<double>(t.countOf(v));
-        const std::string count = std::to_string(t.countOf(v));
-        const std::string percent = common::fixedRatio(t.percent(v), 0, 1) + "%";
+        b.value = t.countOf(v);
+        const std::string count = survey::countText(t.countOf(v));
+        const std::string percent = common::fixedShare(t.percent(v), 0, 1) + "%";
         b.above = {percent, count};
         b.tooltip = survey::codeAndLabel(cat.code, cat.label) + ": " + survey::casesText(t.countOf(v)) + ", " +
-                    percent + " of all cases, " + common::fixedRatio(t.validPercent(v), 0, 1) + "% of valid cases";
+                    percent + " of all cases, " + common::fixedShare(t.validPercent(v), 0, 1) + "% of valid cases";
         if (v == missingCode) b.tooltip += "; the missing-value code";
         cat.bars.push_back(std::move(b));
         c.categories.push_back(std::move(cat));

@@ -8,11 +8,13 @@
 #include "platform/files/textfile.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
+#include "survey/weighting.h"
 
 namespace freq {
 
-using common::fixedRatio;
+using common::fixedShare;
 using common::integer;
+using common::wholeCount;
 using platform::Console;
 
 namespace {
@@ -21,48 +23,51 @@ std::string labelOf(const survey::LabelsList& labels, int first, const FreqTable
     return std::string(labels.valueLabel(first, t.min, v));
 }
 
-void writeHeader(Console& con, const survey::ChosenVariable& var, const survey::ModuleFrame& frame) {
+// The second line, empty unless the counts are weighted.
+void writeHeader(Console& con, const survey::ChosenVariable& var, const survey::ModuleFrame& frame,
+                 const std::string& note) {
     con.write(std::string(10, ' ') + var.name + "  " + std::string(frame.labels().text(var.ref.firstEntry)));
     con.gotoXY(60, 1);
     con.write("File: " + frame.dataFileName());
     con.writeLine();
-    con.writeLine();
+    con.writeLine(note.empty() ? note : std::string(10, ' ') + note);
 }
 
-void showTable(Console& con, survey::ModuleFrame& frame, const survey::ChosenVariable& var, const FreqTable& t) {
+void showTable(Console& con, survey::ModuleFrame& frame, const survey::ChosenVariable& var, const FreqTable& t,
+               const std::string& note) {
     const auto& labels = frame.labels();
     const int first = var.ref.firstEntry;
     con.clearScreen();
-    writeHeader(con, var, frame);
+    writeHeader(con, var, frame, note);
     con.writeLine("                                                           Valid       Cum");
     con.writeLine("          Value Label      Value   Frequency   Percent    Percent    Percent");
     con.writeLine();
     for (int v = t.min; v <= t.max; ++v)
         con.writeLine(std::string(10, ' ') + common::padCut(labelOf(labels, first, t, v), 16) + integer(v, 4) +
-                      integer(t.countOf(v), 11) + fixedRatio(t.percent(v), 11, 1) +
-                      fixedRatio(t.validPercent(v), 12, 1) + fixedRatio(t.cumulativePercent(v), 11, 1));
-    con.writeLine(std::string(17, ' ') + integer(var.missing, 13) + integer(t.missing, 11) +
-                  fixedRatio(t.missingPercent(), 11, 1) + "      MISSING");
+                      wholeCount(t.countOf(v), 11) + fixedShare(t.percent(v), 11, 1) +
+                      fixedShare(t.validPercent(v), 12, 1) + fixedShare(t.cumulativePercent(v), 11, 1));
+    con.writeLine(std::string(17, ' ') + integer(var.missing, 13) + wholeCount(t.missing, 11) +
+                  fixedShare(t.missingPercent(), 11, 1) + "      MISSING");
     con.writeLine(std::string(30, ' ') + "     -------    -------     -------");
     // The cumulative percent after the last row (0 when there is no row).
-    const common::Ratio cum = t.cumulativePercent(t.max);
-    con.writeLine(std::string(20, ' ') + "      TOTAL" + integer(t.n, 10) + fixedRatio(cum, 11, 1) +
-                  fixedRatio(cum, 13, 1));
+    const common::Share cum = t.cumulativePercent(t.max);
+    con.writeLine(std::string(20, ' ') + "      TOTAL" + wholeCount(t.n, 10) + fixedShare(cum, 11, 1) +
+                  fixedShare(cum, 13, 1));
     con.writeLine();
 
     if (t.max - t.min > 6) {
         survey::waitForEnter(con, survey::Question::ResultWait);
         con.clearScreen();
-        writeHeader(con, var, frame);
+        writeHeader(con, var, frame, note);
     }
     for (int v = t.min; v <= t.max; ++v) {
         std::string bar(static_cast<std::size_t>(barLength(t.countOf(v), t.n)), '\xDF');
         con.writeLine(std::string(10, ' ') + common::rightCut(labelOf(labels, first, t, v), 20) + "  " + bar +
-                      integer(t.countOf(v), 6));
+                      wholeCount(t.countOf(v), 6));
     }
     con.writeLine();
-    con.write(std::string(10, ' ') + "Valid Cases" + integer(t.valid(), 7) + "    Missing Cases" +
-              integer(t.missing, 6) + " ");
+    con.write(std::string(10, ' ') + "Valid Cases" + wholeCount(t.valid(), 7) + "    Missing Cases" +
+              wholeCount(t.missing, 6) + " ");
     survey::waitForEnter(con, survey::Question::ResultWait);
 }
 
@@ -150,24 +155,29 @@ void saveDialogue(Console& con, survey::ModuleFrame& frame, const survey::Chosen
 void analyse(survey::ModuleFrame& frame, survey::Analysis& a, const survey::ModuleOutputs& out) {
     Console& con = frame.console();
     const survey::ChosenVariable& var = a.vars.front();
-    const FreqTable t = countValues(var.values, var.missing);
+    const FreqTable t = countValues(var.values, var.missing, a.weights);
     // Codes above 20 have no slot in the count table, nor have negative codes
     // other than the missing code.
     if (var.above20 || t.negative) {
         survey::failAnalysis(con, " Number(s) in " + var.name + " are out of range.  Choose again .. ");
         return;
     }
-    if (out.csv) out.csv->write(frame, frequencyRecords(t, var.name, var.missing, frame.labels(), var.ref.firstEntry));
+    if (out.csv) {
+        auto records = frequencyRecords(t, var.name, var.missing, frame.labels(), var.ref.firstEntry);
+        survey::addWeightRecords(records, "frequencies of " + var.name, frame.weighting(), a);
+        out.csv->write(frame, records);
+    }
     if (out.svg)
         out.svg->write(frame, barChartSvg(t, var.name, var.missing, frame.labels(), var.ref.firstEntry,
                                           survey::chartSource(frame)));
     survey::beginResults(con);
-    showTable(con, frame, var, t);
+    showTable(con, frame, var, t, survey::weightNote(frame.weighting(), a, 70));
     saveDialogue(con, frame, var, t);
 }
 
-int runFreq(Console& con, const survey::ModuleOutputs& out) {
+int runFreq(Console& con, const survey::ModuleOutputs& out, std::string_view weight) {
     survey::ModuleFrame frame(con, survey::Module::Freq);
+    if (!weight.empty()) frame.weightBy(weight);
     return frame.run([&](survey::Analysis& a) { analyse(frame, a, out); });
 }
 

@@ -1,6 +1,9 @@
 #include "freq/table.h"
 
+#include <algorithm>
 #include <string>
+
+#include "common/sums.h"
 
 #include "survey/csv_tables.h"
 
@@ -8,19 +11,40 @@
 
 namespace freq {
 
-common::Ratio FreqTable::cumulativePercent(int v) const {
-    std::int64_t sum = 0;
-    for (int u = min; u <= v; ++u) sum += countOf(u);
-    return common::percentOf(sum, valid());
+common::Share FreqTable::cumulativePercent(int v) const {
+    common::CompensatedSum sum;
+    for (int u = min; u <= v; ++u) sum.add(countOf(u));
+    return common::shareOf(sum.value(), valid());
 }
 
-FreqTable countValues(std::span<const std::int16_t> x, std::int16_t missingCode) {
+namespace {
+
+// Cases (or their weights) per 16-bit value.
+std::vector<double> histogram(std::span<const std::int16_t> x, std::span<const double> weights) {
+    std::vector<double> all(65536);
+    if (weights.empty()) {
+        std::vector<std::int64_t> cases(65536);
+        for (std::int16_t v : x) ++cases[static_cast<std::uint16_t>(v)];
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<double>(cases[i]);
+        return all;
+    }
+    std::vector<common::CompensatedSum> sums(65536);
+    for (std::size_t i = 0; i < x.size(); ++i) sums[static_cast<std::uint16_t>(x[i])].add(weights[i]);
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = sums[i].value();
+    return all;
+}
+
+}  // namespace
+
+FreqTable countValues(std::span<const std::int16_t> x, std::int16_t missingCode, std::span<const double> weights) {
     FreqTable t;
-    t.n = static_cast<std::int64_t>(x.size());
-    std::vector<std::int64_t> all(65536);  // one pass over every 16-bit value, then the slots we keep
-    for (std::int16_t v : x) ++all[static_cast<std::uint16_t>(v)];
+    if (!weights.empty()) x = x.first(std::min(x.size(), weights.size()));
+    // One pass over every 16-bit value, then the slots we keep.
+    const std::vector<double> all = histogram(x, weights);
+    common::CompensatedSum n;
     for (int v = -32768; v <= 32767; ++v) {
-        std::int64_t c = all[static_cast<std::uint16_t>(v)];
+        const double c = all[static_cast<std::uint16_t>(v)];
+        n.add(c);
         if (c == 0) continue;
         if (v == missingCode) {
             t.missing = c;
@@ -31,13 +55,14 @@ FreqTable countValues(std::span<const std::int16_t> x, std::int16_t missingCode)
         }
         if (v >= 0 && v <= kMaxCode) t.count[static_cast<std::size_t>(v)] = c;
     }
+    t.n = n.value();
     return t;
 }
 
-int barLength(std::int64_t count, std::int64_t n) {
+int barLength(double count, double n) {
     if (count == n) return 25;
     // Characters while their number is below percent / 2 = count * 50 / n.
-    std::int64_t k = 0;
+    double k = 0;
     while (k * n < count * 50) ++k;
     return static_cast<int>(k);
 }
@@ -48,17 +73,17 @@ std::vector<common::CsvRecord> frequencyRecords(const FreqTable& t, std::string_
     std::vector<common::CsvRecord> out;
     for (int v = t.min; v <= t.max; ++v) {
         const survey::TableCell cell{std::to_string(v), std::string(labels.valueLabel(firstEntry, t.min, v)), "", ""};
-        out.push_back(survey::tableRecord(table, cell, "count", static_cast<double>(t.countOf(v))));
+        out.push_back(survey::tableRecord(table, cell, "count", t.countOf(v)));
         out.push_back(survey::tableRecord(table, cell, "percent", t.percent(v).value()));
         out.push_back(survey::tableRecord(table, cell, "valid percent", t.validPercent(v).value()));
         out.push_back(survey::tableRecord(table, cell, "cumulative percent", t.cumulativePercent(v).value()));
     }
     const survey::TableCell missing{std::to_string(missingCode), "MISSING", "", ""};
-    out.push_back(survey::tableRecord(table, missing, "count", static_cast<double>(t.missing)));
+    out.push_back(survey::tableRecord(table, missing, "count", t.missing));
     out.push_back(survey::tableRecord(table, missing, "percent", t.missingPercent().value()));
     const survey::TableCell total{"TOTAL", "", "", ""};
-    out.push_back(survey::tableRecord(table, total, "count", static_cast<double>(t.n)));
-    out.push_back(survey::tableRecord(table, total, "valid cases", static_cast<double>(t.valid())));
+    out.push_back(survey::tableRecord(table, total, "count", t.n));
+    out.push_back(survey::tableRecord(table, total, "valid cases", t.valid()));
     return out;
 }
 

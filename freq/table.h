@@ -18,28 +18,31 @@ namespace freq {
 // Codes the count table has a slot for.
 constexpr int kMaxCode = 20;
 
+// Counts are numbers of cases, or with weights the sums of the cases'
+// weights (whole numbers unless a weight has a fraction).
 struct FreqTable {
-    std::int64_t n = 0;
-    std::int64_t missing = 0;
+    double n = 0;
+    double missing = 0;
     int min = 99;  // over the valid cases; stays 99 / 0 when there is none
     int max = 0;
-    std::array<std::int64_t, kMaxCode + 1> count{};  // missing cases included
+    std::array<double, kMaxCode + 1> count{};  // missing cases included
     bool negative = false;  // a valid value below 0: no slot for it
 
-    std::int64_t valid() const { return n - missing; }
+    double valid() const { return n - missing; }
     // 0 for a code without a slot.
-    std::int64_t countOf(int v) const { return v >= 0 && v <= kMaxCode ? count[static_cast<std::size_t>(v)] : 0; }
+    double countOf(int v) const { return v >= 0 && v <= kMaxCode ? count[static_cast<std::size_t>(v)] : 0; }
 
-    // Exact, so that they round as a hand calculation does.
-    common::Ratio percent(int v) const { return common::percentOf(countOf(v), n); }
-    common::Ratio validPercent(int v) const { return common::percentOf(countOf(v), valid()); }
+    // Exact for whole counts, so that they round as a hand calculation does.
+    common::Share percent(int v) const { return common::shareOf(countOf(v), n); }
+    common::Share validPercent(int v) const { return common::shareOf(countOf(v), valid()); }
     // The running sum of the valid percents of the rows min..v.
-    common::Ratio cumulativePercent(int v) const;
-    common::Ratio missingPercent() const { return common::percentOf(missing, n); }
+    common::Share cumulativePercent(int v) const;
+    common::Share missingPercent() const { return common::shareOf(missing, n); }
 };
 
 // Counts values that lie in 0..20; values above 20 are the caller's to reject.
-FreqTable countValues(std::span<const std::int16_t> x, std::int16_t missingCode);
+// With weights (one per value) each case counts its weight.
+FreqTable countValues(std::span<const std::int16_t> x, std::int16_t missingCode, std::span<const double> weights = {});
 
 // The table as CSV records ("frequencies of NAME"): per value its count and
 // three percentages, the missing cases, and the totals. Labels are the ones
@@ -49,6 +52,6 @@ std::vector<common::CsvRecord> frequencyRecords(const FreqTable& t, std::string_
 
 // Bar length for count of n cases: one character per started 2 percent,
 // 25 for all cases. Decided on the exact fraction, so 28 % is 14, not 15.
-int barLength(std::int64_t count, std::int64_t n);
+int barLength(double count, double n);
 
 }  // namespace freq

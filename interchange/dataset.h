@@ -58,6 +58,9 @@ struct DataSet {
     SourceKind kind = SourceKind::Csv;
     std::vector<SourceVariable> vars;
     std::size_t cases = 0;
+    // The variable the source names as its case weight (a .sav file's
+    // dictionary does); empty for none.
+    std::string weight;
 };
 
 }  // namespace interchange

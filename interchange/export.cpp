@@ -63,6 +63,7 @@ namespace {
 
 struct ExportOptions {
     std::string target, dataPath, labelsPath;
+    std::string weight;  // --weight NAME: the survey name, upper case
     Format format = Format::Unknown;
     int dtaVersion = kDtaUtf8Version;
     bool force = false;
@@ -95,6 +96,7 @@ int parseExportLine(const std::vector<std::string>& args, ExportOptions& o, std:
         {"missing", 0, "NAME=CODE,...", "codes that stand for missing values"},
         {"dta-version", 0, "N", "118 (UTF-8, the default) or 115 (Stata 11/12)"},
         {"force", 0, nullptr, "replace an existing output file"},
+        {"weight", 0, "NAME", "mark variable NAME as the case weight of a .sav file"},
     };
     platform::CommandLine cl;
     static const platform::ProgramAbout fallback{"px-export", "", "px-export [OPTION]... OUTPUT", ""};
@@ -127,7 +129,25 @@ int parseExportLine(const std::vector<std::string>& args, ExportOptions& o, std:
     o.dataPath = cl.value("data", "SURVEY.TXT");
     o.labelsPath = cl.value("labels", "LABELS.TXT");
     o.force = cl.has("force");
+    o.weight = platform::upperAscii(cl.value("weight"));
+    if (cl.has("weight") && o.format != Format::Sav) {
+        err = me + "--weight: only a .sav file names a weight variable\n" + kExportUsage;
+        return 2;
+    }
     return -1;
+}
+
+// The variable --weight names, marked in data by the name it is written
+// under; false with the fault.
+bool markWeight(const ExportOptions& o, DataSet& data, std::string& why) {
+    if (o.weight.empty()) return true;
+    for (const SourceVariable& v : data.vars)
+        if (v.name == o.weight) {
+            data.weight = v.name;
+            return true;
+        }
+    why = "--weight: no variable " + shownText(o.weight) + " in " + o.labelsPath;
+    return false;
 }
 
 // What stops the export before anything is read; empty when nothing does.
@@ -225,7 +245,16 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
     if (shortRecords > 0)
         err += me + o.dataPath + ": " + std::to_string(shortRecords) +
                " record(s) lack fields; their values are written as missing\n";
+    if (!markWeight(o, data, why)) {
+        err = me + why + "; nothing written\n";
+        return 1;
+    }
+    std::size_t weightAt = data.vars.size();
+    for (std::size_t k = 0; k < data.vars.size(); ++k)
+        if (!data.weight.empty() && data.vars[k].name == data.weight) weightAt = k;
     if (o.format != Format::Csv) renameForReaders(data, err);
+    // The weight goes by the name the file gives it.
+    if (weightAt < data.vars.size()) data.weight = data.vars[weightAt].name;
     platform::FileSet set(o.target);
     std::size_t failed = 0;
     std::string notes;

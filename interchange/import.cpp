@@ -62,6 +62,10 @@ bool samePath(const std::string& a, const std::string& b) {
     return a == b || (!ea && !eb && pa == pb);
 }
 
+// The numeric variable the source weights its cases by.
+bool isWeight(const DataSet& data, std::size_t i) {
+    return !data.weight.empty() && data.vars[i].name == data.weight && !data.vars[i].isString;
+}
 }  // namespace
 
 namespace {
@@ -185,6 +189,13 @@ bool planImport(const DataSet& data, const std::vector<std::string>& names, std:
     plans.clear();
     for (std::size_t i : chosen) {
         VariablePlan p = planVariable(data.vars[i], data.kind);
+        if (isWeight(data, i) && p.kind != Kind::Measurement) {
+            // A weight is a number of cases, never a code: its labels go.
+            SourceVariable plain = data.vars[i];
+            plain.valueLabels.clear();
+            p = planVariable(plain, data.kind);
+            p.changes.push_back("value labels left out: the weight variable");
+        }
         p.source = i;
         p.name = survey[i];
         if (p.name != data.vars[i].name) {
@@ -238,6 +249,9 @@ std::string importReport(const std::string& source, const DataSet& data, const s
         while (!r.empty() && r.back() == ' ') r.pop_back();
         r += "\n";
     }
+    for (const VariablePlan& v : plans)
+        if (isWeight(data, v.source) && v.kind == Kind::Measurement)
+            r += "\nweight variable: " + v.name + " (use --weight " + v.name + ")\n";
     return r;
 }
 

@@ -43,6 +43,12 @@ std::string spssText(const char* s, SourceKind kind) {
     return t;
 }
 
+int onWeight(readstat_variable_t* v, void* ctx) {
+    const char* name = v ? readstat_variable_get_name(v) : nullptr;
+    if (name) static_cast<Reading*>(ctx)->data->weight = name;
+    return READSTAT_HANDLER_OK;
+}
+
 int onMetadata(readstat_metadata_t* m, void* ctx) {
     auto* r = static_cast<Reading*>(ctx);
     long long rows = readstat_get_row_count(m);
@@ -261,6 +267,7 @@ readstat_error_t parse(readstat_parser_t* parser, Format format, const std::stri
                        PortableInput& portable) {
     readstat_set_metadata_handler(parser, onMetadata);
     readstat_set_variable_handler(parser, onVariable);
+    readstat_set_fweight_handler(parser, onWeight);
     readstat_set_value_label_handler(parser, onValueLabel);
     readstat_set_value_handler(parser, onValue);
     readstat_set_error_handler(parser, onError);
@@ -451,6 +458,8 @@ bool writeStatFile(const DataSet& data, Format format, int dtaVersion, int fd, P
             }
         }
         vars.push_back(rv);
+        // PSPP and SPSS weight by it on opening the file.
+        if (!dta && !data.weight.empty() && v.name == data.weight) readstat_writer_set_fweight_variable(writer, rv);
     }
     auto rows = static_cast<long>(data.cases);
     readstat_error_t rc = dta ? readstat_begin_writing_dta(writer, &w, rows) : readstat_begin_writing_sav(writer, &w, rows);

@@ -5,10 +5,13 @@
 #include "platform/process/launcher.h"
 #include "platform/process/program.h"
 
-// The only argument: "off" or "OFF" silences the opening tune.
+// The only operand: "off" or "OFF" silences the opening tune.
 int main(int argc, char** argv) {
-    return platform::runProgram(argc, argv, [](platform::Console& con, const std::vector<std::string>& args) {
+    static const platform::OptionTable options = {
+        {"weight", 0, "NAME", "start px-freq1, px-cross and px-stats weighted by variable NAME"},
+    };
+    return platform::runProgram(argc, argv, options, [](platform::Console& con, const platform::CommandLine& line) {
         platform::ProcessLauncher launcher;
-        return menu::runMenu(con, launcher, args, platform::programDirectory());
+        return menu::runMenu(con, launcher, line.operands, platform::programDirectory(), line.value("weight"));
     });
 }

@@ -131,14 +131,15 @@ struct Entry {
     int emptyLinesAfter;
     std::string_view program;      // installed name, beside px-menu
     std::string_view shownName;    // in the announcement and the failure message
+    bool weighs = false;           // takes the menu's --weight NAME
 };
 
 constexpr std::string_view kLevelNominal = "                            [ NOMINAL level ]";
 constexpr Entry kEntries[] = {
-    {'1', "   PX-FREQ1    ", "Frequencies of one variable", kLevelNominal, 1, "px-freq1", "PX-FREQ1"},
-    {'2', "   PX-CROSS    ", "Cross-tabulations of two variables", kLevelNominal, 1, "px-cross", "PX-CROSS"},
+    {'1', "   PX-FREQ1    ", "Frequencies of one variable", kLevelNominal, 1, "px-freq1", "PX-FREQ1", true},
+    {'2', "   PX-CROSS    ", "Cross-tabulations of two variables", kLevelNominal, 1, "px-cross", "PX-CROSS", true},
     {'3', "   PX-STATS    ", "Statistics and plots of one or two variables",
-     "                            [ NOMINAL or INTERVAL level ]", 1, "px-stats", "PX-STATS"},
+     "                            [ NOMINAL or INTERVAL level ]", 1, "px-stats", "PX-STATS", true},
     {'4', "   PX-ENTRY    ", "Data and label entry", "", 2, "px-entry", "PX-ENTRY"},
     {'5', "   PX-CASES    ", "Create sub-files for particular cases", "", 2, "px-cases", "PX-CASES"},
     {'6', "   DIRVU       ", "Sorted Directory", "", 2, "px-dirvu", "DIRVU.COM"},
@@ -188,8 +189,8 @@ int askChoice(Console& con) {
 
 class Menu {
 public:
-    Menu(Console& con, platform::Launcher& launcher, std::string installDir)
-        : con_(con), launcher_(launcher), installDir_(std::move(installDir)) {}
+    Menu(Console& con, platform::Launcher& launcher, std::string installDir, std::string weight)
+        : con_(con), launcher_(launcher), installDir_(std::move(installDir)), weight_(std::move(weight)) {}
 
     void run() {
         for (;;) {
@@ -232,7 +233,9 @@ private:
     void startModule(const Entry& e) {
         con_.writeLine();
         con_.writeLine("Now loading " + std::string(e.shownName) + " .. Wait !");
-        checkStart(start(installed(e.program), {}), std::string(e.shownName) + " ");
+        std::vector<std::string> args;
+        if (e.weighs && !weight_.empty()) args = {"--weight", weight_};
+        checkStart(start(installed(e.program), args), std::string(e.shownName) + " ");
     }
 
     void directory() {
@@ -309,6 +312,7 @@ private:
     Console& con_;
     platform::Launcher& launcher_;
     std::string installDir_;
+    std::string weight_;  // empty: the modules count every case once
     bool failed_ = false;
 };
 
@@ -337,7 +341,7 @@ std::vector<std::string> parameterWords(const std::string& parameter) {
 }
 
 int runMenu(Console& con, platform::Launcher& launcher, const std::vector<std::string>& args,
-            const std::string& installDir) {
+            const std::string& installDir, const std::string& weight) {
     std::vector<const char*> argv{"px-menu"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     const bool silenced = survey::tuneSilenced(static_cast<int>(argv.size()), argv.data());
@@ -345,7 +349,7 @@ int runMenu(Console& con, platform::Launcher& launcher, const std::vector<std::s
                         "X at the menu ends PX-MENU; Ctrl-C ends it at once. In a program "
                         "the menu started, Ctrl-C ends that program and the menu comes back."});
     titleScreen(con, silenced);
-    Menu(con, launcher, installDir).run();
+    Menu(con, launcher, installDir, weight).run();
     return 0;
 }
 

@@ -28,9 +28,10 @@ std::optional<std::string> typedProgramPath(const std::string& name);
 // interpreted.
 std::vector<std::string> parameterWords(const std::string& parameter);
 
-// The whole program. args are its command-line arguments; the suite's
-// programs are looked for in installDir (where px-menu itself is installed).
+// The whole program. args are its command-line operands; the suite's
+// programs are looked for in installDir (where px-menu itself is installed),
+// and px-freq1, px-cross and px-stats started with --weight weight when given.
 int runMenu(platform::Console& con, platform::Launcher& launcher, const std::vector<std::string>& args,
-            const std::string& installDir);
+            const std::string& installDir, const std::string& weight = {});
 
 }  // namespace menu

@@ -8,7 +8,9 @@ namespace stats {
 
 Correlation correlate(const PairSums& s) {
     Correlation c;
-    c.df = s.n - 2;
+    // Frequency weights: n is the weights' sum, taken to the nearest whole
+    // number of degrees of freedom (whole weights give n - 2 exactly).
+    c.df = s.weight == static_cast<double>(s.n) ? s.n - 2 : static_cast<std::int64_t>(std::floor(s.weight - 2 + 0.5));
     if (s.cxx <= 0 || s.cyy <= 0) {
         c.rUndefined = c.tUndefined = Undefined::NoVariation;
         return c;
@@ -51,15 +53,15 @@ MeanDifference welch(const Sample& first, const Sample& second) {
         d.undefined = Undefined::TooFewCases;
         return d;
     }
-    const double w = first.variance / static_cast<double>(first.n);
-    const double u = second.variance / static_cast<double>(second.n);
+    const double w = first.variance / first.n;
+    const double u = second.variance / second.n;
     if (!(u + w > 0)) {
         d.undefined = Undefined::NoVariation;
         return d;
     }
     d.t = std::fabs(first.mean - second.mean) / std::sqrt(u + w);
     d.df = (u + w) * (u + w) /
-           (u * u / static_cast<double>(second.n - 1) + w * w / static_cast<double>(first.n - 1));
+           (u * u / (second.n - 1) + w * w / (first.n - 1));
     d.dfUsed = wholeDegrees(d.df);
     d.p = StudentTTail(d.t, d.dfUsed);
     return d;
@@ -74,18 +76,19 @@ std::int64_t wholeDegrees(double df) {
 namespace {
 
 struct GroupSums {
-    std::int64_t n = 0;
+    std::int64_t cases = 0;
+    double n = 0;  // the weights' sum
     double shift = 0;
     double sum = 0, sumSquares = 0;  // of Y - shift
 };
 
 void finish(const GroupSums& g, Group& out) {
     out.n = g.n;
-    if (g.n == 0) return;
-    const double n = static_cast<double>(g.n);
+    if (g.cases == 0) return;
+    const double n = g.n;
     const double d = g.sum / n;
     out.mean = g.shift + d;
-    if (g.n < 2) return;
+    if (!(n > 1)) return;
     double ss = g.sumSquares - g.sum * d;
     if (ss < 0) ss = 0;
     out.variance = ss / (n - 1);
@@ -96,22 +99,24 @@ void finish(const GroupSums& g, Group& out) {
 }  // namespace
 
 GroupTest groupTest(std::span<const double> x, double missingX, std::span<const double> y, double missingY,
-                    GroupRange first, GroupRange second) {
+                    GroupRange first, GroupRange second, std::span<const double> weights) {
     // Deviations from each group's own first value keep the sums small, so
     // the variance keeps its digits however large the values.
     GroupSums g[2];
     const GroupRange range[2] = {first, second};
-    const std::size_t cases = x.size() < y.size() ? x.size() : y.size();
+    std::size_t cases = x.size() < y.size() ? x.size() : y.size();
+    if (!weights.empty() && weights.size() < cases) cases = weights.size();
     for (std::size_t i = 0; i < cases; ++i) {
-        const double a = x[i], b = y[i];
+        const double a = x[i], b = y[i], w = weights.empty() ? 1.0 : weights[i];
         if (a == missingX || b == missingY) continue;
         for (int k = 0; k < 2; ++k) {
             if (!(range[k].min <= a && a <= range[k].max)) continue;
             GroupSums& s = g[k];
-            if (s.n++ == 0) s.shift = b;
+            if (s.cases++ == 0) s.shift = b;
+            s.n += w;
             const double d = b - s.shift;
-            s.sum += d;
-            s.sumSquares += d * d;
+            s.sum += w * d;
+            s.sumSquares += w * (d * d);
         }
     }
     GroupTest t;

@@ -34,13 +34,13 @@ Regression regress(const PairSums& s);
 
 // What Welch's test needs of each sample.
 struct Sample {
-    std::int64_t n = 0;
+    double n = 0;  // cases, or the sum of their weights
     double mean = 0;
     // Sample variance (divisor n - 1), not its root squared again: the
     // degrees of freedom must keep exact halves exact.
     double variance = 0;
 };
-inline Sample sampleOf(const Measures& m) { return {m.n, m.mean, m.varianceSample}; }
+inline Sample sampleOf(const Measures& m) { return {m.weight, m.mean, m.varianceSample}; }
 
 struct MeanDifference {
     Undefined undefined = Undefined::None;
@@ -60,7 +60,7 @@ struct GroupRange {
 };
 
 struct Group {
-    std::int64_t n = 0;
+    double n = 0;  // cases, or the sum of their weights
     double mean = 0, variance = 0, sd = 0, stdError = 0;  // variance and after need n >= 2
 };
 
@@ -72,6 +72,6 @@ struct GroupTest {
 // Y of the cases whose X falls in each range; a case with either value
 // missing takes no part, as in every other figure of the module.
 GroupTest groupTest(std::span<const double> x, double missingX, std::span<const double> y, double missingY,
-                    GroupRange first, GroupRange second);
+                    GroupRange first, GroupRange second, std::span<const double> weights = {});
 
 }  // namespace stats

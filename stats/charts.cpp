@@ -46,8 +46,8 @@ std::string histogramSvg(const HistogramFigures& f, const Histogram& h, const su
     common::BarChart c;
     const std::string heading = survey::chartHeading(f.label, f.name);
     c.title = survey::chartTitle("Histogram of " + f.name, "Histogram of " + heading, source,
-                                 {"Total " + std::to_string(f.valid),
-                                  "Missing cases " + std::to_string(f.cases - f.valid)});
+                                 {"Total " + survey::countText(f.valid),
+                                  "Missing cases " + survey::countText(f.cases - f.valid)});
     c.categoryAxis = heading;
     c.valueAxis = "Cases";
     c.touching = true;
@@ -56,10 +56,10 @@ std::string histogramSvg(const HistogramFigures& f, const Histogram& h, const su
         common::Category cat;
         cat.code = h.wide() ? bound(h.lower(row)) + "-" + bound(h.upper(row)) : bound(h.lower(row));
         common::Bar b;
-        const std::int64_t count = h.rowCount(row);
-        b.value = static_cast<double>(count);
-        const std::string percent = common::fixedRatio(common::percentOf(count, f.valid), 0, 1) + "%";
-        b.above = {percent, std::to_string(count)};
+        const double count = h.rowCount(row);
+        b.value = count;
+        const std::string percent = common::fixedShare(common::shareOf(count, f.valid), 0, 1) + "%";
+        b.above = {percent, survey::countText(count)};
         b.tooltip = "Class " + (h.wide() ? bound(h.lower(row)) + " to " + bound(h.upper(row)) : bound(h.lower(row))) +
                     ": " + survey::casesText(count) + ", " + percent;
         cat.bars.push_back(std::move(b));

@@ -15,11 +15,15 @@ bool usableRange(double min, double max) {
     return std::isfinite(span) && span > 0;
 }
 
-Histogram::Histogram(std::span<const double> values, double missing, double min, double max, int classes)
+Histogram::Histogram(std::span<const double> values, double missing, double min, double max, int classes,
+                     std::span<const double> weights)
     : k_(clampClasses(classes)), min_(min), max_(max), w_((max + 1 - min) / k_), counts_(static_cast<std::size_t>(k_)) {
-    for (double v : values)
-        if (v != missing) ++counts_[static_cast<std::size_t>(classOf(v) - 1)];
-    for (std::int64_t c : counts_)
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] == missing) continue;
+        if (!weights.empty() && i >= weights.size()) break;
+        counts_[static_cast<std::size_t>(classOf(values[i]) - 1)] += weights.empty() ? 1.0 : weights[i];
+    }
+    for (double c : counts_)
         if (c > largest_) largest_ = c;
 }
 

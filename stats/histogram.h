@@ -1,6 +1,7 @@
 // Histogram classes, their bounds and the bar scale.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -24,7 +25,9 @@ public:
     // classes. Values above the top class count in it; values below class 1
     // count in class 1, so the classes always add up to the total. Needs
     // usableRange(min, max) and 2 <= classes <= 20.
-    Histogram(std::span<const double> values, double missing, double min, double max, int classes);
+    // With weights (one per value) a class counts the values' weights.
+    Histogram(std::span<const double> values, double missing, double min, double max, int classes,
+              std::span<const double> weights = {});
 
     int classes() const { return k_; }
     double width() const { return w_; }
@@ -36,19 +39,22 @@ public:
 
     // Rows are listed from the top class down: row j = 1..k shows class
     // k + 1 - j.
-    std::int64_t rowCount(int row) const { return counts_[static_cast<std::size_t>(k_ - row)]; }
+    double rowCount(int row) const { return counts_[static_cast<std::size_t>(k_ - row)]; }
     double lower(int row) const;
     double upper(int row) const;  // shown only when wide()
 
-    std::int64_t largest() const { return largest_; }
-    std::int64_t scale() const { return largest_ / kMaxBar + 1; }
-    std::int64_t stars(std::int64_t count) const { return count / scale(); }
+    // Counts may be sums of weights: a star for every whole scale.
+    double largest() const { return largest_; }
+    std::int64_t scale() const { return static_cast<std::int64_t>(std::floor(largest_ / kMaxBar)) + 1; }
+    std::int64_t stars(double count) const {
+        return static_cast<std::int64_t>(std::floor(count / static_cast<double>(scale())));
+    }
 
 private:
     int k_;
     double min_, max_, w_;
-    std::vector<std::int64_t> counts_;  // class 1 first
-    std::int64_t largest_ = 0;
+    std::vector<double> counts_;  // class 1 first
+    double largest_ = 0;
 };
 
 }  // namespace stats

@@ -11,6 +11,7 @@ namespace stats {
 // equals the code exactly).
 struct Measures {
     std::int64_t n = 0;
+    double weight = 0;  // the n of the formulas: the weights' sum, else n
     // The raw sums the report prints; nothing below is derived from them.
     double sum = 0, sumSquares = 0;
     // Over the non-missing values only, from the first one on; 0 when n is 0.
@@ -31,14 +32,17 @@ struct Measures {
     // Every non-missing value equal: the report is replaced by a message.
     bool constant() const { return n > 0 && max == min; }
     // Enough values, not all equal, for the sample measures and the shape.
-    bool hasSpread() const { return n >= 2 && sdSample > 0; }
+    bool hasSpread() const { return weight > 1 && sdSample > 0; }
 };
 
-Measures measure(std::span<const double> values, double missing);
+// Each value counted as often as the weight at its index says (every weight 1
+// when there are none).
+Measures measure(std::span<const double> values, double missing, std::span<const double> weights = {});
 
 // Sums over the cases where neither value is missing.
 struct PairSums {
     std::int64_t n = 0;
+    double weight = 0;  // the n of the formulas: the weights' sum, else n
     // Raw, for the report's lines.
     double sumX = 0, sumSquaresX = 0, sumY = 0, sumSquaresY = 0, sumXY = 0;
     double meanX = 0, meanY = 0;
@@ -47,6 +51,7 @@ struct PairSums {
     double cxx = 0, cyy = 0, cxy = 0;
 };
 
-PairSums pairSums(std::span<const double> x, double missingX, std::span<const double> y, double missingY);
+PairSums pairSums(std::span<const double> x, double missingX, std::span<const double> y, double missingY,
+                  std::span<const double> weights = {});
 
 }  // namespace stats

@@ -1,6 +1,9 @@
 #include "stats/order.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "common/sums.h"
 
 #include "common/radix_sort.h"
 
@@ -48,12 +51,112 @@ OrderMeasures measureOrdered(std::size_t n, Get&& get) {
         before = v;
     }
     m.hasMode = best > 0;
-    m.modeCount = best;
+    m.modeCount = static_cast<double>(best);
     if (!m.hasMode) m.mode = 0;
     return m;
 }
 
+// The values in ascending order with their weights, walked once: the value
+// at each wanted 1-based position of the weighted order (the first whose
+// running weight reaches it; the last past the end), and the heaviest value.
+class WeightedWalk {
+public:
+    WeightedWalk(std::span<const double> values, std::span<const double> weights, double missing) {
+        const std::size_t n = std::min(values.size(), weights.size());
+        keys_.reserve(n);
+        weights_.reserve(n);
+        common::CompensatedSum total;
+        for (std::size_t i = 0; i < n; ++i)
+            if (values[i] != missing) {
+                keys_.push_back(keyOf(values[i]));
+                weights_.push_back(weights[i]);
+                total.add(weights[i]);
+            }
+        total_ = total.value();
+        // The weights travel with the keys, so the walk reads both in order.
+        common::radixSort(keys_, weights_);
+    }
+
+    bool empty() const { return keys_.empty(); }
+    double total() const { return total_; }
+    double first() const { return common::keyValue(keys_.front()); }
+    double last() const { return common::keyValue(keys_.back()); }
+
+    // Resolves every wanted position and finds the mode, in one pass.
+    void walk(std::vector<double> wanted) {
+        std::sort(wanted.begin(), wanted.end());
+        common::CompensatedSum running;
+        double own = 0;  // a run of one value: a plain sum is exact for whole weights
+        std::size_t t = 0;
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            const double w = weights_[i];
+            running.add(w);
+            own += w;
+            const double v = common::keyValue(keys_[i]);
+            for (; t < wanted.size() && running.value() >= wanted[t]; ++t) found_.emplace_back(wanted[t], v);
+            if (i + 1 < keys_.size() && keys_[i + 1] == keys_[i]) continue;
+            if (own > modeWeight_) modeWeight_ = own, mode_ = v;
+            own = 0;
+        }
+        for (; t < wanted.size(); ++t) found_.emplace_back(wanted[t], last());
+    }
+
+    double at(double p) const {
+        for (const auto& [position, value] : found_)
+            if (position == p) return value;
+        return last();
+    }
+    // Between the positions on each side of p, as the unweighted rule;
+    // positions outside take the nearest end.
+    double between(double p) const {
+        if (!(p > 1)) return first();
+        if (p >= total_) return last();
+        const double whole = std::floor(p), f = p - whole;
+        if (f == 0) return at(whole);
+        return at(whole) + (at(whole + 1) - at(whole)) * f;
+    }
+    static void want(std::vector<double>& wanted, double p) {
+        wanted.push_back(std::floor(p));
+        wanted.push_back(std::floor(p) + 1);
+    }
+
+    double mode() const { return mode_; }
+    double modeWeight() const { return modeWeight_; }
+
+private:
+    std::vector<std::uint64_t> keys_;
+    std::vector<double> weights_;
+    double total_ = 0;
+    std::vector<std::pair<double, double>> found_;
+    double mode_ = 0, modeWeight_ = 0;
+};
+
 }  // namespace
+
+OrderMeasures weightedOrderMeasures(std::span<const double> values, std::span<const double> weights, double missing,
+                                    SortBuffer&) {
+    OrderMeasures m;
+    WeightedWalk w(values, weights, missing);
+    if (w.empty()) return m;
+    const double n = w.total();
+    const bool whole = std::floor(n) == n;
+    const double half = std::floor(n / 2), q = (n + 1) / 4;
+    std::vector<double> wanted;
+    if (whole) wanted = {half, half + 1};
+    else WeightedWalk::want(wanted, (n + 1) / 2);
+    WeightedWalk::want(wanted, q);
+    WeightedWalk::want(wanted, q * 3);
+    w.walk(wanted);
+    // As the values written out: the middle one, or the mean of the two.
+    if (whole) m.median = std::fmod(n, 2) == 1 ? w.at(half + 1) : (w.at(half) + w.at(half + 1)) / 2;
+    else m.median = w.between((n + 1) / 2);
+    m.firstQuartile = w.between(q);
+    m.thirdQuartile = w.between(q * 3);
+    // The smallest of the heaviest values, when it weighs more than one case.
+    m.hasMode = w.modeWeight() > 1;
+    if (m.hasMode) m.mode = w.mode(), m.modeCount = w.modeWeight();
+    return m;
+}
 
 OrderMeasures measureSorted(std::span<const double> v) {
     return measureOrdered(v.size(), [&](std::size_t i) { return v[i]; });

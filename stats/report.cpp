@@ -6,6 +6,7 @@ namespace stats {
 
 using common::fixed;
 using common::integer;
+using common::wholeCount;
 using common::padCut;
 
 namespace {
@@ -43,22 +44,28 @@ std::string real(double v, bool x, int xWidth = 26) { return fixed(v, x ? xWidth
 
 }  // namespace
 
-Report computeReport(std::string dataFile, std::int64_t cases, std::string_view xName, std::span<const double> x,
+namespace {
+OrderMeasures ordered(std::span<const double> v, double missing, std::span<const double> weights, SortBuffer& work) {
+    return weights.empty() ? orderMeasures(v, missing, work) : weightedOrderMeasures(v, weights, missing, work);
+}
+}  // namespace
+
+Report computeReport(std::string dataFile, double cases, std::string_view xName, std::span<const double> x,
                      double missingX, std::optional<std::string_view> yName, std::span<const double> y,
-                     double missingY, SortBuffer& work) {
+                     double missingY, SortBuffer& work, std::span<const double> weights) {
     Report r;
     r.dataFile = std::move(dataFile);
     r.cases = cases;
     r.x.name = std::string(xName);
-    r.x.measures = measure(x, missingX);
-    r.x.order = orderMeasures(x, missingX, work);
+    r.x.measures = measure(x, missingX, weights);
+    r.x.order = ordered(x, missingX, weights, work);
     if (yName) {
         VariableFigures f;
         f.name = std::string(*yName);
-        f.measures = measure(y, missingY);
-        f.order = orderMeasures(y, missingY, work);
+        f.measures = measure(y, missingY, weights);
+        f.order = ordered(y, missingY, weights, work);
         r.y = std::move(f);
-        r.joint.pairs = pairSums(x, missingX, y, missingY);
+        r.joint.pairs = pairSums(x, missingX, y, missingY, weights);
         r.joint.correlation = correlate(r.joint.pairs);
         r.joint.regression = regress(r.joint.pairs);
         r.joint.difference = welch(sampleOf(r.x.measures), sampleOf(r.y->measures));
@@ -70,7 +77,7 @@ Page pageOne(const Report& r) {
     Page p;
     auto& out = p.lines;
     out.push_back(titleLine(r));
-    out.push_back("");
+    out.push_back(r.weightNote.empty() ? "" : line(r.weightNote));
     Columns c{r, out};
     heading(out, "Measures of Central Tendency");
     c.add("Mean                ", [](const VariableFigures& v, bool x) { return real(v.measures.mean, x); });
@@ -122,15 +129,15 @@ Page pageTwo(const Report& r) {
     Page p;
     auto& out = p.lines;
     out.push_back(titleLine(r));
-    out.push_back("");
+    out.push_back(r.weightNote.empty() ? "" : line(r.weightNote));
     Columns c{r, out};
     heading(out, "Numbers of Cases");
     c.add("N                   ",
-          [](const VariableFigures& v, bool x) { return integer(v.measures.n, x ? 26 : 13); });
+          [](const VariableFigures& v, bool x) { return wholeCount(v.measures.weight, x ? 26 : 13); });
     c.add("Missing Values      ", [&r](const VariableFigures& v, bool x) {
-        return integer(r.cases - v.measures.n, x ? 26 : 13);
+        return wholeCount(r.cases - v.measures.weight, x ? 26 : 13);
     });
-    if (r.y) out.push_back(line("N (valid pairs)     ") + integer(r.joint.pairs.n, 26));
+    if (r.y) out.push_back(line("N (valid pairs)     ") + wholeCount(r.joint.pairs.weight, 26));
     out.push_back("");
     heading(out, "Summary Statistics");
     const std::string squared(1, kSquared);
@@ -184,7 +191,7 @@ std::vector<std::string> groupTable(std::string_view xName, const std::string (&
     const std::string none = "         -";
     for (int g = 0; g < 2; ++g) {
         const Group& k = *groups[g];
-        std::string s = line(labels[g]) + padCut(groupNames[g], 12) + integer(k.n, 5);
+        std::string s = line(labels[g]) + padCut(groupNames[g], 12) + wholeCount(k.n, 5);
         s += k.n >= 1 ? fixed(k.mean, 10, 3) : none;
         s += k.n >= 2 ? fixed(k.sd, 10, 3) + fixed(k.stdError, 10, 3) : none + none;
         out.push_back(std::move(s));
@@ -217,21 +224,21 @@ Page histogramTable(const HistogramFigures& f, std::string_view dataFile, const 
     out.push_back(line("   CLASSES       COUNT   PERCENT"));
     if (k < kMaxClasses) out.push_back("");
     for (int row = 1; row <= k; ++row) {
-        const std::int64_t count = h.rowCount(row);
+        const double count = h.rowCount(row);
         std::string s = line(fixed(h.lower(row), 7, 1));
         s += wide ? "-" + fixed(h.upper(row), 7, 1) + "  " : std::string(8, ' ');
-        s += integer(count, 5) + "    " + common::fixedRatio(common::percentOf(count, f.valid), 5, 1) + "%   " +
+        s += wholeCount(count, 5) + "    " + common::fixedShare(common::shareOf(count, f.valid), 5, 1) + "%   " +
              std::string(static_cast<std::size_t>(h.stars(count)), '*');
         out.push_back(std::move(s));
     }
     const std::string shift = wide ? "  " : "";
     out.push_back(shift + line("                 --------------"));
-    std::string total = shift + line("   Total    ") + integer(f.valid, 8) + "    100.0%  ";
+    std::string total = shift + line("   Total    ") + wholeCount(f.valid, 8) + "    100.0%  ";
     if (k < kMaxClasses) {
         out.push_back(std::move(total));
         total = line("  ") + shift;
     }
-    total += " Missing Cases " + integer(f.cases - f.valid, 3) + "  ";
+    total += " Missing Cases " + wholeCount(f.cases - f.valid, 3) + "  ";
     out.push_back(std::move(total));
     p.open = true;
     return p;

@@ -40,16 +40,18 @@ struct JointFigures {
 
 struct Report {
     std::string dataFile;
-    std::int64_t cases = 0;  // records read, missing values included
+    double cases = 0;  // records read (with weights their sum), missing values included
+    std::string weightNote;  // the line under the title, empty unless weighted
     VariableFigures x;
     std::optional<VariableFigures> y;
     JointFigures joint;  // two variables only
 };
 
 // Everything the report shows, from the value arrays.
-Report computeReport(std::string dataFile, std::int64_t cases, std::string_view xName,
+Report computeReport(std::string dataFile, double cases, std::string_view xName,
                      std::span<const double> x, double missingX, std::optional<std::string_view> yName,
-                     std::span<const double> y, double missingY, SortBuffer& work);
+                     std::span<const double> y, double missingY, SortBuffer& work,
+                     std::span<const double> weights = {});
 
 Page pageOne(const Report& r);
 Page pageTwo(const Report& r);
@@ -70,8 +72,8 @@ struct HistogramFigures {
     std::string name;
     std::string label;  // the variable label
     bool first = true;  // the first variable's name takes 11 columns, the second's 9
-    std::int64_t valid = 0;  // non-missing values after the read
-    std::int64_t cases = 0;
+    double valid = 0;  // non-missing values after the read (or their weights)
+    double cases = 0;
 };
 // The histogram table; its last line is left open.
 Page histogramTable(const HistogramFigures& f, std::string_view dataFile, const Histogram& h);

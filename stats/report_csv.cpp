@@ -19,8 +19,8 @@ void measures(Records& out, const Report& r, const VariableFigures& v) {
     const std::string table = "measures of " + v.name;
     const Measures& m = v.measures;
     const OrderMeasures& o = v.order;
-    add(out, table, "n", static_cast<double>(m.n));
-    add(out, table, "missing values", static_cast<double>(r.cases - m.n));
+    add(out, table, "n", m.weight);
+    add(out, table, "missing values", r.cases - m.weight);
     add(out, table, "mean", m.mean);
     add(out, table, "median", o.median);
     if (o.hasMode) add(out, table, "mode", o.mode);
@@ -58,7 +58,7 @@ Records reportRecords(const Report& r) {
     const std::string vars = r.x.name + " and " + r.y->name;
     const std::string table = "pairs of " + vars;
     const JointFigures& j = r.joint;
-    add(out, table, "valid pairs", static_cast<double>(j.pairs.n));
+    add(out, table, "valid pairs", j.pairs.weight);
     add(out, table, "sum x", j.pairs.sumX);
     add(out, table, "sum y", j.pairs.sumY);
     add(out, table, "sum of squares x", j.pairs.sumSquaresX);
@@ -94,7 +94,7 @@ Records groupRecords(std::string_view xName, std::string_view yName, const std::
         const survey::TableCell cell{std::to_string(g + 1), groupNames[g], "", ""};
         out.push_back(tableRecord(table, cell, "minimum", ranges[g].min));
         out.push_back(tableRecord(table, cell, "maximum", ranges[g].max));
-        out.push_back(tableRecord(table, cell, "n", static_cast<double>(k.n)));
+        out.push_back(tableRecord(table, cell, "n", k.n));
         if (k.n >= 1) out.push_back(tableRecord(table, cell, "mean", k.mean));
         if (k.n >= 2) {
             out.push_back(tableRecord(table, cell, "standard deviation", k.sd));
@@ -111,14 +111,14 @@ Records histogramRecords(const HistogramFigures& f, const Histogram& h) {
     const int k = h.classes();
     for (int row = 1; row <= k; ++row) {
         const survey::TableCell cell{std::to_string(k + 1 - row), "", "", ""};
-        const std::int64_t count = h.rowCount(row);
+        const double count = h.rowCount(row);
         out.push_back(tableRecord(table, cell, "lower", h.lower(row)));
         if (h.wide()) out.push_back(tableRecord(table, cell, "upper", h.upper(row)));
         out.push_back(tableRecord(table, cell, "count", static_cast<double>(count)));
-        out.push_back(tableRecord(table, cell, "percent", common::percentOf(count, f.valid).value()));
+        out.push_back(tableRecord(table, cell, "percent", common::shareOf(count, f.valid).value()));
     }
-    add(out, table, "valid cases", static_cast<double>(f.valid));
-    add(out, table, "missing cases", static_cast<double>(f.cases - f.valid));
+    add(out, table, "valid cases", f.valid);
+    add(out, table, "missing cases", f.cases - f.valid);
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "stats/scatter.h"
 #include "survey/conventions.h"
 #include "survey/dialogue.h"
+#include "survey/weighting.h"
 
 namespace stats {
 namespace {
@@ -92,13 +93,14 @@ public:
         SortBuffer work;
         std::optional<std::string_view> yName;
         if (y_) yName = y_->name;
-        report_ = computeReport(frame_.dataFileName(), a_.n, x_.name, x_.reals, x_.missingReal, yName,
+        report_ = computeReport(frame_.dataFileName(), cases(), x_.name, x_.reals, x_.missingReal, yName,
                                 y_ ? std::span<const double>(y_->reals) : std::span<const double>(),
-                                y_ ? y_->missingReal : 0, work);
+                                y_ ? y_->missingReal : 0, work, a_.weights);
+        report_.weightNote = survey::weightNote(frame_.weighting(), a_, 70);
         checkUsable(report_.x);
         if (report_.y) checkUsable(*report_.y);
         if (!skipped_) {
-            toCsv(reportRecords(report_));
+            toCsv(reportRecords(report_), "measures of " + x_.name);
             showPage(con_, pageOne(report_));
             survey::waitForEnter(con_, survey::Question::ResultWait);
             showPage(con_, pageTwo(report_));
@@ -111,8 +113,11 @@ public:
     }
 
 private:
-    void toCsv(const std::vector<common::CsvRecord>& records) {
-        if (out_.csv) out_.csv->write(frame_, records);
+    // The records of one table, closed by the weighting's when weighted.
+    void toCsv(std::vector<common::CsvRecord> records, const std::string& table) {
+        if (!out_.csv) return;
+        survey::addWeightRecords(records, table, frame_.weighting(), a_);
+        out_.csv->write(frame_, records);
     }
 
     void toSvg(const std::string& chart) {
@@ -120,6 +125,11 @@ private:
     }
 
     survey::ChartSource source() const { return survey::chartSource(frame_); }
+
+    // Records read, or with weights the sum of the weights of those kept.
+    double cases() const {
+        return frame_.weighting().on() ? survey::sumOfWeights(a_) : static_cast<double>(a_.n);
+    }
 
     PlotVariable plotVariable(const ChosenVariable& v) const {
         return {v.name, survey::chartHeading(frame_.labels().text(v.ref.firstEntry), v.name)};
@@ -172,8 +182,9 @@ private:
             if (names[g].empty()) names[g] = " ";
             if (g == 0) con_.writeLine();
         }
-        const GroupTest t = stats::groupTest(x_.reals, x_.missingReal, y_->reals, y_->missingReal, range[0], range[1]);
-        toCsv(groupRecords(x_.name, y_->name, names, range, t));
+        const GroupTest t =
+            stats::groupTest(x_.reals, x_.missingReal, y_->reals, y_->missingReal, range[0], range[1], a_.weights);
+        toCsv(groupRecords(x_.name, y_->name, names, range, t), "group t-test of " + x_.name + " by " + y_->name);
         con_.clearScreen();
         quiet.reset();
         con_.write(std::string(kIndent) + "Twosample test of " + x_.name + " by " + y_->name);
@@ -210,14 +221,14 @@ private:
         }
         con_.writeLine();
         const int classes = askClasses(con_);
-        const Histogram h(var.reals, var.missingReal, min, max, classes);
+        const Histogram h(var.reals, var.missingReal, min, max, classes, a_.weights);
         HistogramFigures f;
         f.name = var.name;
         f.label = std::string(frame_.labels().text(var.ref.firstEntry));
         f.first = first;
-        f.valid = fig.measures.n;
-        f.cases = a_.n;
-        toCsv(histogramRecords(f, h));
+        f.valid = fig.measures.weight;
+        f.cases = cases();
+        toCsv(histogramRecords(f, h), "histogram of " + var.name);
         toSvg(histogramSvg(f, h, source()));
         quiet.reset();
         showPage(con_, histogramTable(f, frame_.dataFileName(), h));
@@ -301,8 +312,9 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, const survey
     Cycle(frame, a, out).run();
 }
 
-int runStats(platform::Console& con, const survey::ModuleOutputs& out) {
+int runStats(platform::Console& con, const survey::ModuleOutputs& out, std::string_view weight) {
     survey::ModuleFrame frame(con, survey::Module::Stats);
+    if (!weight.empty()) frame.weightBy(weight);
     return frame.run([&frame, &out](survey::Analysis& a) { analyse(frame, a, out); });
 }
 

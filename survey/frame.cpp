@@ -117,9 +117,19 @@ void ModuleFrame::openFiles() {
     for (;;) {
         labelsName_ = askFile("Name of labels file    ? ", " not found.  Try again.. ", labelsPath_);
         std::string problem;
-        if (loadLabels(problem)) break;
+        if (loadLabels(problem) && findWeight(problem)) break;
         errorLine(con_, " File " + labelsName_ + problem);
     }
+}
+
+bool ModuleFrame::findWeight(std::string& problem) {
+    if (!weighting_.on()) return true;
+    if (auto ref = labels_.find(weighting_.name)) {
+        weighting_.ref = *ref;
+        return true;
+    }
+    problem = " has no weight variable " + weighting_.name + ".  Try again.. ";
+    return false;
 }
 
 bool ModuleFrame::variableScreen() {
@@ -209,22 +219,27 @@ void ModuleFrame::askMissingCodes(Analysis& a) {
 
 namespace {
 
-// One pass over the records, storing the chosen fields; the hot loop of
-// every analysis, compiled for each value type and number of variables.
-// Returns the number of records; tooMany when there are more than maxCases.
-template <bool Reals, int Count>
-std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, std::int64_t maxCases, bool& tooMany) {
+// One pass over the records, storing the chosen fields (and the weight); the
+// hot loop of every analysis, compiled for each value type, number of
+// variables and weighting. Returns the number of cases kept; tooMany when
+// there are more than maxCases records.
+template <bool Reals, int Count, bool Weighted>
+std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, int weightField, std::int64_t maxCases,
+                         bool& tooMany) {
     const int f1 = a.vars[0].ref.number;
     const int f2 = Count > 1 ? a.vars[1].ref.number : 0;
-    const int last = f1 > f2 ? f1 : f2;
+    const int fw = Weighted ? weightField : 0;
+    const int last = std::max({f1, f2, fw});
     std::int16_t top[2] = {0, 0};
     ProgressCounter progress(con);
+    std::int64_t kept = 0;
     std::string_view line;
     while (in.next(line)) {
-        std::string_view t[2];
+        std::string_view t[2], tw;
         int fields = splitRecord(line, [&](int k, std::string_view text) {
             if (k == f1) t[0] = text;
             if (Count > 1 && k == f2) t[1] = text;
+            if (Weighted && k == fw) tw = text;
             return k < last;
         });
         if (fields == 0) continue;  // a blank line is no record
@@ -232,6 +247,16 @@ std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, st
             tooMany = true;
             return 0;
         }
+        progress.advance();
+        if constexpr (Weighted) {
+            const double w = fieldAsWeight(tw);
+            if (!(w > 0)) {
+                ++a.dropped;
+                continue;
+            }
+            a.weights.push_back(w);
+        }
+        ++kept;
         // A variable without a field in this record keeps the value 0.
         for (int k = 0; k < Count; ++k) {
             if constexpr (Reals) {
@@ -242,10 +267,16 @@ std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, st
                 top[k] = x > top[k] ? x : top[k];
             }
         }
-        progress.advance();
     }
     for (int k = 0; k < Count; ++k) a.vars[static_cast<std::size_t>(k)].above20 = top[k] > 20;
-    return progress.records();
+    return kept;
+}
+
+template <bool Reals, bool Weighted>
+std::int64_t readAll(Console& con, platform::LineReader& in, Analysis& a, int weightField, std::int64_t maxCases,
+                     bool& tooMany) {
+    if (a.vars.size() > 1) return readRecords<Reals, 2, Weighted>(con, in, a, weightField, maxCases, tooMany);
+    return readRecords<Reals, 1, Weighted>(con, in, a, weightField, maxCases, tooMany);
 }
 
 }  // namespace
@@ -258,6 +289,8 @@ bool ModuleFrame::readData(Analysis& a) {
         v.above20 = false;
     }
     a.n = 0;
+    a.weights.clear();
+    a.dropped = 0;
     platform::LineReader in;
     if (!in.open(dataPath_)) {
         failAnalysis(con_, " File " + dataName_ + " could not be read.  Choose again .. ");
@@ -270,13 +303,16 @@ bool ModuleFrame::readData(Analysis& a) {
         if (traits_.realValues) v.reals.reserve(expect);
         else v.values.reserve(expect);
     }
+    if (weighting_.on()) a.weights.reserve(expect);
     bool tooMany = false;
     std::int64_t n = 0;
-    const bool two = a.vars.size() > 1;
+    const int fw = weighting_.ref.number;
     if (traits_.realValues)
-        n = two ? readRecords<true, 2>(con_, in, a, maxCases_, tooMany) : readRecords<true, 1>(con_, in, a, maxCases_, tooMany);
+        n = weighting_.on() ? readAll<true, true>(con_, in, a, fw, maxCases_, tooMany)
+                            : readAll<true, false>(con_, in, a, fw, maxCases_, tooMany);
     else
-        n = two ? readRecords<false, 2>(con_, in, a, maxCases_, tooMany) : readRecords<false, 1>(con_, in, a, maxCases_, tooMany);
+        n = weighting_.on() ? readAll<false, true>(con_, in, a, fw, maxCases_, tooMany)
+                            : readAll<false, false>(con_, in, a, fw, maxCases_, tooMany);
     if (tooMany) {
         failAnalysis(con_, " File " + dataName_ + " has over " + std::to_string(maxCases_) + " records. Choose again .. ");
         return false;
@@ -286,6 +322,11 @@ bool ModuleFrame::readData(Analysis& a) {
         return false;
     }
     a.n = n;
+    if (a.n == 0 && a.dropped > 0) {
+        failAnalysis(con_,
+                     " No case of " + dataName_ + " has a positive weight " + weighting_.name + ".  Choose again .. ");
+        return false;
+    }
     if (a.n == 0) {
         failAnalysis(con_, " File " + dataName_ + " has no records.  Choose again .. ");
         return false;

@@ -50,9 +50,21 @@ struct ChosenVariable {
     bool above20 = false;
 };
 
+// Case weights (--weight NAME): a case of weight w counts as w cases. A case
+// whose weight is not a positive number (0, negative, not a number, or no
+// field at all) is dropped as if it were not in the file.
+struct Weighting {
+    std::string name;  // empty: every case counts once
+    VariableRef ref;
+    bool on() const { return !name.empty(); }
+};
+
 struct Analysis {
     std::vector<ChosenVariable> vars;
-    std::int64_t n = 0;  // cases read
+    std::int64_t n = 0;  // cases read (and kept)
+    // With weights: one per case kept, and the records dropped.
+    std::vector<double> weights;
+    std::int64_t dropped = 0;
 };
 
 class ModuleFrame {
@@ -83,6 +95,12 @@ public:
     const std::string& dataPath() const { return dataPath_; }
     const std::string& labelsPath() const { return labelsPath_; }
 
+    // Weights every analysis by the variable of that name: it must stand in
+    // the labels file, which is asked for again until it does.
+    // Names are upper case in the labels file, as typed ones are made.
+    void weightBy(std::string_view name) { weighting_.name = platform::upperAscii(name); }
+    const Weighting& weighting() const { return weighting_; }
+
     // Lowers MaxCases, so that tests can reach it without huge files.
     void setMaxCases(std::int64_t m) { maxCases_ = m; }
 
@@ -90,6 +108,7 @@ private:
     void firstScreen();
     std::string askFile(std::string_view prompt, std::string_view notFoundTail, std::string& path);
     bool loadLabels(std::string& problem);
+    bool findWeight(std::string& problem);
     bool variableScreen();
     bool chooseVariables(Analysis& a);
     void askMissingCodes(Analysis& a);
@@ -100,6 +119,7 @@ private:
     LabelsList labels_;
     std::string dataName_, labelsName_, dataPath_, labelsPath_;
     std::int64_t maxCases_ = kMaxCases;
+    Weighting weighting_;
 };
 
 }  // namespace survey

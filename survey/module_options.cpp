@@ -17,6 +17,7 @@ const platform::OptionTable& sharedModuleOptions() {
     static const platform::OptionTable rows = {
         {"csv", 0, "FILE", "append every table shown to FILE as CSV"},
         {"svg", 0, "FILE", "write each chart shown as SVG to FILE (the next numbered)"},
+        {"weight", 0, "NAME", "count each case as many times as its field of variable NAME says"},
     };
     return rows;
 }

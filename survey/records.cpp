@@ -28,6 +28,12 @@ double fieldAsReal(std::string_view t) {
     return common::parseReal(t).value_or(0);
 }
 
+double fieldAsWeightSlow(std::string_view t) {
+    if (t.empty() || t.back() == ' ') return 0;
+    const double w = common::parseReal(t).value_or(0);
+    return w > 0 ? w : 0;
+}
+
 bool isEntryValue(std::string_view t) {
     if (t.empty() || t.size() > kMaxValueLength) return false;
     std::size_t i = t[0] == '-' ? 1 : 0;

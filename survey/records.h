@@ -71,6 +71,32 @@ inline std::int16_t fieldAsInt(std::string_view text) {
 // anything else reads 0.
 double fieldAsReal(std::string_view text);
 
+// A weight field: the real it holds when that is a positive number, else 0
+// (not a number, no field, 0 or below all mean the case does not count).
+double fieldAsWeightSlow(std::string_view text);
+inline double fieldAsWeight(std::string_view text) {
+    // Most weights are plain decimals: their digits as a whole number over a
+    // power of ten, both exact, divide to the correctly rounded value that
+    // the full parse gives.
+    static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+                                       1e13, 1e14, 1e15};
+    std::uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            ++count;
+            if (decimals >= 0) ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return fieldAsWeightSlow(text);
+        }
+    }
+    if (count == 0 || count > 15) return fieldAsWeightSlow(text);
+    return static_cast<double>(digits) / kTens[decimals < 0 ? 0 : decimals];
+}
+
 // ---- implementation of the splitter (hot path: inline) ----
 
 namespace detail {

@@ -1,5 +1,9 @@
 #include "survey/svg_charts.h"
 
+#include <cmath>
+
+#include "common/format.h"
+
 #include "platform/files/dosname.h"
 #include "platform/files/output_file.h"
 #include "platform/files/textfile.h"
@@ -24,9 +28,11 @@ std::string codeAndLabel(std::string_view code, std::string_view label) {
     return (l.empty() ? "" : l + " ") + "(" + std::string(code) + ")";
 }
 
-std::string casesText(long long n) { return std::to_string(n) + (n == 1 ? " case" : " cases"); }
+std::string countText(double n) { return std::floor(n) == n ? common::wholeCount(n, 0) : common::fixed(n, 0, 2); }
 
-ChartSource chartSource(const ModuleFrame& frame) { return {frame.dataFileName(), ""}; }
+std::string casesText(double n) { return countText(n) + (n == 1 ? " case" : " cases"); }
+
+ChartSource chartSource(const ModuleFrame& frame) { return {frame.dataFileName(), frame.weighting().name}; }
 
 common::ChartTitle chartTitle(std::string document, std::string heading, const ChartSource& source,
                               std::vector<std::string> notes) {

@@ -31,8 +31,11 @@ std::string chartHeading(std::string_view label, std::string_view name);
 
 // A code in a tooltip: "label (code)", or "(code)" without a label.
 std::string codeAndLabel(std::string_view code, std::string_view label);
-// "1 case", "2 cases".
-std::string casesText(long long n);
+// A count as a chart shows it: a whole number as it is, a sum of weights
+// with a fraction to two decimals.
+std::string countText(double n);
+// "1 case", "2 cases", "2.25 cases".
+std::string casesText(double n);
 
 common::ChartTitle chartTitle(std::string document, std::string heading, const ChartSource& source,
                               std::vector<std::string> notes);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/format.h"
 #include "worksheet/column_values.h"
 #include "worksheet/commands.h"
 #include "worksheet/edit/columns.h"
@@ -17,6 +18,26 @@
 
 namespace worksheet {
 namespace {
+
+// RDEScribe's lines: two empty lines, Count .. Standard dev'n [sample], an
+// empty line.
+std::vector<std::string> describeRowLines(const math::RowSummary& s) {
+    using common::fixed;
+    return {
+        "",
+        "",
+        "Count             " + common::integer(static_cast<long long>(s.count), 8),
+        "Minimum           " + fixed(s.minimum, 8, 2),
+        "Maximum           " + fixed(s.maximum, 8, 2),
+        "Sum is            " + fixed(s.sum, 8, 2),
+        "Mean              " + fixed(s.mean, 8, 2),
+        "Median            " + fixed(s.median, 8, 2),
+        "Standard dev'n [pop]    " + fixed(s.popSd, 8, 4),
+        "Standard dev'n [sample] " + fixed(s.sampleSd, 8, 4),
+        "",
+    };
+}
+
 
 constexpr auto kRows = static_cast<std::size_t>(MaxRows);
 
@@ -201,7 +222,7 @@ void cmdRowCommand(Session& s, const CommandRow& row) {
         if (word != math::RowWord::describe) storeValues(s.ws[column(s, 2)], math::rowResults(columns, plan.rows, word));
     } else {
         const auto row = static_cast<std::size_t>(plan.row);
-        for (const std::string& line : math::describeRowLines(math::summariseRow(math::rowValues(columns, row))))
+        for (const std::string& line : describeRowLines(math::summariseRow(math::rowValues(columns, row))))
             s.out.line(colour::kResult, line);
     }
     s.out.line();

@@ -1,5 +1,5 @@
 // The numeric kernels both statistics programs share: the compensated sum,
-// the Student t tails and the radix sort of doubles.
+// the moments, the Student t tails and the radix sort of doubles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "common/moments.h"
 #include "common/radix_sort.h"
 #include "common/student.h"
 #include "common/sums.h"
@@ -29,6 +30,49 @@ TEST(CompensatedSum, KeepsTheDigitsAPlainSumDrops) {
         {{1e8 + 0.1, 1e8 + 0.2, 1e8 + 0.3, -3e8}, 0.5999999940395355},  // the doubles' exact sum (Python fractions)
     };
     for (const auto& c : cases) EXPECT_EQ(common::compensatedSum(c.values), c.sum) << c.values.size();
+}
+
+// A whole weight w is w copies of the value, to the last bit that matters.
+TEST(Moments, WholeWeightsAreReplicatedValues) {
+    const std::vector<double> values = {1e8 + 0.25, 1e8 + 3, 1e8 - 7.5, 1e8 + 1};
+    const std::vector<double> weights = {3, 1, 2, 5};
+    std::vector<double> replicated;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        replicated.insert(replicated.end(), static_cast<std::size_t>(weights[i]), values[i]);
+    const common::Moments w = common::moments(values, weights), r = common::moments(replicated);
+    EXPECT_EQ(w.cases, 4);
+    EXPECT_EQ(w.weight, 11);
+    EXPECT_EQ(r.weight, 11);
+    EXPECT_DOUBLE_EQ(w.sum, r.sum);
+    EXPECT_DOUBLE_EQ(w.mean, r.mean);
+    EXPECT_NEAR(w.ss, r.ss, 1e-9 * r.ss);
+    EXPECT_NEAR(w.s3, r.s3, 1e-9 * std::fabs(r.s3));
+    EXPECT_NEAR(w.s4, r.s4, 1e-9 * r.s4);
+    EXPECT_EQ(w.min, 1e8 - 7.5);
+    EXPECT_EQ(w.max, 1e8 + 3);
+}
+
+TEST(Moments, FractionalWeightsSkipCodeAndEqualValues) {
+    // 1, 2, 4 weighted 0.5, 1.5, 2 (9 skipped): sum of weights 4, mean 11.5 / 4,
+    // central sum of squares 0.5 * 1.875^2 + 1.5 * 0.875^2 + 2 * 1.125^2.
+    const std::vector<double> values = {1, 9, 2, 4}, weights = {0.5, 7, 1.5, 2};
+    const common::Moments m = common::moments(values, weights, 9);
+    EXPECT_EQ(m.cases, 3);
+    EXPECT_EQ(m.weight, 4);
+    EXPECT_EQ(m.sum, 11.5);
+    EXPECT_EQ(m.sumSquares, 0.5 + 6 + 32);
+    EXPECT_DOUBLE_EQ(m.mean, 2.875);
+    EXPECT_DOUBLE_EQ(m.ss, 5.4375);
+    // Equal values: the mean is the value itself and no residue is left.
+    const std::vector<double> same(7, 0.1);
+    const common::Moments c = common::moments(same);
+    EXPECT_TRUE(c.constant());
+    EXPECT_EQ(c.mean, 0.1);
+    EXPECT_EQ(c.ss, 0);
+    EXPECT_TRUE(common::moments(std::vector<double>{9, 9}, {}, 9).empty());
+    // A sum past the range of a real, of values within it.
+    const std::vector<double> huge = {1.5e308, -1.7e308, 1.7e308};
+    EXPECT_DOUBLE_EQ(common::moments(huge).mean, 0.5e308);
 }
 
 TEST(StudentTwoTail, ClosedFormsSymmetryAndDomain) {
@@ -67,6 +111,23 @@ std::vector<double> awkwardValues(std::size_t n, unsigned seed) {
         }
     }
     return v;
+}
+
+// A carried value stays with its key, in short runs and in long ones.
+TEST(RadixSort, CarriedValuesFollowTheirKeys) {
+    std::mt19937_64 random(7);
+    for (std::size_t n : {3u, 255u, 100'000u}) {
+        std::vector<std::uint64_t> keys;
+        std::vector<double> carried;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = static_cast<double>(random() % 1000) - 500.5;
+            keys.push_back(common::orderKey(v));
+            carried.push_back(v * 2);
+        }
+        common::radixSort(keys, carried);
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << n;
+        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(carried[i], common::keyValue(keys[i]) * 2) << n << " " << i;
+    }
 }
 
 TEST(RadixSort, OrdersLikeAComparisonSortAndCarriesTheIndex) {

@@ -56,7 +56,7 @@ TEST(CountValues, RangeMissingAndSlots) {
 // Figures from the worked example: values 1, 1, 2, 9 with 9 missing.
 TEST(FreqTablePercentages, RowsMissingRowAndTotal) {
     const freq::FreqTable t = countValues(std::vector<std::int16_t>{1, 1, 2, 9}, 9);
-    auto f = [](common::Ratio r) { return common::fixedRatio(r, 0, 1); };
+    auto f = [](common::Share r) { return common::fixedShare(r, 0, 1); };
     EXPECT_EQ(f(t.percent(1)), "50.0");
     EXPECT_EQ(f(t.validPercent(1)), "66.7");
     EXPECT_EQ(f(t.cumulativePercent(1)), "66.7");

@@ -158,6 +158,7 @@ std::vector<Reported> reportLines(const std::string& report) {
             continue;
         }
         if (!body) continue;
+        if (line.empty()) break;  // the notes after the table
         std::istringstream w(line);
         std::string pair, field;
         Reported r;
@@ -245,6 +246,69 @@ TEST(AgainstPspp, FrequenciesOfTheImportedPairsMatchThoseOfTheOriginal) {
             EXPECT_EQ(got[k].missing, want.missing) << "table " << order[pair][k];
         }
     }
+}
+
+// The counts of PSPP's weighted FREQUENCIES table of VOTE, by label.
+std::map<std::string, double> psppCounts(const std::string& csv) {
+    std::map<std::string, double> out;
+    std::size_t at = csv.find("Table: vote\n");
+    if (at == std::string::npos) at = csv.find("Table: VOTE\n");
+    if (at == std::string::npos) return out;
+    std::istringstream in(csv.substr(at));
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    while (std::getline(in, line) && line.rfind("Total", 0) != 0) {
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
+        if (f.size() > 2) out[f[1]] = std::stod(f[2]);
+    }
+    return out;
+}
+
+// PSPP weights the survey it saves, and the .sav names the weight: px-import
+// carries it and says so, px-freq1 weighted by it counts what PSPP counts
+// (the case of weight 0 dropped), and px-export --weight marks it again, so
+// PSPP weights the file it reads back the same.
+TEST(AgainstPspp, AWeightedSavKeepsItsWeightThereAndBack) {
+    if (!onPath("pspp")) GTEST_SKIP() << "pspp is not installed";
+    TempDir d;
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    d.write("make.sps",
+            "DATA LIST LIST /vote wt.\nBEGIN DATA\n1 1.5\n2 0.25\n1 2\n3 1.25\n2 3\n1 0\nEND DATA.\n"
+            "VALUE LABELS vote 1 'Yes' 2 'No' 3 'Unsure'.\nFORMATS wt (F8.4).\nWEIGHT BY wt.\n"
+            "SAVE OUTFILE='w.sav'.\nFREQUENCIES vote.\n");
+    ASSERT_TRUE(runTool({"pspp", "-O", "format=csv", "-o", "freq.csv", "make.sps"}));
+    const std::map<std::string, double> want = psppCounts(d.read("freq.csv"));
+    ASSERT_EQ(want.size(), 3u);
+    auto r = run(d, PX_IMPORT, {"w.sav"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nweight variable: WT (use --weight WT)\n"), std::string::npos) << r.out;
+    const std::vector<Reported> vars = reportLines(r.out);
+    ASSERT_EQ(vars.size(), 2u);
+    EXPECT_EQ(vars[1].kind, "measurement");
+    auto freq = testing_support::runBatch(d, PX_FREQ1, "survey\nlabels\nnVOTE\n" + vars[0].missing + "\n\n\nnx",
+                                          {"--weight", "WT", "--csv", "f.csv"});
+    ASSERT_EQ(freq.status, 0) << freq.err;
+    EXPECT_NE(freq.out.find("Weighted by WT, 1 case dropped"), std::string::npos) << freq.out;
+    const std::string csv = d.read("f.csv");
+    for (const auto& [label, count] : want) {
+        std::ostringstream row;
+        row << "," << label << ",,,count," << count << "\r\n";
+        EXPECT_NE(csv.find(row.str()), std::string::npos) << label << "\n" << csv;
+    }
+    auto back = run(d, PX_EXPORT, {"--weight", "wt", "back.sav"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    d.write("back.sps", "GET FILE='back.sav'.\nFREQUENCIES vote.\n");
+    ASSERT_TRUE(runTool({"pspp", "-O", "format=csv", "-o", "back.csv", "back.sps"}));
+    const std::map<std::string, double> again = psppCounts(d.read("back.csv"));
+    EXPECT_EQ(again, want);
+    // Only a .sav names a weight; a name the survey lacks is refused.
+    EXPECT_EQ(run(d, PX_EXPORT, {"--weight", "WT", "back.dta"}).status, 2);
+    auto none = run(d, PX_EXPORT, {"--weight", "NOPE", "--force", "back.sav"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("--weight: no variable NOPE"), std::string::npos) << none.err;
 }
 
 TEST(AgainstFreq, RegressionACodeColumnWithoutLabelsShowsNoOtherVariablesLabels) {

@@ -413,3 +413,18 @@ TEST(MenuOwnChoice, ParameterWords) {
 }
 
 }  // namespace
+
+// --weight NAME goes to the three modules that weight.
+TEST(MenuWeight, TheAnalysisModulesStartWeighted) {
+    FakeLauncher fake;
+    VirtualConsole con("\n1234x");
+    menu::runMenu(con, fake, {"off"}, std::string(kInstalled), "WT");
+    const MenuRun r{con.pages(), 0, con.log().bells, con.log().tones};
+    EXPECT_TRUE(r.tones.empty());
+    const std::string dir = std::string(kInstalled) + "/";
+    const std::vector<std::string> weighted = {"--weight", "WT"};
+    EXPECT_EQ(fake.calls, (std::vector<FakeLauncher::Call>{{dir + "px-freq1", weighted},
+                                                           {dir + "px-cross", weighted},
+                                                           {dir + "px-stats", weighted},
+                                                           {dir + "px-entry", {}}}));
+}

@@ -54,6 +54,39 @@ TEST(OrderMeasures, MedianQuartilesAndMode) {
     }
 }
 
+// The rules on the cumulative weights: positions count weight, a mode must
+// weigh more than one case.
+TEST(OrderMeasures, WeightedByTheCumulativeWeights) {
+    struct Case {
+        const char* what;
+        std::vector<double> values, weights;
+        double median, q1, q3;
+        bool hasMode;
+        double mode, modeCount;
+    };
+    const Case cases[] = {
+        // 1 x0.5, 2 x2.5, 3 x1: positions 2 and 3 are both 2; 3.75 lies between 2 and 3.
+        {"whole sum of fractional weights", {3, 1, 2, -9}, {1, 0.5, 2.5, 7}, 2, 2, 2.75, true, 2, 2.5},
+        // Sum 2.75: the median at 1.875, between the 2 at position 1 and the 3 at
+        // position 2; the first quartile at 0.9375, before position 1: the smallest.
+        {"fractional sum", {1, 2, 3}, {0.5, 1, 1.25}, 2.875, 1, 3, true, 3, 1.25},
+        {"no value weighs more than one case", {6, 5}, {0.3, 0.4}, 5, 5, 6, false, 0, 0},
+        // As 7 written three times and 4 once.
+        {"whole weights", {7, 4}, {3, 1}, 7, 4.75, 7, true, 7, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stats::SortBuffer work;
+        const OrderMeasures m = stats::weightedOrderMeasures(c.values, c.weights, -9, work);
+        EXPECT_DOUBLE_EQ(m.median, c.median);
+        EXPECT_DOUBLE_EQ(m.firstQuartile, c.q1);
+        EXPECT_DOUBLE_EQ(m.thirdQuartile, c.q3);
+        EXPECT_EQ(m.hasMode, c.hasMode);
+        EXPECT_DOUBLE_EQ(m.mode, c.mode);
+        EXPECT_DOUBLE_EQ(m.modeCount, c.modeCount);
+    }
+}
+
 TEST(OrderMeasures, MissingCodeTakesNoPart) {
     const OrderMeasures m = order({9, 1, 9, 2, 9, 3, 4}, 9);
     EXPECT_DOUBLE_EQ(m.median, 2.5);

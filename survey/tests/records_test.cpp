@@ -1,6 +1,7 @@
 // Splitting raw data record lines into fields and converting the fields.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,19 @@ TEST(FieldAsReal, DecimalConversion) {
         {"x", 0},       {"1.2.3", 0},   {",5", 0},      {"2.5x", 0},     {"", 0},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(survey::fieldAsReal(c.text), c.value) << '"' << c.text << '"';
+}
+
+// A weight counts only when it is a positive number; plain decimals take a
+// fast path that must give what strtod gives.
+TEST(FieldAsWeight, PositiveNumbersOnly) {
+    const std::pair<const char*, double> cases[] = {
+        {"2", 2},   {"0.25", 0.25}, {".5", 0.5}, {"1.", 1},   {"1e3", 1000}, {"+2", 2}, {"0", 0},     {"0.000", 0},
+        {"-1", 0},  {"x", 0},       {"", 0},     {".", 0},    {"2 ", 0},     {"1,5", 0}, {"nan", 0},  {"inf", 0},
+        {"1e999", 0}, {"1234567890123456.5", 1234567890123456.5},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(survey::fieldAsWeight(text), want) << text;
+    for (const char* text : {"0.1", "2.675", "123456.789012345", "0.000000000000001", "999999999999999", "3.14159"})
+        EXPECT_EQ(survey::fieldAsWeight(text), std::strtod(text, nullptr)) << text;
 }
 
 TEST(StripLeadingBlanks, OnlyLeadingBlanksGo) {

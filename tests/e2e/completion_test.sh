@@ -47,7 +47,7 @@ cases=(
     "px-freq1 --c|--csv"
     "px-dos new s|"
     "px-dos --h|--help"
-    "px-menu --|--help --version"
+    "px-menu --|--help --version --weight"
     "px-menu o|"
     "gl_pd |"
 )

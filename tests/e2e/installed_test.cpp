@@ -149,7 +149,7 @@ TEST(InstalledOptions, HelpOnATerminalDrawsNoScreen) {
     auto e = p.waitExit();
     EXPECT_TRUE(e.exited);
     EXPECT_EQ(e.code, 0);
-    EXPECT_NE(p.output().find("Usage: px-menu [off|OFF]"), std::string::npos) << p.output();
+    EXPECT_NE(p.output().find("Usage: px-menu [--weight NAME] [off|OFF]"), std::string::npos) << p.output();
     EXPECT_EQ(p.output().find('\x1b'), std::string::npos) << p.output();
     EXPECT_TRUE(p.modes().c_lflag & ICANON);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "worksheet/math/moments.h"
+#include "common/moments.h"
 
 namespace worksheet::math {
 
@@ -17,8 +17,8 @@ Correlation correlate(std::span<const double> u, std::span<const double> v) {
     double su = 0, sv = 0;
     for (std::size_t i = 0; i < n; ++i) su += u[i], sv += v[i];
     const double nd = static_cast<double>(n);
-    c.meanU = std::isfinite(su) ? su / nd : stableMean(u.first(n));
-    c.meanV = std::isfinite(sv) ? sv / nd : stableMean(v.first(n));
+    c.meanU = std::isfinite(su) ? su / nd : common::moments(u.first(n)).mean;
+    c.meanV = std::isfinite(sv) ? sv / nd : common::moments(v.first(n)).mean;
     // Second pass about the means; the sums of the deviations (zero but for
     // rounding) correct what is left of the means' error.
     double du = 0, dv = 0, suu = 0, svv = 0, suv = 0;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "worksheet/math/moments.h"
+#include "common/moments.h"
 
 namespace worksheet::math {
 
@@ -24,22 +24,20 @@ double median(std::span<const double> x) {
 
 ColumnStatistics describe(std::span<const double> x) {
     ColumnStatistics s;
-    s.n = static_cast<std::int64_t>(x.size());
-    if (x.empty()) return s;
-    s.min = s.max = x[0];
-    for (double v : x) {
-        if (v > s.max) s.max = v;
-        if (v < s.min) s.min = v;
-    }
-    s.sum = compensatedSum(x);
-    s.mean = stableMean(x);
+    // Every value of a column counts once: no missing code, no weights.
+    const common::Moments k = common::moments(x);
+    s.n = k.cases;
+    if (k.empty()) return s;
+    s.min = k.min;
+    s.max = k.max;
+    s.sum = k.sum;
+    s.mean = k.mean;
     s.median = median(x);
-    const double ss = sumSquaredDeviations(x, s.mean);
-    const double n = static_cast<double>(x.size());
-    s.sdPopulation = std::sqrt(ss / n);
+    const double n = k.weight;
+    s.sdPopulation = std::sqrt(k.ss / n);
     if (s.n >= 2) {
         s.sampleDefined = true;
-        s.sdSample = std::sqrt(ss / (n - 1));
+        s.sdSample = std::sqrt(k.ss / (n - 1));
     }
     return s;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "worksheet/math/moments.h"
+#include "common/sums.h"
 #include "worksheet/math/order.h"
 #include "worksheet/math/student.h"
 
@@ -25,8 +25,8 @@ RankSumTest rankSumTest(std::span<const double> joinedRanks, std::int64_t n2) {
     if (r.n1 == 0 || r.n2 == 0) return r;
     const auto split = static_cast<std::size_t>(r.n2);
     // Ranks are halves at worst, so these sums are exact.
-    r.r2 = compensatedSum(joinedRanks.first(split));
-    r.r1 = compensatedSum(joinedRanks.subspan(split));
+    r.r2 = common::compensatedSum(joinedRanks.first(split));
+    r.r1 = common::compensatedSum(joinedRanks.subspan(split));
     const double n1 = static_cast<double>(r.n1), n2d = static_cast<double>(r.n2);
     r.u1 = n1 * n2d + n1 * (n1 + 1) / 2 - r.r1;
     r.u2 = n1 * n2d + n2d * (n2d + 1) / 2 - r.r2;

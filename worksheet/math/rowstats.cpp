@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/format.h"
+#include "common/moments.h"
 #include "worksheet/math/describe.h"
 #include "worksheet/math/whole_part.h"
 
@@ -13,21 +13,17 @@ namespace {
 
 // Everything but the median.
 RowSummary moments(std::span<const double> values) {
+    const common::Moments m = common::moments(values);
     RowSummary s;
     s.count = values.size();
-    if (values.empty()) return s;
-    s.minimum = s.maximum = values[0];
-    for (double v : values) {
-        s.sum += v;
-        s.minimum = std::min(s.minimum, v);
-        s.maximum = std::max(s.maximum, v);
-    }
-    const double k = static_cast<double>(s.count);
-    s.mean = s.sum / k;
-    double squares = 0;
-    for (double v : values) squares += (v - s.mean) * (v - s.mean);
-    s.popSd = std::sqrt(squares / k);
-    s.sampleSd = s.count > 1 ? std::sqrt(squares / (k - 1)) : 0;
+    if (m.empty()) return s;
+    s.minimum = m.min;
+    s.maximum = m.max;
+    s.sum = m.sum;
+    s.mean = m.mean;
+    const double k = m.weight;
+    s.popSd = std::sqrt(m.ss / k);
+    s.sampleSd = s.count > 1 ? std::sqrt(m.ss / (k - 1)) : 0;
     return s;
 }
 
@@ -89,23 +85,6 @@ std::vector<double> rowResults(const std::vector<std::span<const double>>& colum
         out.push_back(word == RowWord::median ? median(row) : rowResult(moments(row), word));
     }
     return out;
-}
-
-std::vector<std::string> describeRowLines(const RowSummary& s) {
-    using common::fixed;
-    return {
-        "",
-        "",
-        "Count             " + common::integer(static_cast<long long>(s.count), 8),
-        "Minimum           " + fixed(s.minimum, 8, 2),
-        "Maximum           " + fixed(s.maximum, 8, 2),
-        "Sum is            " + fixed(s.sum, 8, 2),
-        "Mean              " + fixed(s.mean, 8, 2),
-        "Median            " + fixed(s.median, 8, 2),
-        "Standard dev'n [pop]    " + fixed(s.popSd, 8, 4),
-        "Standard dev'n [sample] " + fixed(s.sampleSd, 8, 4),
-        "",
-    };
 }
 
 }  // namespace worksheet::math

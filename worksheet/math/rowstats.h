@@ -48,8 +48,4 @@ std::vector<double> rowResults(const std::vector<std::span<const double>>& colum
 // The values of one row across the columns.
 std::vector<double> rowValues(const std::vector<std::span<const double>>& columns, std::size_t row);
 
-// The description's lines: two empty lines, Count .. Standard dev'n
-// [sample], an empty line.
-std::vector<std::string> describeRowLines(const RowSummary& summary);
-
 }  // namespace worksheet::math

@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "worksheet/math/moments.h"
+#include "common/moments.h"
 #include "worksheet/math/student.h"
 
 namespace worksheet::math {
 Sample sampleOf(std::span<const double> x) {
     Sample s;
-    s.n = static_cast<std::int64_t>(x.size());
-    if (x.empty()) return s;
-    s.mean = stableMean(x);
+    const common::Moments k = common::moments(x);
+    s.n = k.cases;
+    if (k.empty()) return s;
+    s.mean = k.mean;
     if (s.n >= 2) {
-        s.sd = std::sqrt(sumSquaredDeviations(x, s.mean) / static_cast<double>(s.n - 1));
-        s.se = s.sd / std::sqrt(static_cast<double>(s.n));
+        s.sd = std::sqrt(k.ss / (k.weight - 1));
+        s.se = s.sd / std::sqrt(k.weight);
     }
     return s;
 }

@@ -56,20 +56,15 @@ TEST(RowCommands, DescriptionOfOneRow) {
     ASSERT_EQ(plan.fault, Fault::none);
     EXPECT_FALSE(plan.intoColumn);
     EXPECT_EQ(plan.row, 1);
-    const std::vector<std::string> expected = {
-        "",
-        "",
-        "Count                    5",
-        "Minimum               1.00",
-        "Maximum               5.00",
-        "Sum is               14.00",
-        "Mean                  2.80",
-        "Median                3.00",
-        "Standard dev'n [pop]      1.6000",
-        "Standard dev'n [sample]   1.7889",
-        "",
-    };
-    EXPECT_EQ(ed::describeRowLines(ed::summariseRow(ed::rowValues(cols, 1))), expected);
+    const ed::RowSummary got = ed::summariseRow(ed::rowValues(cols, 1));
+    EXPECT_EQ(got.count, 5u);
+    EXPECT_EQ(got.minimum, 1);
+    EXPECT_EQ(got.maximum, 5);
+    EXPECT_EQ(got.sum, 14);
+    EXPECT_DOUBLE_EQ(got.mean, 2.8);
+    EXPECT_EQ(got.median, 3);
+    EXPECT_DOUBLE_EQ(got.popSd, 1.6);
+    EXPECT_NEAR(got.sampleSd, 1.78885438199983, 1e-13);  // sqrt(3.2), R
 }
 
 TEST(RowCommands, EvenCountMedianIsTheMeanOfTheMiddleTwo) {

@@ -1,0 +1,25 @@
+#include "survey/weighting.h"
+
+#include "common/sums.h"
+#include "survey/csv_tables.h"
+
+namespace survey {
+
+double sumOfWeights(const Analysis& a) { return common::compensatedSum(a.weights); }
+
+std::string weightNote(const Weighting& w, const Analysis& a, std::size_t width) {
+    if (!w.on()) return {};
+    std::string note = "Weighted by " + w.name + ", " + std::to_string(a.dropped) +
+                       (a.dropped == 1 ? " case dropped" : " cases dropped");
+    return note.substr(0, width);
+}
+
+void addWeightRecords(std::vector<common::CsvRecord>& out, std::string_view table, const Weighting& w,
+                      const Analysis& a) {
+    if (!w.on()) return;
+    const TableCell cell{"weight", w.name, "", ""};
+    out.push_back(tableRecord(table, cell, "sum of weights", sumOfWeights(a)));
+    out.push_back(tableRecord(table, cell, "cases dropped", static_cast<double>(a.dropped)));
+}
+
+}  // namespace survey
