@@ -26,7 +26,7 @@ struct Entry {
 
 enum class Walk { Ok, Corrupted, TooLong };
 
-// Step 2: the control block chain into the table.
+// The control block chain into the table.
 Walk walkChain(Memory& mem, std::uint16_t first, std::vector<Entry>& table) {
     std::uint32_t seg = first;
     for (;;) {
@@ -54,7 +54,7 @@ Walk walkChain(Memory& mem, std::uint16_t first, std::vector<Entry>& table) {
     }
 }
 
-// Step 3: the index of the mark block, or -1.
+// The index of the mark block, or -1.
 int findMark(const Memory& mem, const std::vector<Entry>& table, std::string_view name) {
     const std::string wanted = platform::upperAscii(name);
     for (int i = static_cast<int>(table.size()) - 2; i >= 0; --i) {
@@ -69,7 +69,7 @@ int findMark(const Memory& mem, const std::vector<Entry>& table, std::string_vie
     return -1;
 }
 
-// Step 7: the expanded-memory handles allocated since the mark.
+// The expanded-memory handles allocated since the mark.
 bool releaseExpanded(Services& dos, std::uint16_t markSeg, Outcome& out) {
     if (dos.openDevice("EMMXXXX0") != 0) return true;
     std::uint16_t count = 0;
@@ -100,6 +100,22 @@ bool releaseExpanded(Services& dos, std::uint16_t markSeg, Outcome& out) {
         if (dos.emsDeallocate(h.handle) != 0) {
             out.lines.push_back("Program error or EMS device not responding");
             out.lines.push_back("EMS memory is now a mess... Please reboot");
+            out.exitCode = 1;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Frees the blocks chosen for release; false (the machine past repair) when
+// one cannot be.
+bool freeChosen(Services& dos, const std::vector<Entry>& table, Outcome& out) {
+    for (const Entry& e : table) {
+        if (!e.release) continue;
+        auto data = static_cast<std::uint16_t>(e.segment + 1);
+        if (dos.freeBlock(data) != 0) {
+            out.lines.push_back("Could not release block at segment " + hex4(data));
+            out.lines.push_back("Memory is now a mess... Please reboot");
             out.exitCode = 1;
             return false;
         }
@@ -138,7 +154,8 @@ Outcome releaseMark(Machine& m, std::uint16_t selfPsp, std::string_view name) {
     const auto mk = static_cast<std::size_t>(markIndex);
     const std::uint16_t markSeg = table[mk].owner;
 
-    // Step 4.
+    // What goes: below the mark, the mark's own blocks; from it on, all but
+    // this program's and the shell's.
     const std::uint16_t shell = table.size() >= 2 ? table[1].owner : 0;
     bool heldBack = false;
     double heldBytes = 0;
@@ -161,7 +178,7 @@ Outcome releaseMark(Machine& m, std::uint16_t selfPsp, std::string_view name) {
         }
     }
 
-    // Step 5: the whole run is one change of the machine, so no program
+    // The vectors as the mark kept them. The whole run is one change of the machine, so no program
     // ever sees a half-restored vector table.
     out.changed = true;
     mem.writeBytes(0, 0, mem.readBytes(markSeg, mark::kVectorsAt, kRestoredVectorBytes));
@@ -170,19 +187,7 @@ Outcome releaseMark(Machine& m, std::uint16_t selfPsp, std::string_view name) {
     mem.writeBytes(selfPsp, psp::kTerminateAddress, mem.readBytes(0, Memory::vectorOffset(vec::kTerminate), 6));
     mem.writeByte(selfPsp, psp::kParent, mem.readByte(selfPsp, psp::kTerminateAddress + 2));
 
-    // Step 6.
-    for (const Entry& e : table) {
-        if (!e.release) continue;
-        auto data = static_cast<std::uint16_t>(e.segment + 1);
-        if (dos.freeBlock(data) != 0) {
-            out.lines.push_back("Could not release block at segment " + hex4(data));
-            out.lines.push_back("Memory is now a mess... Please reboot");
-            out.exitCode = 1;
-            return out;
-        }
-    }
-
-    if (!releaseExpanded(dos, markSeg, out)) return out;
+    if (!freeChosen(dos, table, out) || !releaseExpanded(dos, markSeg, out)) return out;
 
     std::string report = "RELEASE 1.9 - Memory released above last MARK ";
     if (!name.empty()) report += "(" + platform::upperAscii(name) + ")";

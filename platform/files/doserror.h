@@ -42,7 +42,8 @@ int dosErrorForPath(int err, std::string_view path, bool writing = false);
 
 // What a code means, in words for the user: "the disk is full", "access
 // denied", "no such file or directory", "no such directory", "no such
-// drive", and "error N" for the rest.
+// drive", and "error N" for the rest. (A failed write of a named output
+// file is told by writeFailure, in output_file.h.)
 std::string dosErrorText(int code);
 
 }  // namespace platform

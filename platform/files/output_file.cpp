@@ -57,7 +57,7 @@ std::string writeFailure(int code, const std::string& path) {
         case doserr::kFileNotFound:
         case doserr::kPathNotFound: return "its directory does not exist";
         case doserr::kAccessDenied: return "permission denied (or the file is read-only)";
-        case doserr::kDiskFull: return "the disk is full";
+        case doserr::kDiskFull: return dosErrorText(code);
         default: return "it could not be written (error " + std::to_string(code) + ")";
     }
 }
