@@ -290,9 +290,9 @@ inline bool plainField(std::string_view rest, int skip, std::string_view& field)
     return true;
 }
 
-// The fields of a record line one after the other, by splitRecord's rules:
-// the line behaves as if ",&" were appended, and the walk reproduces the
-// removal steps without building that string.
+// The fields of a record line one after the other, by splitRecord's rules,
+// with the rest of the line at hand between them (which the callback form,
+// a little faster for the first fields, does not give).
 class FieldWalk {
 public:
     explicit FieldWalk(std::string_view line) : line_(line.data(), std::min(line.size(), kMaxRecordLine)) {
@@ -349,12 +349,37 @@ inline double WeightReader::read(std::string_view text) {
 
 template <class F>
 int splitRecord(std::string_view line, F&& field) {
-    detail::FieldWalk walk(line);
-    std::string_view text;
+    if (line.size() > kMaxRecordLine) line = line.substr(0, kMaxRecordLine);
+    // The line behaves as if ",&" were appended; the walk below reproduces
+    // the removal steps without building that string.
+    std::size_t i = 0, n = line.size();
     int count = 0;
-    while (walk.next(text))
-        if (!field(++count, text)) break;
-    return count;
+    while (i < n && line[i] == ' ') ++i;
+    if (i == n) return 0;
+    for (;;) {
+        // The field starts at i and is at least one character long; it ends at
+        // the first separator from its second character on.
+        std::size_t start = i;
+        std::size_t j = i + 1;
+        while (j < n && !detail::isSeparator(line[j])) ++j;
+        ++count;
+        if (j >= n) {
+            // Ended by the appended comma: what is left is the ampersand alone.
+            field(count, line.substr(start, n - start));
+            return count;
+        }
+        if (!field(count, line.substr(start, j - start))) return count;
+        i = j + 1;  // the separator goes with the field
+        while (i < n && line[i] == ' ') ++i;
+        if (i == n) {
+            // Only the marker ",&" is left: its comma becomes one more field,
+            // the separator that ended the line standing alone, which reads 0.
+            if (line[j] == ' ') return count;
+            ++count;
+            field(count, std::string_view(","));
+            return count;
+        }
+    }
 }
 
 template <std::size_t N>

@@ -1,4 +1,6 @@
-// Any record line splits into non-empty fields that lie inside the line.
+// Any record line splits into non-empty fields that lie inside the line, and
+// the field picker finds the same fields.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,5 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     });
     if (count != seen || count > static_cast<int>(cut.size()) + 1) std::abort();
+    const std::array<int, 3> want = {2, 3, 9 + static_cast<int>(size % 40)};
+    std::array<std::string_view, 3> fields, picked;
+    survey::splitRecord(line, [&](int k, std::string_view f) {
+        for (std::size_t i = 0; i < 3; ++i)
+            if (k == want[i]) fields[i] = f;
+        return true;
+    });
+    if (survey::FieldPicker<3>(want).pick(line, picked) != (count > 0) || picked != fields) std::abort();
     return 0;
 }
