@@ -224,8 +224,8 @@ namespace {
 // variables and weighting. Returns the number of cases kept; tooMany when
 // there are more than maxCases records.
 template <bool Reals, int Count, bool Weighted>
-std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, int weightField,
-                                           std::int64_t maxCases, bool& tooMany) {
+std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, int weightField, std::int64_t maxCases,
+                         bool& tooMany) {
     const int f1 = a.vars[0].ref.number;
     const int f2 = Count > 1 ? a.vars[1].ref.number : 0;
     const int last = std::max(f1, f2);
@@ -239,11 +239,16 @@ std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, in
     WeightReader weights;
     while (in.next(line)) {
         std::array<std::string_view, 3> t;
-        const bool any = Weighted ? picker.pick(line, t) : splitRecord(line, [&](int k, std::string_view text) {
-            if (k == f1) t[0] = text;
-            if (Count > 1 && k == f2) t[1] = text;
-            return k < last;
-        }) > 0;
+        bool any = false;
+        if constexpr (Weighted) {
+            any = picker.pick(line, t);
+        } else {
+            any = splitRecord(line, [&](int k, std::string_view text) {
+                if (k == f1) t[0] = text;
+                if (Count > 1 && k == f2) t[1] = text;
+                return k < last;
+            }) > 0;
+        }
         if (!any) continue;  // a blank line is no record
         if (progress.records() >= maxCases) {
             tooMany = true;
