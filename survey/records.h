@@ -268,7 +268,7 @@ inline bool separatorMasks(std::string_view text, std::uint64_t& seps, std::uint
 // plain, without blanks or doubled separators and with a field at either
 // end, so that every separator ends one field and the next starts right
 // after it; plain false otherwise.
-[[gnu::always_inline]] inline bool plainField(std::string_view rest, int skip, std::string_view& field) {
+inline bool plainField(std::string_view rest, int skip, std::string_view& field) {
     std::uint64_t seps, blanks;
     if (!separatorMasks(rest, seps, blanks)) return false;
     const std::size_t n = rest.size();
@@ -338,7 +338,7 @@ private:
 };
 }  // namespace detail
 
-[[gnu::always_inline]] inline double WeightReader::read(std::string_view text) {
+inline double WeightReader::read(std::string_view text) {
     if (text.size() - 1 >= 8) return fieldAsWeight(text);
     const std::uint64_t x = detail::shortText(text);
     Seen& s = seen_[(x * 0x9E3779B97F4A7C15) >> 56];
