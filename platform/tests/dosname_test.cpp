@@ -34,11 +34,7 @@ std::optional<std::string> readDos(std::string_view dosName) {
     return slurp(*p);
 }
 
-std::set<std::string> entries(const std::string& dir) {
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
-    return out;
-}
+using testing_support::entries;
 
 TEST(DosNames, UpperCaseOfAToZOnly) {
     EXPECT_EQ(platform::upperAscii("age_1"), "AGE_1");

@@ -24,11 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
-std::set<std::string> entries(const std::string& dir) {
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
-    return out;
-}
+using testing_support::entries;
 
 // The signal that ended a child running body, or 0 when it exited.
 int inChild(const std::function<void()>& body) {

@@ -22,11 +22,7 @@ namespace fs = std::filesystem;
 using platform::OutputRefusal;
 using testing_support::TempDir;
 
-std::set<std::string> entries(const std::string& dir) {
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
-    return out;
-}
+using testing_support::entries;
 
 // Appends text to path; the refusal's kind, or -1 for another failure.
 int append(const std::string& path, const std::string& text, int* err = nullptr) {

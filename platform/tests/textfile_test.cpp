@@ -33,11 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
-std::set<std::string> entries(const std::string& dir) {
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
-    return out;
-}
+using testing_support::entries;
 
 // ---- reading lines ----
 

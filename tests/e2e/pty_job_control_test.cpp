@@ -30,6 +30,15 @@ struct Survey {
     Survey() { dir.writeLines("data.txt", {"1", "2", "2"}); }
 };
 
+// An interactive bash in the survey's folder, with a prompt of its own.
+PtyProcess::Options interactiveShell(const Survey& s) {
+    PtyProcess::Options opt;
+    opt.args = {"--norc", "--noprofile", "-i"};
+    opt.cwd = s.dir.path();
+    opt.env = {{"TERM", "xterm"}, {"PS1", "px-shell$ "}};
+    return opt;
+}
+
 // Processes that keep every processor busy while they live, so that the
 // signals and the programs meet in as many orders as a loaded machine gives.
 class Load {
@@ -154,11 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, StopAndContinue,
 // and its dialogue goes on where it was.
 TEST(ShellJobControl, CtrlZSuspendsAndFgResumesTheDialogue) {
     Survey s;
-    PtyProcess::Options opt;
-    opt.args = {"--norc", "--noprofile", "-i"};
-    opt.cwd = s.dir.path();
-    opt.env = {{"TERM", "xterm"}, {"PS1", "px-shell$ "}};
-    PtyProcess sh("/bin/bash", std::move(opt));
+    PtyProcess sh("/bin/bash", interactiveShell(s));
     ASSERT_EQ(sh.error(), "");
     const VtScreen& vt = sh.screen();
     ASSERT_TRUE(sh.waitForText("px-shell$")) << sh.output();
@@ -200,11 +205,7 @@ TEST(ShellJobControl, CtrlZSuspendsAndFgResumesTheDialogue) {
 // fg brings the module's question back with its dialogue.
 TEST(ShellJobControl, StopFromOutsideOfAModuleUnderTheMenuStopsTheJob) {
     Survey s;
-    PtyProcess::Options opt;
-    opt.args = {"--norc", "--noprofile", "-i"};
-    opt.cwd = s.dir.path();
-    opt.env = {{"TERM", "xterm"}, {"PS1", "px-shell$ "}};
-    PtyProcess sh("/bin/bash", std::move(opt));
+    PtyProcess sh("/bin/bash", interactiveShell(s));
     ASSERT_EQ(sh.error(), "");
     const VtScreen& vt = sh.screen();
     ASSERT_TRUE(sh.waitForText("px-shell$")) << sh.output();

@@ -7,12 +7,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "platform/files/dosname.h"
 
 namespace testing_support {
+
+// The names in dir, hidden ones too.
+inline std::set<std::string> entries(const std::string& dir) {
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out.insert(e.path().filename().string());
+    return out;
+}
 
 class TempDir {
 public:
