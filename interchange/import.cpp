@@ -119,21 +119,21 @@ std::vector<std::string> orderTexts(std::string_view list) {
 
 }  // namespace
 
-bool orderSyntax(const std::string& spec, std::string& error) {
-    std::size_t eq = spec.find('=');
-    if (eq == 0 || eq == std::string::npos || eq + 1 == spec.size()) {
-        error = "--order: '" + shownText(spec) + "' is not NAME=TEXT,TEXT,...";
+bool orderSyntax(const std::string& order, std::string& error) {
+    std::size_t eq = order.find('=');
+    if (eq == 0 || eq == std::string::npos || eq + 1 == order.size()) {
+        error = "--order: '" + shownText(order) + "' is not NAME=TEXT,TEXT,...";
         return false;
     }
     return true;
 }
 
-bool applyOrders(DataSet& data, const std::vector<std::string>& specs, std::string& error) {
+bool applyOrders(DataSet& data, const std::vector<std::string>& orders, std::string& error) {
     const std::vector<std::string> survey = sourceSurveyNames(data);
     std::set<std::size_t> ordered;
-    for (const std::string& spec : specs) {
-        if (!orderSyntax(spec, error)) return false;
-        const std::string name = spec.substr(0, spec.find('='));
+    for (const std::string& order : orders) {
+        if (!orderSyntax(order, error)) return false;
+        const std::string name = order.substr(0, order.find('='));
         std::size_t i = findVariable(data, survey, name);
         const std::string me = "--order: " + shownText(name);
         if (i == data.vars.size()) {
@@ -146,7 +146,7 @@ bool applyOrders(DataSet& data, const std::vector<std::string>& specs, std::stri
             return false;
         }
         std::set<std::string> stated;
-        for (const std::string& t : orderTexts(std::string_view(spec).substr(spec.find('=') + 1)))
+        for (const std::string& t : orderTexts(std::string_view(order).substr(order.find('=') + 1)))
             if (!stated.insert(t).second) {
                 error = me + ": \"" + shownShort(t) + "\" is named twice";
                 return false;
@@ -160,7 +160,7 @@ bool applyOrders(DataSet& data, const std::vector<std::string>& specs, std::stri
                 error = me + " holds \"" + shownShort(v.texts[t]) + "\", which the order does not name";
                 return false;
             }
-        v.order = orderTexts(std::string_view(spec).substr(spec.find('=') + 1));
+        v.order = orderTexts(std::string_view(order).substr(order.find('=') + 1));
     }
     return true;
 }
@@ -291,8 +291,8 @@ int parseImportLine(const std::vector<std::string>& args, ImportOptions& o, std:
     o.vars = commaList(cl.value("vars"));
     o.orders = cl.values("order");
     std::string why;
-    for (const std::string& spec : o.orders)
-        if (!orderSyntax(spec, why)) {
+    for (const std::string& order : o.orders)
+        if (!orderSyntax(order, why)) {
             err = "px-import: " + why + "\nTry 'px-import --help' for more information.\n";
             return 2;
         }

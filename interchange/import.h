@@ -11,11 +11,11 @@ namespace interchange {
 
 // Whether an --order value has the form NAME=TEXT,TEXT,...; false with the
 // fault in error.
-bool orderSyntax(const std::string& spec, std::string& error);
+bool orderSyntax(const std::string& order, std::string& error);
 // Gives each text column named by an --order value its stated order; false
 // with the fault when the name is no text column or the order leaves out a
 // text the column holds.
-bool applyOrders(DataSet& data, const std::vector<std::string>& specs, std::string& error);
+bool applyOrders(DataSet& data, const std::vector<std::string>& orders, std::string& error);
 
 // The plans of the chosen variables (all when names is empty), placed into
 // pairs; false with the fault when a name is not in the data.
