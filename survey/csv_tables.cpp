@@ -94,13 +94,14 @@ int runModule(int argc, char** argv, const ModuleCommand& command,
             return run(con);
         });
     }
-    // A named analysis that failed leaves nothing behind: not even the
-    // empty file the option made.
+    // A named analysis that failed, or a table file that could not be
+    // written, leaves nothing behind: not even the empty file the option made.
+    const bool csvFailed = wantCsv && (csv.failed() || csv.refused());
     struct stat after {};
-    if (named && status != 0 && wantCsv && !csvExisted && ::lstat(csvPath.c_str(), &after) == 0 &&
+    if (((named && status != 0) || csvFailed) && wantCsv && !csvExisted && ::lstat(csvPath.c_str(), &after) == 0 &&
         S_ISREG(after.st_mode) && after.st_size == 0)
         ::unlink(csvPath.c_str());
-    if (wantCsv && (csv.failed() || csv.refused())) {
+    if (csvFailed) {
         std::fprintf(stderr, "%s: %s: %s\n", name, csvPath.c_str(),
                      csv.refused() ? "is a file the module reads; no table was written to it" : csv.error().c_str());
         if (status == 0) status = 1;

@@ -1,6 +1,9 @@
 // --csv FILE of px-freq1, px-cross and px-stats, through the real binaries:
 // the screens stay as they are, runs append, failures are told, and what R's
 // read.csv makes of the file on the sample survey is what R computes itself.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -102,6 +105,24 @@ TEST(CsvOption, AFailedWriteIsToldWithStatusOne) {
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.out, plain.out);
     EXPECT_EQ(full.err, "px-stats: /dev/full: No space left on device\n");
+}
+
+// Regression: a table file the run created and could not write (the disk
+// full, here a file-size limit of nothing) was left behind empty. The
+// screens and the message go to /dev/null, which the limit spares.
+TEST(CsvOption, RegressionATableFileThatCouldNotBeWrittenWasLeftEmpty) {
+    SampleSurvey d;
+    const BatchOutcome r = testing_support::runBatch(d, pty_harness::findBinary("px-freq1"), kFreq,
+                                                     {"--csv", "t.csv"}, [] {
+                                                         const int null = ::open("/dev/null", O_WRONLY);
+                                                         ::dup2(null, 1);
+                                                         ::dup2(null, 2);
+                                                         ::signal(SIGXFSZ, SIG_IGN);
+                                                         const rlimit none{0, 0};
+                                                         ::setrlimit(RLIMIT_FSIZE, &none);
+                                                     });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(d.path() + "/t.csv"));
 }
 
 // Regression: the table file was opened through any link, so another user's
