@@ -145,8 +145,9 @@ bool applyOrders(DataSet& data, const std::vector<std::string>& orders, std::str
             error = me + (v.isString ? " is ordered twice" : " is not a text column");
             return false;
         }
+        std::vector<std::string> texts = orderTexts(std::string_view(order).substr(name.size() + 1));
         std::set<std::string> stated;
-        for (const std::string& t : orderTexts(std::string_view(order).substr(order.find('=') + 1)))
+        for (const std::string& t : texts)
             if (!stated.insert(t).second) {
                 error = me + ": \"" + shownShort(t) + "\" is named twice";
                 return false;
@@ -160,7 +161,7 @@ bool applyOrders(DataSet& data, const std::vector<std::string>& orders, std::str
                 error = me + " holds \"" + shownShort(v.texts[t]) + "\", which the order does not name";
                 return false;
             }
-        v.order = orderTexts(std::string_view(order).substr(order.find('=') + 1));
+        v.order = std::move(texts);
     }
     return true;
 }
