@@ -320,18 +320,18 @@ public:
                                               : "a link into a shared folder that is not followed";
             return false;
         }
-        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ < 0) {
+        fd_ = platform::openRegular(path.c_str(), O_RDONLY, st_);
+        if (fd_ == -1) {
             why = errno == EACCES || errno == EPERM ? "permission denied"
                   : errno == ENOENT || errno == ENOTDIR ? "no such file"
                                                         : std::string("cannot be opened (") + std::strerror(errno) + ")";
             return false;
         }
-        if (::fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode)) {
+        if (fd_ < 0) {
+            fd_ = -1;
             why = "not a regular file";
             return false;
         }
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
         return true;
     }
     int fd() const { return fd_; }
