@@ -154,8 +154,7 @@ bool applyOrders(DataSet& data, const std::vector<std::string>& orders, std::str
             }
         // A text left out of the order is most likely a typing error in it.
         std::set<std::string> missing(v.missingStrings.begin(), v.missingStrings.end());
-        std::vector<bool> used(v.texts.size(), false);
-        for (std::uint32_t t : v.textIndex) used[t] = true;
+        const std::vector<bool> used = v.textsHeld();
         for (std::size_t t = 0; t < v.texts.size(); ++t)
             if (used[t] && !v.texts[t].empty() && !missing.count(v.texts[t]) && !stated.count(v.texts[t])) {
                 error = me + " holds \"" + shownShort(v.texts[t]) + "\", which the order does not name";
