@@ -49,6 +49,12 @@ struct SourceVariable {
         return false;
     }
     bool isMissing(double v) const { return isSystemMissing(v) || isUserMissing(v); }
+    // Which of texts the cases hold (the others are there for a label).
+    std::vector<bool> textsHeld() const {
+        std::vector<bool> held(texts.size(), false);
+        for (std::uint32_t t : textIndex) held[t] = true;
+        return held;
+    }
 };
 
 // Where a data set came from, for the date epochs and the messages.

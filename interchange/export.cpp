@@ -137,15 +137,14 @@ int parseExportLine(const std::vector<std::string>& args, ExportOptions& o, std:
     return -1;
 }
 
-// The variable --weight names, marked in data by the name it is written
-// under; false with the fault.
-bool markWeight(const ExportOptions& o, DataSet& data, std::string& why) {
+// Where in data the variable --weight names stands (the last of that name;
+// data.vars.size() without --weight); false with the fault.
+bool weightIndex(const ExportOptions& o, const DataSet& data, std::size_t& at, std::string& why) {
+    at = data.vars.size();
     if (o.weight.empty()) return true;
-    for (const SourceVariable& v : data.vars)
-        if (v.name == o.weight) {
-            data.weight = v.name;
-            return true;
-        }
+    for (std::size_t k = 0; k < data.vars.size(); ++k)
+        if (data.vars[k].name == o.weight) at = k;
+    if (at < data.vars.size()) return true;
     why = "--weight: no variable " + shownText(o.weight) + " in " + o.labelsPath;
     return false;
 }
@@ -245,13 +244,11 @@ int runExport(const std::vector<std::string>& args, std::string& out, std::strin
     if (shortRecords > 0)
         err += me + o.dataPath + ": " + std::to_string(shortRecords) +
                " record(s) lack fields; their values are written as missing\n";
-    if (!markWeight(o, data, why)) {
+    std::size_t weightAt = 0;
+    if (!weightIndex(o, data, weightAt, why)) {
         err = me + why + "; nothing written\n";
         return 1;
     }
-    std::size_t weightAt = data.vars.size();
-    for (std::size_t k = 0; k < data.vars.size(); ++k)
-        if (!data.weight.empty() && data.vars[k].name == data.weight) weightAt = k;
     if (o.format != Format::Csv) renameForReaders(data, err);
     // The weight goes by the name the file gives it.
     if (weightAt < data.vars.size()) data.weight = data.vars[weightAt].name;

@@ -145,22 +145,22 @@ bool applyOrders(DataSet& data, const std::vector<std::string>& orders, std::str
             error = me + (v.isString ? " is ordered twice" : " is not a text column");
             return false;
         }
+        std::vector<std::string> texts = orderTexts(std::string_view(order).substr(name.size() + 1));
         std::set<std::string> stated;
-        for (const std::string& t : orderTexts(std::string_view(order).substr(order.find('=') + 1)))
+        for (const std::string& t : texts)
             if (!stated.insert(t).second) {
                 error = me + ": \"" + shownShort(t) + "\" is named twice";
                 return false;
             }
         // A text left out of the order is most likely a typing error in it.
         std::set<std::string> missing(v.missingStrings.begin(), v.missingStrings.end());
-        std::vector<bool> used(v.texts.size(), false);
-        for (std::uint32_t t : v.textIndex) used[t] = true;
+        const std::vector<bool> used = v.textsHeld();
         for (std::size_t t = 0; t < v.texts.size(); ++t)
             if (used[t] && !v.texts[t].empty() && !missing.count(v.texts[t]) && !stated.count(v.texts[t])) {
                 error = me + " holds \"" + shownShort(v.texts[t]) + "\", which the order does not name";
                 return false;
             }
-        v.order = orderTexts(std::string_view(order).substr(order.find('=') + 1));
+        v.order = std::move(texts);
     }
     return true;
 }
@@ -319,18 +319,18 @@ public:
                                               : "a link into a shared folder that is not followed";
             return false;
         }
-        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ < 0) {
+        fd_ = platform::openRegular(path.c_str(), O_RDONLY, st_);
+        if (fd_ == -1) {
             why = errno == EACCES || errno == EPERM ? "permission denied"
                   : errno == ENOENT || errno == ENOTDIR ? "no such file"
                                                         : std::string("cannot be opened (") + std::strerror(errno) + ")";
             return false;
         }
-        if (::fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode)) {
+        if (fd_ < 0) {
+            fd_ = -1;
             why = "not a regular file";
             return false;
         }
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
         return true;
     }
     int fd() const { return fd_; }

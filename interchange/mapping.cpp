@@ -420,10 +420,8 @@ void cutNote(VariablePlan& p, const TextNotes& notes) {
 
 // The texts that get codes, in their order: those the cases hold and the
 // labelled and stated ones, blank and missing texts left out.
-std::vector<std::string> categories(const SourceVariable& v) {
+std::vector<std::string> categories(const SourceVariable& v, const std::vector<bool>& used) {
     std::set<std::string> missing(v.missingStrings.begin(), v.missingStrings.end());
-    std::vector<bool> used(v.texts.size(), false);
-    for (std::uint32_t t : v.textIndex) used[t] = true;
     std::set<std::string> keys;
     auto take = [&](const std::string& t) {
         if (!t.empty() && !missing.count(t)) keys.insert(t);
@@ -447,10 +445,8 @@ std::vector<std::string> categories(const SourceVariable& v) {
 }
 
 // The source's own missing texts the missing code now stands for.
-void missingTextsNote(VariablePlan& p, const SourceVariable& v, SourceKind source) {
+void missingTextsNote(VariablePlan& p, const SourceVariable& v, const std::vector<bool>& used, SourceKind source) {
     if (source == SourceKind::Csv) return;  // NA and blanks only
-    std::vector<bool> used(v.texts.size(), false);
-    for (std::uint32_t t : v.textIndex) used[t] = true;
     ShortList list;
     for (const std::string& m : std::set<std::string>(v.missingStrings.begin(), v.missingStrings.end())) {
         auto held = std::find(v.texts.begin(), v.texts.end(), m);
@@ -463,8 +459,10 @@ void missingTextsNote(VariablePlan& p, const SourceVariable& v, SourceKind sourc
 }
 
 void planString(VariablePlan& p, const SourceVariable& v, SourceKind source) {
+    // Which texts the cases hold, looked up once in all the cases.
+    const std::vector<bool> held = v.textsHeld();
     std::vector<std::string> texts;
-    if (!v.tooManyTexts) texts = categories(v);
+    if (!v.tooManyTexts) texts = categories(v, held);
     if (v.tooManyTexts || texts.size() + 1 > kMaxPairEntries) {
         p.kind = Kind::LeftOut;
         std::string count = v.tooManyTexts ? "more than " + std::to_string(kMaxPairEntries - 1)
@@ -495,7 +493,7 @@ void planString(VariablePlan& p, const SourceVariable& v, SourceKind source) {
     p.missingCode = "0";
     p.changes.push_back(map);
     cutNote(p, notes);
-    missingTextsNote(p, v, source);
+    missingTextsNote(p, v, held, source);
 }
 
 // Which source codes, with their labels, the missing code now stands for:

@@ -22,14 +22,13 @@ int BinaryFile::open(const std::string& path, Access access) {
     else close();
     const bool rw = access == Access::ReadWrite;
     if (int refused = refusalToOpen(path); refused != 0) return refused;
-    int fd = ::open(path.c_str(), (rw ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return dosErrorForPath(errno, path, rw);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (rw && (st.st_mode & 0222) == 0)) {
+    int fd = openRegular(path.c_str(), rw ? O_RDWR : O_RDONLY, st);
+    if (fd < 0) return fd == -1 ? dosErrorForPath(errno, path, rw) : doserr::kAccessDenied;
+    if (rw && (st.st_mode & 0222) == 0) {
         ::close(fd);
         return doserr::kAccessDenied;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
     writable_ = rw;
     return doserr::kNone;

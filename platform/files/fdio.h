@@ -1,8 +1,10 @@
 // Whole writes to a file descriptor, and whole positioned writes and reads,
-// retried across signals.
+// retried across signals; opening a regular file without blocking.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -62,6 +64,25 @@ inline bool readAllAt(int fd, void* data, std::size_t size, off_t offset, std::s
         got += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Takes back the O_NONBLOCK a file was opened with so that a FIFO put in
+// its place could not hang the open.
+inline void clearNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); }
+
+// Opens path with flags (O_RDONLY or O_RDWR) only when it is a regular
+// file, never waiting on a FIFO or device found there; st is what fstat
+// told of it. The descriptor; -1 when the open failed (errno tells why);
+// -2 when it is no regular file.
+inline int openRegular(const char* path, int flags, struct stat& st) {
+    int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -2;
+    }
+    clearNonBlocking(fd);
+    return fd;
 }
 
 }  // namespace platform

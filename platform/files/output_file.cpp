@@ -8,6 +8,7 @@
 
 #include "platform/files/doserror.h"
 #include "platform/files/dosname.h"
+#include "platform/files/fdio.h"
 
 namespace platform {
 namespace {
@@ -93,7 +94,7 @@ int openToAppend(const std::string& name, OutputRefusal* refusal) {
         if (fd < 0 && errno == ENOENT) return refuse(refusal, {OutputRefusal::kLinkToNothing, {}});
     }
     if (fd < 0) return -1;
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    clearNonBlocking(fd);
     return fd;
 }
 

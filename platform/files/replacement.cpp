@@ -289,7 +289,7 @@ int Replacement::beginInPlace(const struct stat& old) {
         target_.clear();
         return doserr::kAccessDenied;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    clearNonBlocking(fd);
     int news = anonymousFile();
     if (news < 0) {
         int err = errno;

@@ -35,20 +35,13 @@ bool LineReader::open(const std::string& path) {
         error_ = refused;
         return false;
     }
-    // Non-blocking, so that a FIFO without a writer cannot hang the open; it
-    // is refused below with every other file that is not a regular one.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-        error_ = dosErrorForPath(errno, path);
-        return false;
-    }
     struct stat st;
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close();
-        error_ = doserr::kAccessDenied;
+    fd_ = openRegular(path.c_str(), O_RDONLY, st);
+    if (fd_ < 0) {
+        error_ = fd_ == -1 ? dosErrorForPath(errno, path) : doserr::kAccessDenied;
+        fd_ = -1;
         return false;
     }
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     error_ = 0;
     size_ = static_cast<std::size_t>(st.st_size);
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
