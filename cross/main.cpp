@@ -37,6 +37,6 @@ int main(int argc, char** argv) {
           "percentages, 4 expected values, 5 chi-square contributions (e.g. 1,2,5)"}},
         answers};
     return survey::runModule(argc, argv, command, [](platform::Console& con, const survey::ModuleRun& run) {
-        return cross::runCross(con, run.outputs(), run.line.value("weight"));
+        return cross::runCross(con, run.out, run.line.value("weight"));
     });
 }

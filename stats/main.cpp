@@ -85,6 +85,6 @@ int main(int argc, char** argv) {
         },
         answers};
     return survey::runModule(argc, argv, command, [](platform::Console& con, const survey::ModuleRun& run) {
-        return stats::runStats(con, run.outputs(), run.line.value("weight"));
+        return stats::runStats(con, run.out, run.line.value("weight"));
     });
 }
