@@ -59,11 +59,9 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, const survey
 
     const TableHeading heading{frame.labels(), {row.name, row.ref.firstEntry}, {col.name, col.ref.firstEntry},
                                frame.dataFileName(), survey::weightNote(frame.weighting(), a, 60)};
-    if (out.csv) {
-        auto records = crosstabRecords(t, heading);
-        survey::addWeightRecords(records, "crosstab of " + row.name + " by " + col.name, frame.weighting(), a);
-        out.csv->write(frame, records);
-    }
+    if (out.csv)
+        survey::writeTable(*out.csv, frame, a, "crosstab of " + row.name + " by " + col.name,
+                           crosstabRecords(t, heading));
     if (out.svg) out.svg->write(frame, groupedBarsSvg(t, heading, survey::chartSource(frame)));
     survey::beginResults(con);
     printTable(con, t, options, heading);

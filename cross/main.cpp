@@ -1,5 +1,6 @@
 #include "cross/cross.h"
 #include "survey/csv_tables.h"
+#include "survey/module_options.h"
 
 namespace {
 
@@ -13,16 +14,14 @@ bool answers(const platform::CommandLine& line, bool named, std::string& script,
     }
     std::string picked;
     const std::string list = line.value("options");
-    for (std::size_t at = 0; at <= list.size() && !list.empty();) {
-        const std::size_t comma = std::min(list.find(',', at), list.size());
-        const std::string item = list.substr(at, comma - at);
-        if (item.size() != 1 || item[0] < '0' || item[0] > '5' || picked.size() == 5) {
-            error = "--options " + list + ": up to five of 1 to 5, separated by commas";
-            return false;
+    if (!list.empty())
+        for (const std::string& item : survey::commaItems(list)) {
+            if (item.size() != 1 || item[0] < '0' || item[0] > '5' || picked.size() == 5) {
+                error = "--options " + list + ": up to five of 1 to 5, separated by commas";
+                return false;
+            }
+            picked += item;
         }
-        picked += item;
-        at = comma + 1;
-    }
     picked.resize(5, '0');
     script += picked + "X";
     return true;
@@ -38,6 +37,6 @@ int main(int argc, char** argv) {
           "percentages, 4 expected values, 5 chi-square contributions (e.g. 1,2,5)"}},
         answers};
     return survey::runModule(argc, argv, command, [](platform::Console& con, const survey::ModuleRun& run) {
-        return cross::runCross(con, run.outputs(), run.line.value("weight"));
+        return cross::runCross(con, run.out, run.line.value("weight"));
     });
 }

@@ -162,11 +162,9 @@ void analyse(survey::ModuleFrame& frame, survey::Analysis& a, const survey::Modu
         survey::failAnalysis(con, " Number(s) in " + var.name + " are out of range.  Choose again .. ");
         return;
     }
-    if (out.csv) {
-        auto records = frequencyRecords(t, var.name, var.missing, frame.labels(), var.ref.firstEntry);
-        survey::addWeightRecords(records, "frequencies of " + var.name, frame.weighting(), a);
-        out.csv->write(frame, records);
-    }
+    if (out.csv)
+        survey::writeTable(*out.csv, frame, a, "frequencies of " + var.name,
+                           frequencyRecords(t, var.name, var.missing, frame.labels(), var.ref.firstEntry));
     if (out.svg)
         out.svg->write(frame, barChartSvg(t, var.name, var.missing, frame.labels(), var.ref.firstEntry,
                                           survey::chartSource(frame)));

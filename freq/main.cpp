@@ -30,6 +30,6 @@ int main(int argc, char** argv) {
         {{"results", 0, "FILE", "save the table in the results file FILE (the dialogue's last question)"}},
         answers};
     return survey::runModule(argc, argv, command, [](platform::Console& con, const survey::ModuleRun& run) {
-        return freq::runFreq(con, run.outputs(), run.line.value("weight"));
+        return freq::runFreq(con, run.out, run.line.value("weight"));
     });
 }

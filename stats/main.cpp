@@ -7,21 +7,11 @@
 
 namespace {
 
-std::vector<std::string> commaItems(const std::string& list) {
-    std::vector<std::string> items;
-    for (std::size_t at = 0;;) {
-        const std::size_t comma = list.find(',', at);
-        items.push_back(list.substr(at, comma - at));
-        if (comma == std::string::npos) return items;
-        at = comma + 1;
-    }
-}
-
 // Items of a list option as the lines of their questions; false when the
 // list does not have count of them.
 bool answerItems(const std::string& option, const std::string& list, std::size_t count, std::string& script,
                  std::string& error) {
-    const auto items = commaItems(list);
+    const auto items = survey::commaItems(list);
     if (items.size() != count) {
         error = "--" + option + " " + list + ": " + std::to_string(count) + " items separated by commas";
         return false;
@@ -53,18 +43,18 @@ bool answers(const platform::CommandLine& line, bool named, std::string& script,
     }
     if (vars == 2) {
         if (line.has("ttest")) {
-            const auto range = commaItems(line.value("ttest"));
-            const auto names = commaItems(line.value("group-names", ","));
+            const auto range = survey::commaItems(line.value("ttest"));
+            const auto names = survey::commaItems(line.value("group-names", ","));
             if (range.size() != 4 || names.size() != 2) {
                 error = range.size() != 4 ? "--ttest " + line.value("ttest") + ": MIN1,MAX1,MIN2,MAX2"
                                           : "--group-names " + line.value("group-names") + ": NAME1,NAME2";
                 return false;
             }
             script += "Y";
-            for (int g = 0; g < 2; ++g) {
-                std::string group = range[2 * g] + "," + range[2 * g + 1] + "," + names[g];
-                if (!answerItems("ttest", group, 3, script, error)) return false;
-            }
+            // Each group's range and name, answered in the dialogue's order.
+            for (int g = 0; g < 2; ++g)
+                for (const std::string* item : {&range[2 * g], &range[2 * g + 1], &names[g]})
+                    if (!survey::answerLine("ttest", *item, script, error)) return false;
         } else {
             script += "N";
         }
@@ -95,6 +85,6 @@ int main(int argc, char** argv) {
         },
         answers};
     return survey::runModule(argc, argv, command, [](platform::Console& con, const survey::ModuleRun& run) {
-        return stats::runStats(con, run.outputs(), run.line.value("weight"));
+        return stats::runStats(con, run.out, run.line.value("weight"));
     });
 }

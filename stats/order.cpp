@@ -130,8 +130,7 @@ private:
 
 }  // namespace
 
-OrderMeasures weightedOrderMeasures(std::span<const double> values, std::span<const double> weights, double missing,
-                                    SortBuffer&) {
+OrderMeasures weightedOrderMeasures(std::span<const double> values, std::span<const double> weights, double missing) {
     OrderMeasures m;
     WeightedWalk w(values, weights, missing);
     if (w.empty()) return m;

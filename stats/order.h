@@ -28,8 +28,7 @@ OrderMeasures orderMeasures(std::span<const double> values, double missing, Sort
 // The same with each value counted as often as its weight says: the rules
 // applied to the cumulative weights, so that whole weights give the figures
 // of the values written that many times. A value's weight must be positive.
-OrderMeasures weightedOrderMeasures(std::span<const double> values, std::span<const double> weights, double missing,
-                                    SortBuffer& work);
+OrderMeasures weightedOrderMeasures(std::span<const double> values, std::span<const double> weights, double missing);
 
 // The measures of values already in ascending order.
 OrderMeasures measureSorted(std::span<const double> sorted);

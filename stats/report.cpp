@@ -42,12 +42,10 @@ struct Columns {
 
 std::string real(double v, bool x, int xWidth = 26) { return fixed(v, x ? xWidth : 13, 3); }
 
-}  // namespace
-
-namespace {
 OrderMeasures ordered(std::span<const double> v, double missing, std::span<const double> weights, SortBuffer& work) {
-    return weights.empty() ? orderMeasures(v, missing, work) : weightedOrderMeasures(v, weights, missing, work);
+    return weights.empty() ? orderMeasures(v, missing, work) : weightedOrderMeasures(v, weights, missing);
 }
+
 }  // namespace
 
 Report computeReport(std::string dataFile, double cases, std::string_view xName, std::span<const double> x,

@@ -115,9 +115,7 @@ public:
 private:
     // The records of one table, closed by the weighting's when weighted.
     void toCsv(std::vector<common::CsvRecord> records, const std::string& table) {
-        if (!out_.csv) return;
-        survey::addWeightRecords(records, table, frame_.weighting(), a_);
-        out_.csv->write(frame_, records);
+        if (out_.csv) survey::writeTable(*out_.csv, frame_, a_, table, std::move(records));
     }
 
     void toSvg(const std::string& chart) {

@@ -84,7 +84,7 @@ int runModule(int argc, char** argv, const ModuleCommand& command,
         return 1;
     }
     auto run = [&](platform::Console& con) {
-        return body(con, ModuleRun{wantCsv ? &csv : nullptr, line, wantSvg ? &svg : nullptr});
+        return body(con, ModuleRun{{wantCsv ? &csv : nullptr, wantSvg ? &svg : nullptr}, line});
     };
     if (named) {
         status = platform::runAnswered(script, run);

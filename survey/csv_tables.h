@@ -56,11 +56,8 @@ struct ModuleOutputs {
 // What a module's body gets: the --csv and --svg outputs (nullptr without
 // the option) and everything its command line gave.
 struct ModuleRun {
-    CsvTables* csv = nullptr;
+    ModuleOutputs out;
     const platform::CommandLine& line;
-    SvgCharts* svg = nullptr;
-
-    ModuleOutputs outputs() const { return {csv, svg}; }
 };
 
 // A module's command line: its own rows (after the shared ones, see

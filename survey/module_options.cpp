@@ -108,4 +108,14 @@ bool frameAnswers(const platform::CommandLine& line, Module module, FrameAnswers
     return true;
 }
 
+std::vector<std::string> commaItems(const std::string& list) {
+    std::vector<std::string> items;
+    for (std::size_t at = 0;;) {
+        const std::size_t comma = list.find(',', at);
+        items.push_back(list.substr(at, comma - at));
+        if (comma == std::string::npos) return items;
+        at = comma + 1;
+    }
+}
+
 }  // namespace survey

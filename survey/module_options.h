@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/process/options.h"
 #include "survey/frame.h"
@@ -35,5 +36,8 @@ bool frameAnswers(const platform::CommandLine& line, Module module, FrameAnswers
 // Text given for a line question, as a line of an answers file: a line
 // break would answer the next question, so it is refused.
 bool answerLine(const std::string& option, const std::string& text, std::string& script, std::string& error);
+
+// The items of a list option, split at each comma ("" is one empty item).
+std::vector<std::string> commaItems(const std::string& list);
 
 }  // namespace survey

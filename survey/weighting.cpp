@@ -14,12 +14,15 @@ std::string weightNote(const Weighting& w, const Analysis& a, std::size_t width)
     return note.substr(0, width);
 }
 
-void addWeightRecords(std::vector<common::CsvRecord>& out, std::string_view table, const Weighting& w,
-                      const Analysis& a) {
-    if (!w.on()) return;
-    const TableCell cell{"weight", w.name, "", ""};
-    out.push_back(tableRecord(table, cell, "sum of weights", sumOfWeights(a)));
-    out.push_back(tableRecord(table, cell, "cases dropped", static_cast<double>(a.dropped)));
+void writeTable(CsvTables& csv, const ModuleFrame& frame, const Analysis& a, std::string_view table,
+                std::vector<common::CsvRecord> records) {
+    const Weighting& w = frame.weighting();
+    if (w.on()) {
+        const TableCell cell{"weight", w.name, "", ""};
+        records.push_back(tableRecord(table, cell, "sum of weights", sumOfWeights(a)));
+        records.push_back(tableRecord(table, cell, "cases dropped", static_cast<double>(a.dropped)));
+    }
+    csv.write(frame, records);
 }
 
 }  // namespace survey

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/csv.h"
+#include "survey/csv_tables.h"
 #include "survey/frame.h"
 
 namespace survey {
@@ -17,10 +18,10 @@ double sumOfWeights(const Analysis& a);
 // "Weighted by NAME, 3 cases dropped", cut to width; empty when unweighted.
 std::string weightNote(const Weighting& w, const Analysis& a, std::size_t width);
 
-// Appends to a weighted table's records the weight variable (in row_label)
-// with the sum of the weights and the number of cases dropped; nothing when
-// unweighted.
-void addWeightRecords(std::vector<common::CsvRecord>& out, std::string_view table, const Weighting& w,
-                      const Analysis& a);
+// Writes a table's records to csv, closed when weighted by the weight
+// variable (in row_label) with the sum of the weights and the number of
+// cases dropped.
+void writeTable(CsvTables& csv, const ModuleFrame& frame, const Analysis& a, std::string_view table,
+                std::vector<common::CsvRecord> records);
 
 }  // namespace survey

@@ -76,8 +76,7 @@ TEST(OrderMeasures, WeightedByTheCumulativeWeights) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        stats::SortBuffer work;
-        const OrderMeasures m = stats::weightedOrderMeasures(c.values, c.weights, -9, work);
+        const OrderMeasures m = stats::weightedOrderMeasures(c.values, c.weights, -9);
         EXPECT_DOUBLE_EQ(m.median, c.median);
         EXPECT_DOUBLE_EQ(m.firstQuartile, c.q1);
         EXPECT_DOUBLE_EQ(m.thirdQuartile, c.q3);
