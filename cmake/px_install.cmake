@@ -46,19 +46,15 @@ endif()")
   else()
     message(WARNING "${name} has no manual page (docs/man/${name}.1)")
   endif()
-
-  set_property(GLOBAL APPEND PROPERTY PX_COMPLETIONS "${name}")
 endfunction()
 
 # After every folder has added its programs: the completion script, the
 # install record and the uninstall target.
 function(px_install_finish)
-  get_property(entries GLOBAL PROPERTY PX_COMPLETIONS)
-  set(names "")
+  get_property(names GLOBAL PROPERTY PX_PROGRAMS)
   set(data "")
-  foreach(name IN LISTS entries)
+  foreach(name IN LISTS names)
     string(APPEND data "list(APPEND PX_NAMES ${name})\n")
-    list(APPEND names ${name})
   endforeach()
   set(dir ${CMAKE_BINARY_DIR}/bash-completion)
   file(REMOVE_RECURSE ${dir})

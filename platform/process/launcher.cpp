@@ -60,7 +60,7 @@ int awaitEnd(pid_t pid) {
     for (;;) {
         if (::waitpid(pid, &status, WUNTRACED | WCONTINUED) < 0) {
             if (errno == EINTR) continue;
-            return status;
+            break;
         }
         if (WIFSTOPPED(status)) followChildStop(pid);
         else if (WIFCONTINUED(status)) term_detail::terminal.childStopped = 0;

@@ -65,7 +65,9 @@ const Option* byCode(const OptionTable& table, int c) {
 // What is wrong with the long option token ("--name" or "--name=value"),
 // which getopt_long refused.
 std::string longOptionFault(const OptionTable& table, std::string_view token) {
-    std::string_view name = token.substr(2, token.find('=') == std::string_view::npos ? token.npos : token.find('=') - 2);
+    const std::size_t eq = token.find('=');
+    const bool valued = eq != std::string_view::npos;
+    std::string_view name = token.substr(2, valued ? eq - 2 : token.npos);
     std::vector<const Option*> near;
     for (const Option& o : table) {
         if (name == o.name) {
@@ -74,7 +76,7 @@ std::string longOptionFault(const OptionTable& table, std::string_view token) {
         }
         if (!name.empty() && std::string_view(o.name).substr(0, name.size()) == name) near.push_back(&o);
     }
-    if (near.size() == 1 && token.find('=') != std::string_view::npos && !near[0]->argument)
+    if (near.size() == 1 && valued && !near[0]->argument)
         return "option '--" + std::string(near[0]->name) + "' takes no value";
     if (near.size() > 1) {
         std::string list;

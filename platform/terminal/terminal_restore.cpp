@@ -100,6 +100,13 @@ void restoreNow() {
     cookedNow();
 }
 
+// The terminal is this program's again: its colours are to be undone at the
+// end, and the screen drawn whole. Async-signal-safe.
+void markRetaken() {
+    if (terminal.outFd >= 0 && terminal.exitRow < 0) terminal.exitRow = 0;
+    terminal.generation = terminal.generation + 1;
+}
+
 // Takes the terminal back after a stop, if this program is in the foreground again.
 void retakeNow() {
     if (terminal.childRunning) return;
@@ -111,8 +118,7 @@ void retakeNow() {
     }
     terminal.away = 0;
     rawAgain();
-    if (terminal.outFd >= 0 && terminal.exitRow < 0) terminal.exitRow = 0;
-    terminal.generation = terminal.generation + 1;
+    markRetaken();
 }
 
 void onSignal(int sig, siginfo_t* info, void*) {
@@ -238,8 +244,7 @@ bool retakeIfLost() {
     terminal.away = 0;
     // Modes that cannot be set are not tried again at every key.
     if (!terminal.raw && !wasAway) return false;
-    if (terminal.outFd >= 0 && terminal.exitRow < 0) terminal.exitRow = 0;
-    terminal.generation = terminal.generation + 1;
+    markRetaken();
     return true;
 }
 

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,7 +25,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using testing_support::BatchOutcome;
 using testing_support::TempDir;
 
@@ -160,10 +159,8 @@ TEST(CsvOption, RegressionATableFileInAnotherCaseMadeAnEmptyTwinOfTheSurvey) {
         EXPECT_EQ(r.err, "px-freq1: " + std::string(file) + ": is a file the module reads; no table was written to it\n");
         EXPECT_EQ(d.read("SURVEY.TXT"), survey);
         EXPECT_EQ(d.read("LABELS.TXT"), labels);
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(d.path())) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"LABELS.TXT", "SURVEY.TXT", "answers.in", "stderr.out", "transcript.out"}));
+        EXPECT_EQ(testing_support::entries(d.path()),
+                  (std::set<std::string>{"LABELS.TXT", "SURVEY.TXT", "answers.in", "stderr.out", "transcript.out"}));
     }
 }
 

@@ -39,6 +39,12 @@ PtyProcess::Options interactiveShell(const Survey& s) {
     return opt;
 }
 
+// The shell's own screen is back, with its prompt on the cursor's line.
+bool atShellPrompt(const VtScreen& v) { return !v.onAlternate() && v.row(v.cursorRow()).find("px-shell$") == 0; }
+
+// The same after the shell said the job stopped.
+bool stoppedAtShellPrompt(const VtScreen& v) { return atShellPrompt(v) && v.contains("Stopped"); }
+
 // Processes that keep every processor busy while they live, so that the
 // signals and the programs meet in as many orders as a loaded machine gives.
 class Load {
@@ -176,9 +182,7 @@ TEST(ShellJobControl, CtrlZSuspendsAndFgResumesTheDialogue) {
     ASSERT_TRUE(sh.waitForText(kQuestion + " dat")) << sh.output();
 
     sh.send("\x1a");
-    ASSERT_TRUE(sh.waitUntil([](const VtScreen& v) {
-        return !v.onAlternate() && v.contains("Stopped") && v.row(v.cursorRow()).find("px-shell$") == 0;
-    })) << sh.output();
+    ASSERT_TRUE(sh.waitUntil(stoppedAtShellPrompt)) << sh.output();
     EXPECT_TRUE(vt.contains("shell-before"));  // the shell's screen as it was
     EXPECT_FALSE(vt.contains(kQuestion));
 
@@ -191,9 +195,7 @@ TEST(ShellJobControl, CtrlZSuspendsAndFgResumesTheDialogue) {
     ASSERT_TRUE(sh.waitForText("Name of labels file    ?")) << sh.output();
 
     sh.send("\x03");
-    ASSERT_TRUE(sh.waitUntil([](const VtScreen& v) {
-        return !v.onAlternate() && v.row(v.cursorRow()).find("px-shell$") == 0;
-    })) << sh.output();
+    ASSERT_TRUE(sh.waitUntil(atShellPrompt)) << sh.output();
     sh.send("exit\r");
     auto st = sh.waitExit();
     EXPECT_TRUE(st.exited) << sh.output();
@@ -221,9 +223,7 @@ TEST(ShellJobControl, StopFromOutsideOfAModuleUnderTheMenuStopsTheJob) {
     ASSERT_GT(module, 0);
 
     ASSERT_EQ(::kill(module, SIGTSTP), 0);
-    ASSERT_TRUE(sh.waitUntil([](const VtScreen& v) {
-        return !v.onAlternate() && v.contains("Stopped") && v.row(v.cursorRow()).find("px-shell$") == 0;
-    })) << sh.output();
+    ASSERT_TRUE(sh.waitUntil(stoppedAtShellPrompt)) << sh.output();
     EXPECT_TRUE(PtyProcess::processStopped(menu));
 
     sh.send("fg\r");
@@ -237,9 +237,7 @@ TEST(ShellJobControl, StopFromOutsideOfAModuleUnderTheMenuStopsTheJob) {
     sh.send("\x03");
     ASSERT_TRUE(sh.waitForText("[X] to exit")) << sh.output();
     sh.send("x");
-    ASSERT_TRUE(sh.waitUntil([](const VtScreen& v) {
-        return !v.onAlternate() && v.row(v.cursorRow()).find("px-shell$") == 0;
-    })) << sh.output();
+    ASSERT_TRUE(sh.waitUntil(atShellPrompt)) << sh.output();
     sh.send("exit\r");
     EXPECT_TRUE(sh.waitExit().exited) << sh.output();
 }

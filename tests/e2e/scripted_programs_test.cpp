@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -80,12 +79,6 @@ Outcome runScripted(const TempDir& d, const std::string& program, const std::str
     return r;
 }
 
-std::set<std::string> filesIn(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
-    return names;
-}
-
 // Regression: a save beyond the file-size limit (ulimit -f) killed px-freq1
 // with SIGXFSZ, leaving no message, a stale temporary file and, on a
 // terminal, raw modes.
@@ -101,7 +94,7 @@ TEST(ScriptedLimits, SaveBeyondTheFileSizeLimitWasKilledBySigxfsz) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("     Results could not be saved in A:SEX.TXT"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Results now saved"), std::string::npos);
-    EXPECT_EQ(filesIn(d.path()), (std::set<std::string>{"answers.in", "data.txt", "labels.txt"}));
+    EXPECT_EQ(testing_support::entries(d.path()), (std::set<std::string>{"answers.in", "data.txt", "labels.txt"}));
 }
 
 // A worksheet session that saves after enough output to fill a buffer.
