@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/case_weights.h"
+#include "platform/files/textfile.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -74,9 +77,15 @@ class FieldPicker {
 public:
     explicit FieldPicker(const std::array<int, N>& want);
     // False when the line has no fields at all (nothing but blanks).
-    [[gnu::always_inline]] bool pick(std::string_view line, std::array<std::string_view, N>& out) const;
+    bool pick(std::string_view line, std::array<std::string_view, N>& out) const;
+    // The same for a line with platform::LineReader::kSlack readable bytes on
+    // either side, as every line a LineReader hands out: a short plain line is
+    // then taken whole in a few vector loads, with no check at its ends.
+    [[gnu::always_inline]] bool pickInBuffer(std::string_view line, std::array<std::string_view, N>& out) const;
 
 private:
+    bool walk(std::string_view line, std::array<std::string_view, N>& out) const;
+
     std::array<int, N> want_;
     int near_ = 0;              // the fields up to this one are walked
     int far_ = 0;               // the last one wanted, when beyond near_
@@ -132,19 +141,28 @@ inline double fieldAsWeight(std::string_view text) {
     return static_cast<double>(digits) / detail::kTens[decimals < 0 ? 0 : decimals];
 }
 
-// Reads the weight fields of a file. Most surveys give many cases the same
-// weight (one for each weighting class), so the values of recent short texts
-// are kept and each distinct text is read only once in a while.
+// Reads the weight fields of a file into case weights. Most surveys give
+// many cases the same weight (one for each weighting class), so the values
+// and classes of recent short texts are kept and each distinct text is read
+// only once in a while.
 class WeightReader {
 public:
-    double read(std::string_view text);
+    // The weight the text holds, as fieldAsWeight reads it.
+    double read(std::string_view text) { return seen(text).value; }
+    // Appends the case's weight to weights; false, with nothing appended,
+    // when it is not a positive number and the case is dropped.
+    bool add(std::string_view text, common::CaseWeights& weights);
 
 private:
+    static constexpr int kUnknown = -2;
     struct Seen {
         std::uint64_t text = 0;
         std::size_t size = 0;  // 0: nothing seen
         double value = 0;
+        int cls = kUnknown;    // in the weights being read
     };
+    Seen& seen(std::string_view text);
+    Seen long_;  // a text of over 8 characters, read each time
     Seen seen_[256];
 };
 
@@ -290,6 +308,74 @@ inline bool plainField(std::string_view rest, int skip, std::string_view& field)
     return true;
 }
 
+// Lines up to this long are taken whole by plainFields.
+inline constexpr std::size_t kWholeLine = 64;
+
+// Bit i set when p[i] (i < 64) is a separator (seps) or a blank (blanks),
+// for the first n of them (1 to 64); reads 32 or 64 bytes from p.
+inline void lineMasks(const char* p, std::size_t n, std::uint64_t& seps, std::uint64_t& blanks) {
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(','), semicolon = _mm_set1_epi8(';'), amp = _mm_set1_epi8('&'),
+                  blank = _mm_set1_epi8(' ');
+    seps = blanks = 0;
+    const int blocks = n > 32 ? 4 : 2;
+    for (int k = 0; k < blocks; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i sp = _mm_cmpeq_epi8(v, blank);
+        const __m128i sep = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, semicolon)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, amp), sp));
+        seps |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(sep))) << (16 * k);
+        blanks |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(sp))) << (16 * k);
+    }
+    const std::uint64_t inLine = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    seps &= inLine;
+    blanks &= inLine;
+#else
+    seps = blanks = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        seps |= static_cast<std::uint64_t>(isSeparator(p[i])) << i;
+        blanks |= static_cast<std::uint64_t>(p[i] == ' ') << i;
+    }
+#endif
+}
+
+// The fields numbered want[i] (from 1; 0 for none) of a plain record line of
+// 1 to 64 characters with slack after it: no blanks, no doubled separators
+// and a field at either end, so that every separator ends one field and the
+// next starts right after it. False for any other line.
+template <std::size_t N>
+[[gnu::always_inline]] inline bool plainFields(std::string_view line, const std::array<int, N>& want,
+                                               std::array<std::string_view, N>& out) {
+    const std::size_t n = line.size();
+    if (n - 1 >= kWholeLine) return false;
+    std::uint64_t seps, blanks;
+    lineMasks(line.data(), n, seps, blanks);
+    if ((blanks | (seps & ((seps >> 1) | 1)) | (seps >> (n - 1))) != 0) return false;
+    const int fields = bitCount(seps) + 1;
+    for (std::size_t i = 0; i < N; ++i) {
+        const int w = want[i];
+        if (w <= 0 || w > fields) continue;
+        std::uint64_t s = seps;
+        std::size_t start = 0, end = n;
+        if (fields - w < w) {
+            // Nearer the end: the separators after it go from the top.
+            for (int k = fields; k > w; --k) {
+                end = static_cast<std::size_t>(63 - __builtin_clzll(s));
+                s &= ~(std::uint64_t{1} << end);
+            }
+            start = s != 0 ? static_cast<std::size_t>(64 - __builtin_clzll(s)) : 0;
+        } else {
+            for (int k = 1; k < w; ++k) {
+                start = static_cast<std::size_t>(__builtin_ctzll(s)) + 1;
+                s &= s - 1;
+            }
+            if (s != 0) end = static_cast<std::size_t>(__builtin_ctzll(s));
+        }
+        out[i] = std::string_view(line.data() + start, end - start);
+    }
+    return true;
+}
+
 // The fields of a record line one after the other, by splitRecord's rules,
 // with the rest of the line at hand between them (which the callback form,
 // a little faster for the first fields, does not give).
@@ -338,13 +424,23 @@ private:
 };
 }  // namespace detail
 
-inline double WeightReader::read(std::string_view text) {
-    if (text.size() - 1 >= 8) return fieldAsWeight(text);
+inline WeightReader::Seen& WeightReader::seen(std::string_view text) {
+    if (text.size() - 1 >= 8) {
+        long_ = {0, 0, fieldAsWeight(text), kUnknown};
+        return long_;
+    }
     const std::uint64_t x = detail::shortText(text);
     Seen& s = seen_[(x * 0x9E3779B97F4A7C15) >> 56];
-    if (s.text == x && s.size == text.size()) return s.value;
-    s = {x, text.size(), fieldAsWeight(text)};
-    return s.value;
+    if (s.text != x || s.size != text.size()) s = {x, text.size(), fieldAsWeight(text), kUnknown};
+    return s;
+}
+
+inline bool WeightReader::add(std::string_view text, common::CaseWeights& weights) {
+    Seen& s = seen(text);
+    if (!(s.value > 0)) return false;
+    if (s.cls == kUnknown) s.cls = weights.classOf(s.value);
+    weights.add(s.value, s.cls);
+    return true;
 }
 
 template <class F>
@@ -394,7 +490,29 @@ FieldPicker<N>::FieldPicker(const std::array<int, N>& want) : want_(want) {
 }
 
 template <std::size_t N>
-inline bool FieldPicker<N>::pick(std::string_view line, std::array<std::string_view, N>& out) const {
+inline bool FieldPicker<N>::pickInBuffer(std::string_view line, std::array<std::string_view, N>& out) const {
+    if (detail::plainFields(line, want_, out)) return true;
+    return walk(line, out);
+}
+
+template <std::size_t N>
+bool FieldPicker<N>::pick(std::string_view line, std::array<std::string_view, N>& out) const {
+    constexpr std::size_t kSlack = platform::LineReader::kSlack;
+    if (line.size() > detail::kWholeLine) return walk(line, out);
+    // A copy with the slack the vector loads read, its fields then moved back
+    // onto the line.
+    char padded[kSlack + detail::kWholeLine + kSlack] = {};
+    std::memcpy(padded + kSlack, line.data(), line.size());
+    const std::string_view copy(padded + kSlack, line.size());
+    const bool any = pickInBuffer(copy, out);
+    for (std::string_view& f : out)
+        if (f.data() >= copy.data() && f.data() <= copy.data() + copy.size())
+            f = std::string_view(line.data() + (f.data() - copy.data()), f.size());
+    return any;
+}
+
+template <std::size_t N>
+bool FieldPicker<N>::walk(std::string_view line, std::array<std::string_view, N>& out) const {
     // Fields at most this many ahead cost less walked than masked.
     constexpr int kWalked = 3;
     out = {};
