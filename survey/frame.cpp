@@ -231,7 +231,7 @@ std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, in
     const int last = std::max(f1, f2);
     // The weight field is found by the picker; without it the fields are
     // walked up to the last one chosen, which costs least when it is near.
-    const FieldPicker<3> picker({f1, f2, Weighted ? weightField : 0});
+    FieldPicker<3> picker({f1, f2, Weighted ? weightField : 0});
     std::int16_t top[2] = {0, 0};
     ProgressCounter progress(con);
     std::int64_t kept = 0;

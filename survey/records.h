@@ -80,11 +80,21 @@ public:
     bool pick(std::string_view line, std::array<std::string_view, N>& out) const;
     // The same for a line with platform::LineReader::kSlack readable bytes on
     // either side, as every line a LineReader hands out: a short plain line is
-    // then taken whole in a few vector loads, with no check at its ends.
-    [[gnu::always_inline]] bool pickInBuffer(std::string_view line, std::array<std::string_view, N>& out) const;
+    // then taken whole in a few vector loads, with no check at its ends. The
+    // fields of a line shaped as the last plain one (the same length and
+    // separators) are where they were in that one, known before the line is
+    // even looked at, which keeps the work on a file of like records short.
+    [[gnu::always_inline]] bool pickInBuffer(std::string_view line, std::array<std::string_view, N>& out);
 
 private:
     bool walk(std::string_view line, std::array<std::string_view, N>& out) const;
+    // The last plain line taken whole: its separators, length and fields.
+    struct Shape {
+        std::uint64_t seps = ~std::uint64_t{0};  // no plain line has this
+        std::size_t size = 0;
+        std::array<std::uint8_t, N> at{}, length{};
+    };
+    Shape last_;
 
     std::array<int, N> want_;
     int near_ = 0;              // the fields up to this one are walked
@@ -339,21 +349,23 @@ inline void lineMasks(const char* p, std::size_t n, std::uint64_t& seps, std::ui
 #endif
 }
 
-// The fields numbered want[i] (from 1; 0 for none) of a plain record line of
-// 1 to 64 characters with slack after it: no blanks, no doubled separators
-// and a field at either end, so that every separator ends one field and the
-// next starts right after it. False for any other line.
+// A record line of n characters (1 to 64) with these masks is plain: no
+// blanks, no doubled separators and a field at either end, so that every
+// separator ends one field and the next starts right after it.
+inline bool isPlain(std::uint64_t seps, std::uint64_t blanks, std::size_t n) {
+    return (blanks | (seps & ((seps >> 1) | 1)) | (seps >> (n - 1))) == 0;
+}
+
+// The fields numbered want[i] (from 1; 0 for none) of a plain line with
+// these separators; empty where the line has no such field.
 template <std::size_t N>
-[[gnu::always_inline]] inline bool plainFields(std::string_view line, const std::array<int, N>& want,
-                                               std::array<std::string_view, N>& out) {
+inline void plainFields(std::string_view line, std::uint64_t seps, const std::array<int, N>& want,
+                        std::array<std::string_view, N>& out) {
     const std::size_t n = line.size();
-    if (n - 1 >= kWholeLine) return false;
-    std::uint64_t seps, blanks;
-    lineMasks(line.data(), n, seps, blanks);
-    if ((blanks | (seps & ((seps >> 1) | 1)) | (seps >> (n - 1))) != 0) return false;
     const int fields = bitCount(seps) + 1;
     for (std::size_t i = 0; i < N; ++i) {
         const int w = want[i];
+        out[i] = {};
         if (w <= 0 || w > fields) continue;
         std::uint64_t s = seps;
         std::size_t start = 0, end = n;
@@ -373,7 +385,6 @@ template <std::size_t N>
         }
         out[i] = std::string_view(line.data() + start, end - start);
     }
-    return true;
 }
 
 // The fields of a record line one after the other, by splitRecord's rules,
@@ -490,8 +501,26 @@ FieldPicker<N>::FieldPicker(const std::array<int, N>& want) : want_(want) {
 }
 
 template <std::size_t N>
-inline bool FieldPicker<N>::pickInBuffer(std::string_view line, std::array<std::string_view, N>& out) const {
-    if (detail::plainFields(line, want_, out)) return true;
+inline bool FieldPicker<N>::pickInBuffer(std::string_view line, std::array<std::string_view, N>& out) {
+    const std::size_t n = line.size();
+    if (n - 1 < detail::kWholeLine) {
+        std::uint64_t seps, blanks;
+        detail::lineMasks(line.data(), n, seps, blanks);
+        if (seps == last_.seps && n == last_.size && blanks == 0) {
+            for (std::size_t i = 0; i < N; ++i) out[i] = std::string_view(line.data() + last_.at[i], last_.length[i]);
+            return true;
+        }
+        if (detail::isPlain(seps, blanks, n)) {
+            detail::plainFields(line, seps, want_, out);
+            last_.seps = seps;
+            last_.size = n;
+            for (std::size_t i = 0; i < N; ++i) {
+                last_.at[i] = static_cast<std::uint8_t>(out[i].empty() ? 0 : out[i].data() - line.data());
+                last_.length[i] = static_cast<std::uint8_t>(out[i].size());
+            }
+            return true;
+        }
+    }
     return walk(line, out);
 }
 
@@ -504,7 +533,8 @@ bool FieldPicker<N>::pick(std::string_view line, std::array<std::string_view, N>
     char padded[kSlack + detail::kWholeLine + kSlack] = {};
     std::memcpy(padded + kSlack, line.data(), line.size());
     const std::string_view copy(padded + kSlack, line.size());
-    const bool any = pickInBuffer(copy, out);
+    FieldPicker fresh(want_);
+    const bool any = fresh.pickInBuffer(copy, out);
     for (std::string_view& f : out)
         if (f.data() >= copy.data() && f.data() <= copy.data() + copy.size())
             f = std::string_view(line.data() + (f.data() - copy.data()), f.size());
