@@ -246,78 +246,6 @@ inline int bitCount(std::uint64_t x) {
     return static_cast<int>((x * 0x0101010101010101) >> 56);
 }
 
-// Bit i set when text[i] is a separator (seps) or a blank (blanks), for the
-// texts of 8 to 64 characters; false for the others. Reads only the text.
-inline bool separatorMasks(std::string_view text, std::uint64_t& seps, std::uint64_t& blanks) {
-    const std::size_t n = text.size();
-    if (n < 8 || n > 64) return false;
-    const char* p = text.data();
-#if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi8(','), semicolon = _mm_set1_epi8(';'), amp = _mm_set1_epi8('&'),
-                  blank = _mm_set1_epi8(' ');
-    auto masks = [&](__m128i v, std::uint32_t& b) {
-        const __m128i sp = _mm_cmpeq_epi8(v, blank);
-        const __m128i sep = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, semicolon)),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, amp), sp));
-        b = static_cast<std::uint32_t>(_mm_movemask_epi8(sp));
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(sep));
-    };
-    std::uint32_t b = 0;
-    if (n < 16) {
-        // The first and the last 8 characters, overlapping.
-        std::uint64_t lo, hi;
-        std::memcpy(&lo, p, 8);
-        std::memcpy(&hi, p + n - 8, 8);
-        const std::uint32_t m = masks(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)), b);
-        seps = (m & 0xFF) | (static_cast<std::uint64_t>(m >> 8) << (n - 8));
-        blanks = (b & 0xFF) | (static_cast<std::uint64_t>(b >> 8) << (n - 8));
-        return true;
-    }
-    seps = blanks = 0;
-    // Blocks of 16 from the start, the last one moved back to end with the text.
-    for (std::size_t o = 0; o < n; o += 16) {
-        const std::size_t at = o + 16 <= n ? o : n - 16;
-        const std::uint32_t m = masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), b);
-        seps |= static_cast<std::uint64_t>(m) << at;
-        blanks |= static_cast<std::uint64_t>(b) << at;
-    }
-#else
-    seps = blanks = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        seps |= static_cast<std::uint64_t>(isSeparator(p[i])) << i;
-        blanks |= static_cast<std::uint64_t>(p[i] == ' ') << i;
-    }
-#endif
-    return true;
-}
-
-// Field number skip (from 0) of the rest of a record line that starts with
-// a field: empty when it has fewer fields. Found by masks when the rest is
-// plain, without blanks or doubled separators and with a field at either
-// end, so that every separator ends one field and the next starts right
-// after it; plain false otherwise.
-inline bool plainField(std::string_view rest, int skip, std::string_view& field) {
-    std::uint64_t seps, blanks;
-    if (!separatorMasks(rest, seps, blanks)) return false;
-    const std::size_t n = rest.size();
-    if ((blanks | (seps & ((seps >> 1) | 1)) | (seps >> (n - 1))) != 0) return false;
-    const int fields = bitCount(seps) + 1;
-    if (skip >= fields) {
-        field = {};
-    } else if (skip == fields - 1) {
-        const auto start = seps != 0 ? static_cast<std::size_t>(64 - __builtin_clzll(seps)) : 0;
-        field = std::string_view(rest.data() + start, n - start);
-    } else {
-        std::size_t start = 0;
-        for (int k = 0; k < skip; ++k) {
-            start = static_cast<std::size_t>(__builtin_ctzll(seps)) + 1;
-            seps &= seps - 1;
-        }
-        field = std::string_view(rest.data() + start, static_cast<std::size_t>(__builtin_ctzll(seps)) - start);
-    }
-    return true;
-}
-
 // Lines up to this long are taken whole by plainFields.
 inline constexpr std::size_t kWholeLine = 64;
 
@@ -385,6 +313,21 @@ inline void plainFields(std::string_view line, std::uint64_t seps, const std::ar
         }
         out[i] = std::string_view(line.data() + start, end - start);
     }
+}
+
+// Field number skip (from 0) of the rest of a record line that starts with
+// a field, when the rest is plain and has slack after it; empty when it has
+// fewer fields. False for any other rest.
+inline bool plainField(std::string_view rest, int skip, std::string_view& field) {
+    const std::size_t n = rest.size();
+    if (n - 1 >= kWholeLine) return false;
+    std::uint64_t seps, blanks;
+    lineMasks(rest.data(), n, seps, blanks);
+    if (!isPlain(seps, blanks, n)) return false;
+    std::array<std::string_view, 1> out;
+    plainFields<1>(rest, seps, {skip + 1}, out);
+    field = out[0];
+    return true;
 }
 
 // The fields of a record line one after the other, by splitRecord's rules,
@@ -527,12 +470,12 @@ inline bool FieldPicker<N>::pickInBuffer(std::string_view line, std::array<std::
 template <std::size_t N>
 bool FieldPicker<N>::pick(std::string_view line, std::array<std::string_view, N>& out) const {
     constexpr std::size_t kSlack = platform::LineReader::kSlack;
-    if (line.size() > detail::kWholeLine) return walk(line, out);
-    // A copy with the slack the vector loads read, its fields then moved back
-    // onto the line.
-    char padded[kSlack + detail::kWholeLine + kSlack] = {};
-    std::memcpy(padded + kSlack, line.data(), line.size());
-    const std::string_view copy(padded + kSlack, line.size());
+    // A copy (of as much as is read) with the slack the vector loads read,
+    // its fields then moved back onto the line.
+    char padded[kSlack + kMaxRecordLine + kSlack] = {};
+    const std::size_t n = std::min(line.size(), kMaxRecordLine);
+    std::memcpy(padded + kSlack, line.data(), n);
+    const std::string_view copy(padded + kSlack, n);
     FieldPicker fresh(want_);
     const bool any = fresh.pickInBuffer(copy, out);
     for (std::string_view& f : out)

@@ -216,6 +216,18 @@ std::vector<std::string> sampleRecords() {
     return lines;
 }
 
+// The picker's fields of line are the splitter's fields numbered want.
+void expectPicked(const std::array<int, 3>& want, const std::string& line, bool any,
+                  const std::array<std::string_view, 3>& got) {
+    const std::vector<std::string> all = fieldsOf(line);
+    ASSERT_EQ(any, !all.empty()) << line;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int k = want[i];
+        const std::string expected = k >= 1 && k <= static_cast<int>(all.size()) ? all[k - 1] : "";
+        ASSERT_EQ(got[i], expected) << "field " << k << " of \"" << line << '"';
+    }
+}
+
 // The picker must hand out exactly the fields the splitter gives, whichever
 // way it finds them.
 TEST(FieldPicker, GivesTheSplittersFields) {
@@ -229,14 +241,9 @@ TEST(FieldPicker, GivesTheSplittersFields) {
     for (const auto& want : wanted) {
         const survey::FieldPicker<3> picker(want);
         for (const std::string& line : lines) {
-            const std::vector<std::string> all = fieldsOf(line);
             std::array<std::string_view, 3> got;
-            ASSERT_EQ(picker.pick(line, got), !all.empty()) << line;
-            for (std::size_t i = 0; i < 3; ++i) {
-                const int k = want[i];
-                const std::string expected = k >= 1 && k <= static_cast<int>(all.size()) ? all[k - 1] : "";
-                ASSERT_EQ(got[i], expected) << "field " << k << " of \"" << line << '"';
-            }
+            const bool any = picker.pick(line, got);
+            expectPicked(want, line, any, got);
         }
     }
 }
@@ -261,14 +268,9 @@ TEST(FieldPicker, LinesInARowGiveTheirOwnFields) {
         for (const std::string& line : lines) {
             const std::string padded = std::string(kSlack, 'x') + line + std::string(kSlack, 'x');
             const std::string_view inBuffer(padded.data() + kSlack, line.size());
-            const std::vector<std::string> all = fieldsOf(line);
             std::array<std::string_view, 3> got;
-            ASSERT_EQ(picker.pickInBuffer(inBuffer, got), !all.empty()) << line;
-            for (std::size_t i = 0; i < 3; ++i) {
-                const int k = want[i];
-                const std::string expected = k >= 1 && k <= static_cast<int>(all.size()) ? all[k - 1] : "";
-                ASSERT_EQ(got[i], expected) << "field " << k << " of \"" << line << '"';
-            }
+            const bool any = picker.pickInBuffer(inBuffer, got);
+            expectPicked(want, line, any, got);
         }
     }
 }
