@@ -95,7 +95,7 @@ public:
         if (y_) yName = y_->name;
         report_ = computeReport(frame_.dataFileName(), cases(), x_.name, x_.reals, x_.missingReal, yName,
                                 y_ ? std::span<const double>(y_->reals) : std::span<const double>(),
-                                y_ ? y_->missingReal : 0, work, a_.weights);
+                                y_ ? y_->missingReal : 0, work, a_.weights.perCase());
         report_.weightNote = survey::weightNote(frame_.weighting(), a_, 70);
         checkUsable(report_.x);
         if (report_.y) checkUsable(*report_.y);
@@ -181,7 +181,7 @@ private:
             if (g == 0) con_.writeLine();
         }
         const GroupTest t =
-            stats::groupTest(x_.reals, x_.missingReal, y_->reals, y_->missingReal, range[0], range[1], a_.weights);
+            stats::groupTest(x_.reals, x_.missingReal, y_->reals, y_->missingReal, range[0], range[1], a_.weights.perCase());
         toCsv(groupRecords(x_.name, y_->name, names, range, t), "group t-test of " + x_.name + " by " + y_->name);
         con_.clearScreen();
         quiet.reset();
@@ -219,7 +219,7 @@ private:
         }
         con_.writeLine();
         const int classes = askClasses(con_);
-        const Histogram h(var.reals, var.missingReal, min, max, classes, a_.weights);
+        const Histogram h(var.reals, var.missingReal, min, max, classes, a_.weights.perCase());
         HistogramFigures f;
         f.name = var.name;
         f.label = std::string(frame_.labels().text(var.ref.firstEntry));
