@@ -93,8 +93,9 @@ private:
     // of them run to the end of the line.
     struct Shape {
         std::uint64_t seps = ~std::uint64_t{0};  // no plain line has this
-        std::array<std::uint8_t, N> at{}, length{};
-        std::array<bool, N> toEnd{};
+        std::size_t size = 0;
+        std::array<std::size_t, N> at{}, length{};
+        std::array<std::size_t, N> toEnd{};  // all ones or 0
     };
     Shape last_;
 
@@ -453,18 +454,20 @@ inline bool FieldPicker<N>::pickInBuffer(std::string_view line, std::array<std::
         detail::lineMasks(line.data(), n, seps, blanks);
         // Plain as the last line was, unless its last field is gone.
         if (seps == last_.seps && blanks == 0 && (seps >> (n - 1)) == 0) {
+            const std::size_t longer = n - last_.size;
             for (std::size_t i = 0; i < N; ++i)
-                out[i] = std::string_view(line.data() + last_.at[i], last_.toEnd[i] ? n - last_.at[i] : last_.length[i]);
+                out[i] = std::string_view(line.data() + last_.at[i], last_.length[i] + (last_.toEnd[i] & longer));
             return true;
         }
         if (detail::isPlain(seps, blanks, n)) {
             detail::plainFields(line, seps, want_, out);
             last_.seps = seps;
+            last_.size = n;
             for (std::size_t i = 0; i < N; ++i) {
                 const std::size_t at = out[i].empty() ? 0 : static_cast<std::size_t>(out[i].data() - line.data());
-                last_.at[i] = static_cast<std::uint8_t>(at);
-                last_.length[i] = static_cast<std::uint8_t>(out[i].size());
-                last_.toEnd[i] = !out[i].empty() && at + out[i].size() == n;
+                last_.at[i] = at;
+                last_.length[i] = out[i].size();
+                last_.toEnd[i] = !out[i].empty() && at + out[i].size() == n ? ~std::size_t{0} : 0;
             }
             return true;
         }
