@@ -81,18 +81,21 @@ public:
     // The same for a line with platform::LineReader::kSlack readable bytes on
     // either side, as every line a LineReader hands out: a short plain line is
     // then taken whole in a few vector loads, with no check at its ends. The
-    // fields of a line shaped as the last plain one (the same length and
-    // separators) are where they were in that one, known before the line is
-    // even looked at, which keeps the work on a file of like records short.
+    // fields of a line shaped as the last plain one (the same separators, so
+    // that only its last field may be longer or shorter) are where they were
+    // in that one, known before the line is even looked at, which keeps the
+    // work on a file of like records short.
     [[gnu::always_inline]] bool pickInBuffer(std::string_view line, std::array<std::string_view, N>& out);
 
 private:
     bool walk(std::string_view line, std::array<std::string_view, N>& out) const;
-    // The last plain line taken whole: its separators, length and fields.
+    // The last plain line taken whole: its separators and fields, and which
+    // of them run to the end of the line.
     struct Shape {
         std::uint64_t seps = ~std::uint64_t{0};  // no plain line has this
         std::size_t size = 0;
-        std::array<std::uint8_t, N> at{}, length{};
+        std::array<std::size_t, N> at{}, length{};
+        std::array<std::size_t, N> toEnd{};  // all ones or 0
     };
     Shape last_;
 
@@ -449,8 +452,11 @@ inline bool FieldPicker<N>::pickInBuffer(std::string_view line, std::array<std::
     if (n - 1 < detail::kWholeLine) {
         std::uint64_t seps, blanks;
         detail::lineMasks(line.data(), n, seps, blanks);
-        if (seps == last_.seps && n == last_.size && blanks == 0) {
-            for (std::size_t i = 0; i < N; ++i) out[i] = std::string_view(line.data() + last_.at[i], last_.length[i]);
+        // Plain as the last line was, unless its last field is gone.
+        if (seps == last_.seps && blanks == 0 && (seps >> (n - 1)) == 0) {
+            const std::size_t longer = n - last_.size;
+            for (std::size_t i = 0; i < N; ++i)
+                out[i] = std::string_view(line.data() + last_.at[i], last_.length[i] + (last_.toEnd[i] & longer));
             return true;
         }
         if (detail::isPlain(seps, blanks, n)) {
@@ -458,8 +464,10 @@ inline bool FieldPicker<N>::pickInBuffer(std::string_view line, std::array<std::
             last_.seps = seps;
             last_.size = n;
             for (std::size_t i = 0; i < N; ++i) {
-                last_.at[i] = static_cast<std::uint8_t>(out[i].empty() ? 0 : out[i].data() - line.data());
-                last_.length[i] = static_cast<std::uint8_t>(out[i].size());
+                const std::size_t at = out[i].empty() ? 0 : static_cast<std::size_t>(out[i].data() - line.data());
+                last_.at[i] = at;
+                last_.length[i] = out[i].size();
+                last_.toEnd[i] = !out[i].empty() && at + out[i].size() == n ? ~std::size_t{0} : 0;
             }
             return true;
         }

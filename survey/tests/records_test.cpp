@@ -254,7 +254,8 @@ TEST(FieldPicker, GivesTheSplittersFields) {
 // fields of the last.
 TEST(FieldPicker, LinesInARowGiveTheirOwnFields) {
     std::vector<std::string> lines = {"1,22,3,4.5", "6,77,8,9.0", "6,77,8,9.0", "6,77 8,9.0", "6,77,8,9.05", "6,77,8,9",
-                                      "1,22,3,4.5", "1,22,3,,5", "1,22,3,4,",  "1,22,3,4.5", "12,2,3,4.5", "1,22;3&4.5"};
+                                      "1,22,3,4.5", "1,22,3,,5", "1,22,3,4,",  "1,22,3,4.5", "1,22,3,",    "1,22,3,4.5",
+                                      "12,2,3,4.5", "1,22;3&4.5"};
     for (const std::string& line : sampleRecords()) {
         lines.push_back(line);
         std::string alike = line;  // the same shape, other digits

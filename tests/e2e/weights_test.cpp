@@ -97,20 +97,19 @@ const std::vector<Case> kWhole = {
     {"1", "0", "5", "3"},    {"2", "2", "4.75", "5"},
 };
 
-TEST(Weights, WholeWeightsGiveTheReplicatedSurveysFigures) {
-    const std::vector<Case>& kept = kWhole;
-    // Weight 0, negative, not a number, a lone point, and no field at all.
-    const std::vector<Case> dropped = {
-        {"1", "2", "100", "0"}, {"2", "1", "50", "-2"}, {"1", "1", "70", "x"},
-        {"1", "3", "20", "."},  {"2", "2", "60", ""},
-    };
+// The figures of kept weighted (with dropped among them) are those of the
+// survey with every kept case written as many times as its weight says.
+void expectReplicatedFigures(const std::vector<Case>& kept, const std::vector<Case>& dropped) {
     std::vector<Case> weighted, replicated;
+    int sum = 0;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         weighted.push_back(kept[i]);
         if (i < dropped.size()) weighted.push_back(dropped[i]);
+        sum += std::stoi(kept[i].weight);
         for (int k = 0; k < std::stoi(kept[i].weight); ++k)
             replicated.push_back({kept[i].sex, kept[i].vote, kept[i].score, "7"});
     }
+    const std::string dropNote = "Weighted by WT, " + std::to_string(dropped.size()) + " cases dropped";
     TempDir d;
     d.write("LABELS.TXT", kLabels);
     d.write("W.TXT", records(weighted));
@@ -118,13 +117,15 @@ TEST(Weights, WholeWeightsGiveTheReplicatedSurveysFigures) {
     for (const Module& m : kModules) {
         SCOPED_TRACE(m.program);
         const BatchOutcome w = run(d, m.program, m.answers("w"), {"--weight", "wt", "--csv", "w.csv"});
-        EXPECT_NE(w.out.find("Weighted by WT, 5 cases dropped"), std::string::npos) << w.out;
+        EXPECT_NE(w.out.find(dropNote), std::string::npos) << w.out;
         const BatchOutcome r = run(d, m.program, m.answers("r"), {"--csv", "r.csv"});
         EXPECT_EQ(w.status, r.status);
         EXPECT_EQ(r.out.find("Weighted by"), std::string::npos);
         const std::string wcsv = d.read("w.csv"), rcsv = d.read("r.csv");
-        EXPECT_NE(wcsv.find(",weight,WT,,,sum of weights,24\r\n"), std::string::npos) << wcsv;
-        EXPECT_NE(wcsv.find(",weight,WT,,,cases dropped,5\r\n"), std::string::npos) << wcsv;
+        EXPECT_NE(wcsv.find(",weight,WT,,,sum of weights," + std::to_string(sum) + "\r\n"), std::string::npos) << wcsv;
+        EXPECT_NE(wcsv.find(",weight,WT,,,cases dropped," + std::to_string(dropped.size()) + "\r\n"),
+                  std::string::npos)
+            << wcsv;
         const auto got = figures(wcsv), want = figures(rcsv);
         ASSERT_GT(want.size(), 10u);
         for (const auto& [key, value] : want) {
@@ -135,6 +136,27 @@ TEST(Weights, WholeWeightsGiveTheReplicatedSurveysFigures) {
         std::filesystem::remove(std::filesystem::path(d.path()) / "w.csv");
         std::filesystem::remove(std::filesystem::path(d.path()) / "r.csv");
     }
+}
+
+TEST(Weights, WholeWeightsGiveTheReplicatedSurveysFigures) {
+    // Weight 0, negative, not a number, a lone point, and no field at all.
+    expectReplicatedFigures(kWhole, {
+                                        {"1", "2", "100", "0"},
+                                        {"2", "1", "50", "-2"},
+                                        {"1", "1", "70", "x"},
+                                        {"1", "3", "20", "."},
+                                        {"2", "2", "60", ""},
+                                    });
+}
+
+// More distinct weights than cases of like weight can share: each case then
+// keeps its own, and the figures are still the replicated survey's.
+TEST(Weights, ManyDistinctWeightsGiveTheReplicatedSurveysFiguresToo) {
+    std::vector<Case> many;
+    for (int i = 1; i <= 300; ++i)
+        many.push_back({std::to_string(1 + i % 2), std::to_string(i % 4), std::to_string(i % 16) + ".5",
+                        std::to_string(i)});
+    expectReplicatedFigures(many, {{"1", "2", "100", "0"}, {"2", "3", "7", "-0.5"}});
 }
 
 // The survey file and labels file of the tests below.

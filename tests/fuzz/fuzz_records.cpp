@@ -1,9 +1,11 @@
 // Any record line splits into non-empty fields that lie inside the line, and
 // the field picker finds the same fields.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "survey/records.h"
@@ -30,5 +32,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     });
     if (survey::FieldPicker<3>(want).pick(line, picked) != (count > 0) || picked != fields) std::abort();
+
+    // The input's lines one after the other through one picker, as a reader
+    // hands them out with slack around them: each gives its own fields, also
+    // after a line of the same shape.
+    survey::FieldPicker<3> picker(want);
+    constexpr std::size_t kSlack = platform::LineReader::kSlack;
+    for (std::size_t start = 0; start <= size;) {
+        const std::size_t end = std::min(line.find('\n', start), size);
+        const std::string part(line.substr(start, std::min(end - start, survey::kMaxRecordLine)));
+        const std::string padded = std::string(kSlack, ',') + part + std::string(kSlack, ',');
+        std::array<std::string_view, 3> own{}, got;
+        const int n = survey::splitRecord(part, [&](int k, std::string_view f) {
+            for (std::size_t i = 0; i < 3; ++i)
+                if (k == want[i]) own[i] = f;
+            return true;
+        });
+        if (picker.pickInBuffer(std::string_view(padded).substr(kSlack, part.size()), got) != (n > 0) || got != own)
+            std::abort();
+        start = end + 1;
+    }
     return 0;
 }
