@@ -91,16 +91,16 @@ void sortKeys(std::span<std::uint64_t> keys, std::span<Payload> index) {
     }
 }
 
-// The same on records of a key and a value.
-void sortItems(std::span<KeyedValue> items) {
+// The same on records of a key and a value, the passes going back and forth
+// between items and spare; returns the one that holds the result.
+std::span<KeyedValue> sortItems(std::span<KeyedValue> items, std::span<KeyedValue> spare) {
     const std::size_t n = items.size();
     if (n < kShortRun) {
         std::sort(items.begin(), items.end());
-        return;
+        return items;
     }
     const auto counts = digitCounts(std::span<const KeyedValue>(items), [](const KeyedValue& i) { return i.key; });
-    std::vector<KeyedValue> buffer(n);
-    std::span<KeyedValue> from = items, to = buffer;
+    std::span<KeyedValue> from = items, to = spare.first(n);
     for (int p = 0; p < kPasses; ++p) {
         const int shift = p * kBits;
         if (counts[static_cast<std::size_t>(p)][(from[0].key >> shift) & (kBuckets - 1)] == n) continue;
@@ -108,12 +108,17 @@ void sortItems(std::span<KeyedValue> items) {
         for (std::size_t i = 0; i < n; ++i) to[c[(from[i].key >> shift) & (kBuckets - 1)]++] = from[i];
         std::swap(from, to);
     }
-    if (from.data() != items.data()) std::copy(from.begin(), from.end(), items.begin());
+    return from;
 }
 
 }  // namespace
 
-void radixSort(std::span<KeyedValue> items) { sortItems(items); }
+void radixSort(std::span<KeyedValue> items) {
+    std::vector<KeyedValue> spare(items.size() < kShortRun ? 0 : items.size());
+    const auto sorted = sortItems(items, spare);
+    if (sorted.data() != items.data()) std::copy(sorted.begin(), sorted.end(), items.begin());
+}
+std::span<KeyedValue> radixSort(std::span<KeyedValue> items, std::span<KeyedValue> spare) { return sortItems(items, spare); }
 void radixSort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index) { sortKeys(keys, index); }
 void radixSort(std::span<std::uint64_t> keys, std::span<double> carried) { sortKeys(keys, carried); }
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/sums.h"
-
 #include "common/radix_sort.h"
+#include "common/sums.h"
 
 namespace stats {
 
@@ -61,18 +60,18 @@ OrderMeasures measureOrdered(std::size_t n, Get&& get) {
 // running weight reaches it; the last past the end), and the heaviest value.
 class WeightedWalk {
 public:
-    WeightedWalk(std::span<const double> values, std::span<const double> weights, double missing) {
+    WeightedWalk(std::span<const double> values, std::span<const double> weights, double missing, double total,
+                 SortBuffer& work)
+        : total_(total) {
         const std::size_t n = std::min(values.size(), weights.size());
-        items_.reserve(n);
-        common::CompensatedSum total;
-        for (std::size_t i = 0; i < n; ++i)
-            if (values[i] != missing) {
-                items_.push_back({keyOf(values[i]), weights[i]});
-                total.add(weights[i]);
-            }
-        total_ = total.value();
+        const auto items = work.items(n);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            items[kept] = {keyOf(values[i]), weights[i]};
+            kept += values[i] != missing;
+        }
         // The weights travel with the keys, so the walk reads both in order.
-        common::radixSort(items_);
+        items_ = common::radixSort(items.first(kept), work.spare(kept));
     }
 
     bool empty() const { return items_.empty(); }
@@ -122,7 +121,7 @@ public:
     double modeWeight() const { return modeWeight_; }
 
 private:
-    std::vector<common::KeyedValue> items_;
+    std::span<const common::KeyedValue> items_;
     double total_ = 0;
     std::vector<std::pair<double, double>> found_;
     double mode_ = 0, modeWeight_ = 0;
@@ -130,9 +129,10 @@ private:
 
 }  // namespace
 
-OrderMeasures weightedOrderMeasures(std::span<const double> values, std::span<const double> weights, double missing) {
+OrderMeasures weightedOrderMeasures(std::span<const double> values, std::span<const double> weights, double missing,
+                                    double total, SortBuffer& work) {
     OrderMeasures m;
-    WeightedWalk w(values, weights, missing);
+    WeightedWalk w(values, weights, missing, total, work);
     if (w.empty()) return m;
     const double n = w.total();
     const bool whole = std::floor(n) == n;
@@ -159,12 +159,13 @@ OrderMeasures measureSorted(std::span<const double> v) {
 }
 
 OrderMeasures orderMeasures(std::span<const double> values, double missing, SortBuffer& work) {
-    work.clear();
-    work.reserve(values.size());
+    auto& keys = work.keys;
+    keys.clear();
+    keys.reserve(values.size());
     for (double x : values)
-        if (x != missing) work.push_back(keyOf(x));
-    common::radixSort(work);
-    return measureOrdered(work.size(), [&](std::size_t i) { return common::keyValue(work[i]); });
+        if (x != missing) keys.push_back(keyOf(x));
+    common::radixSort(keys);
+    return measureOrdered(keys.size(), [&](std::size_t i) { return common::keyValue(keys[i]); });
 }
 
 }  // namespace stats

@@ -76,7 +76,9 @@ TEST(OrderMeasures, WeightedByTheCumulativeWeights) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const OrderMeasures m = stats::weightedOrderMeasures(c.values, c.weights, -9);
+        stats::SortBuffer work;
+        const double total = measure(c.values, -9, c.weights).weight;
+        const OrderMeasures m = stats::weightedOrderMeasures(c.values, c.weights, -9, total, work);
         EXPECT_DOUBLE_EQ(m.median, c.median);
         EXPECT_DOUBLE_EQ(m.firstQuartile, c.q1);
         EXPECT_DOUBLE_EQ(m.thirdQuartile, c.q3);
