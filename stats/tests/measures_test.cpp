@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,33 @@ TEST(OrderMeasures, WeightedByTheCumulativeWeights) {
         EXPECT_EQ(m.hasMode, c.hasMode);
         EXPECT_DOUBLE_EQ(m.mode, c.mode);
         EXPECT_DOUBLE_EQ(m.modeCount, c.modeCount);
+    }
+}
+
+// One work space serves every variable: what a longer one left in it takes
+// no part in the next, by radix or by the short runs' sort.
+TEST(OrderMeasures, WeightedWorkSpaceReusedForShorterVariables) {
+    stats::SortBuffer work;
+    const std::vector<double> ones(1000, 1);
+    auto weighted = [&](const std::vector<double>& v) {
+        const std::span<const double> w(ones.data(), v.size());
+        return stats::weightedOrderMeasures(v, w, -9, measure(v, -9, w).weight, work);
+    };
+    weighted(std::vector<double>(1000, 1e6));
+    std::vector<double> down(300);
+    for (std::size_t i = 0; i < down.size(); ++i) down[i] = static_cast<double>(300 - i);
+    struct Case {
+        std::vector<double> values;
+        double median, q1, q3;
+    };
+    const Case cases[] = {{down, 150.5, 75.25, 225.75}, {{3, 1, 2}, 2, 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values.size());
+        const OrderMeasures m = weighted(c.values);
+        EXPECT_EQ(m.median, c.median);
+        EXPECT_EQ(m.firstQuartile, c.q1);
+        EXPECT_EQ(m.thirdQuartile, c.q3);
+        EXPECT_FALSE(m.hasMode);
     }
 }
 
