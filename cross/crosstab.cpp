@@ -7,34 +7,22 @@
 
 namespace cross {
 
-namespace {
-
-// The weight of case i: 1 without weights.
-struct CaseWeight {
-    std::span<const double> w;
-    double operator[](std::size_t i) const { return w.empty() ? 1.0 : w[i]; }
-};
-
-}  // namespace
-
 Crosstab Crosstab::build(std::span<const std::int16_t> rowValues, std::int16_t rowMissing,
-                         std::span<const std::int16_t> colValues, std::int16_t colMissing,
-                         std::span<const double> weights) {
+                         std::span<const std::int16_t> colValues, std::int16_t colMissing, common::WeightView weights) {
     Crosstab t;
     std::size_t n = std::min(rowValues.size(), colValues.size());
     if (!weights.empty()) n = std::min(n, weights.size());
     rowValues = rowValues.first(n);
     colValues = colValues.first(n);
-    const CaseWeight w{weights};
+    weights = weights.first(n);
 
     // Ranges over all cases, also those whose other variable is missing.
     int min1 = 99, max1 = 0, min2 = 99, max2 = 0;
-    common::CompensatedSum all, missing;
+    std::int64_t missing = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const int r = rowValues[i], c = colValues[i];
         const bool rowOut = r == rowMissing, colOut = c == colMissing;
-        if (!weights.empty()) all.add(w[i]);
-        if (rowOut || colOut) missing.add(w[i]);
+        missing += rowOut || colOut;
         if (!rowOut) {
             min1 = std::min(min1, r);
             max1 = std::max(max1, r);
@@ -44,18 +32,27 @@ Crosstab Crosstab::build(std::span<const std::int16_t> rowValues, std::int16_t r
             max2 = std::max(max2, c);
         }
     }
-    t.n_ = weights.empty() ? static_cast<double>(n) : all.value();
-    t.missing_ = missing.value();
+    t.n_ = weights.empty() ? static_cast<double>(n) : weights.sum();
+    t.missing_ = static_cast<double>(missing);
     t.rows_ = Axis{min1, max1, min1 < 0};
     t.cols_ = Axis{min2, max2, min2 < 0};
-    if (t.rows_.tooWide() || t.cols_.tooWide()) return t;
+    if (t.rows_.tooWide() || t.cols_.tooWide()) {
+        if (!weights.empty()) {
+            std::array<double, 2> sums{};
+            common::sumByGroup(weights, sums, [&](std::size_t i) {
+                return static_cast<std::size_t>(rowValues[i] == rowMissing || colValues[i] == colMissing);
+            });
+            t.missing_ = sums[1];
+        }
+        return t;
+    }
     t.countCells(rowValues, rowMissing, colValues, colMissing, weights);
     return t;
 }
 
 void Crosstab::countCells(std::span<const std::int16_t> rowValues, std::int16_t rowMissing,
                           std::span<const std::int16_t> colValues, std::int16_t colMissing,
-                          std::span<const double> weights) {
+                          common::WeightView weights) {
     // Every case with both codes present lies inside both ranges, so its cell
     // is within the 9 x 9 block; the others go to the scratch slot, which
     // keeps the loop free of branches on random data.
@@ -72,9 +69,9 @@ void Crosstab::countCells(std::span<const std::int16_t> rowValues, std::int16_t 
         for (std::size_t i = 0; i < rowValues.size(); ++i) ++cases[cellOf(i)];
         for (std::size_t k = 0; k < cases.size(); ++k) cells_[k] = static_cast<double>(cases[k]);
     } else {
-        std::array<common::CompensatedSum, kSlots * kSlots> sums{};
-        for (std::size_t i = 0; i < rowValues.size(); ++i) sums[cellOf(i)].add(weights[i]);
-        for (std::size_t k = 0; k < sums.size(); ++k) cells_[k] = sums[k].value();
+        // The scratch slot holds the cases with a missing code.
+        common::sumByGroup(weights, cells_, cellOf);
+        missing_ = cells_[kScratch];
     }
     cells_[kScratch] = 0;
     for (int i = 0; i < rows_.codes(); ++i)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/case_weights.h"
 #include "common/format.h"
 
 namespace cross {
@@ -47,7 +48,7 @@ public:
     // With weights (one per case) every count is a sum of the cases' weights.
     static Crosstab build(std::span<const std::int16_t> rowValues, std::int16_t rowMissing,
                           std::span<const std::int16_t> colValues, std::int16_t colMissing,
-                          std::span<const double> weights = {});
+                          common::WeightView weights = {});
 
     const Axis& rows() const { return rows_; }
     const Axis& cols() const { return cols_; }
@@ -101,7 +102,7 @@ private:
     std::array<double, kMaxCodes> colTotals_{};
 
     void countCells(std::span<const std::int16_t> rowValues, std::int16_t rowMissing,
-                    std::span<const std::int16_t> colValues, std::int16_t colMissing, std::span<const double> weights);
+                    std::span<const std::int16_t> colValues, std::int16_t colMissing, common::WeightView weights);
 };
 
 }  // namespace cross

@@ -20,7 +20,7 @@ common::Share FreqTable::cumulativePercent(int v) const {
 namespace {
 
 // Cases (or their weights) per 16-bit value.
-std::vector<double> histogram(std::span<const std::int16_t> x, std::span<const double> weights) {
+std::vector<double> histogram(std::span<const std::int16_t> x, common::WeightView weights) {
     std::vector<double> all(65536);
     if (weights.empty()) {
         std::vector<std::int64_t> cases(65536);
@@ -28,17 +28,18 @@ std::vector<double> histogram(std::span<const std::int16_t> x, std::span<const d
         for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<double>(cases[i]);
         return all;
     }
-    std::vector<common::CompensatedSum> sums(65536);
-    for (std::size_t i = 0; i < x.size(); ++i) sums[static_cast<std::uint16_t>(x[i])].add(weights[i]);
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = sums[i].value();
+    common::sumByGroup(weights, all, [&](std::size_t i) { return static_cast<std::uint16_t>(x[i]); });
     return all;
 }
 
 }  // namespace
 
-FreqTable countValues(std::span<const std::int16_t> x, std::int16_t missingCode, std::span<const double> weights) {
+FreqTable countValues(std::span<const std::int16_t> x, std::int16_t missingCode, common::WeightView weights) {
     FreqTable t;
-    if (!weights.empty()) x = x.first(std::min(x.size(), weights.size()));
+    if (!weights.empty()) {
+        x = x.first(std::min(x.size(), weights.size()));
+        weights = weights.first(x.size());
+    }
     // One pass over every 16-bit value, then the slots we keep.
     const std::vector<double> all = histogram(x, weights);
     common::CompensatedSum n;

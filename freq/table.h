@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/case_weights.h"
 #include "common/csv.h"
 #include "common/format.h"
 #include "survey/labels.h"
@@ -42,7 +43,7 @@ struct FreqTable {
 
 // Counts values that lie in 0..20; values above 20 are the caller's to reject.
 // With weights (one per value) each case counts its weight.
-FreqTable countValues(std::span<const std::int16_t> x, std::int16_t missingCode, std::span<const double> weights = {});
+FreqTable countValues(std::span<const std::int16_t> x, std::int16_t missingCode, common::WeightView weights = {});
 
 // The table as CSV records ("frequencies of NAME"): per value its count and
 // three percentages, the missing cases, and the totals. Labels are the ones

@@ -116,7 +116,7 @@ private:
         if (y_) yName = y_->name;
         return computeReport(frame_.dataFileName(), cases(), x_.name, x_.reals, x_.missingReal, yName,
                              y_ ? std::span<const double>(y_->reals) : std::span<const double>(),
-                             y_ ? y_->missingReal : 0, work, a_.weights);
+                             y_ ? y_->missingReal : 0, work, a_.weights.perCase());
     }
 
     // The records of one table, closed by the weighting's when weighted.
@@ -187,7 +187,7 @@ private:
             if (g == 0) con_.writeLine();
         }
         const GroupTest t =
-            stats::groupTest(x_.reals, x_.missingReal, y_->reals, y_->missingReal, range[0], range[1], a_.weights);
+            stats::groupTest(x_.reals, x_.missingReal, y_->reals, y_->missingReal, range[0], range[1], a_.weights.perCase());
         toCsv(groupRecords(x_.name, y_->name, names, range, t), "group t-test of " + x_.name + " by " + y_->name);
         con_.clearScreen();
         quiet.reset();
@@ -225,7 +225,7 @@ private:
         }
         con_.writeLine();
         const int classes = askClasses(con_);
-        const Histogram h(var.reals, var.missingReal, min, max, classes, a_.weights);
+        const Histogram h(var.reals, var.missingReal, min, max, classes, a_.weights.perCase());
         HistogramFigures f;
         f.name = var.name;
         f.label = std::string(frame_.labels().text(var.ref.firstEntry));

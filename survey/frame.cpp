@@ -231,7 +231,7 @@ std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, in
     const int last = std::max(f1, f2);
     // The weight field is found by the picker; without it the fields are
     // walked up to the last one chosen, which costs least when it is near.
-    const FieldPicker<3> picker({f1, f2, Weighted ? weightField : 0});
+    FieldPicker<3> picker({f1, f2, Weighted ? weightField : 0});
     std::int16_t top[2] = {0, 0};
     ProgressCounter progress(con);
     std::int64_t kept = 0;
@@ -241,7 +241,7 @@ std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, in
         std::array<std::string_view, 3> t;
         bool any = false;
         if constexpr (Weighted) {
-            any = picker.pick(line, t);
+            any = picker.pickInBuffer(line, t);
         } else {
             any = splitRecord(line, [&](int k, std::string_view text) {
                 if (k == f1) t[0] = text;
@@ -256,12 +256,10 @@ std::int64_t readRecords(Console& con, platform::LineReader& in, Analysis& a, in
         }
         progress.advance();
         if constexpr (Weighted) {
-            const double w = weights.read(t[2]);
-            if (!(w > 0)) {
+            if (!weights.add(t[2], a.weights)) {
                 ++a.dropped;
                 continue;
             }
-            a.weights.push_back(w);
         }
         ++kept;
         // A variable without a field in this record keeps the value 0.
@@ -296,7 +294,9 @@ bool ModuleFrame::readData(Analysis& a) {
         v.above20 = false;
     }
     a.n = 0;
-    a.weights.clear();
+    // Codes are counted, so cases of equal weight can share a class; reals
+    // are measured with each case's own weight.
+    a.weights.reset(!traits_.realValues);
     a.dropped = 0;
     platform::LineReader in;
     if (!in.open(dataPath_)) {

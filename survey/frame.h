@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/case_weights.h"
 #include "platform/files/dosname.h"
 #include "platform/files/textfile.h"
 #include "platform/terminal/console.h"
@@ -63,7 +64,7 @@ struct Analysis {
     std::vector<ChosenVariable> vars;
     std::int64_t n = 0;  // cases read (and kept)
     // With weights: one per case kept, and the records dropped.
-    std::vector<double> weights;
+    common::CaseWeights weights;
     std::int64_t dropped = 0;
 };
 

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/case_weights.h"
+#include "platform/files/textfile.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -74,9 +77,25 @@ class FieldPicker {
 public:
     explicit FieldPicker(const std::array<int, N>& want);
     // False when the line has no fields at all (nothing but blanks).
-    [[gnu::always_inline]] bool pick(std::string_view line, std::array<std::string_view, N>& out) const;
+    bool pick(std::string_view line, std::array<std::string_view, N>& out) const;
+    // The same for a line with platform::LineReader::kSlack readable bytes on
+    // either side, as every line a LineReader hands out: a short plain line is
+    // then taken whole in a few vector loads, with no check at its ends. The
+    // fields of a line shaped as the last plain one (the same length and
+    // separators) are where they were in that one, known before the line is
+    // even looked at, which keeps the work on a file of like records short.
+    [[gnu::always_inline]] bool pickInBuffer(std::string_view line, std::array<std::string_view, N>& out);
 
 private:
+    bool walk(std::string_view line, std::array<std::string_view, N>& out) const;
+    // The last plain line taken whole: its separators, length and fields.
+    struct Shape {
+        std::uint64_t seps = ~std::uint64_t{0};  // no plain line has this
+        std::size_t size = 0;
+        std::array<std::uint8_t, N> at{}, length{};
+    };
+    Shape last_;
+
     std::array<int, N> want_;
     int near_ = 0;              // the fields up to this one are walked
     int far_ = 0;               // the last one wanted, when beyond near_
@@ -132,19 +151,28 @@ inline double fieldAsWeight(std::string_view text) {
     return static_cast<double>(digits) / detail::kTens[decimals < 0 ? 0 : decimals];
 }
 
-// Reads the weight fields of a file. Most surveys give many cases the same
-// weight (one for each weighting class), so the values of recent short texts
-// are kept and each distinct text is read only once in a while.
+// Reads the weight fields of a file into case weights. Most surveys give
+// many cases the same weight (one for each weighting class), so the values
+// and classes of recent short texts are kept and each distinct text is read
+// only once in a while.
 class WeightReader {
 public:
-    double read(std::string_view text);
+    // The weight the text holds, as fieldAsWeight reads it.
+    double read(std::string_view text) { return seen(text).value; }
+    // Appends the case's weight to weights; false, with nothing appended,
+    // when it is not a positive number and the case is dropped.
+    bool add(std::string_view text, common::CaseWeights& weights);
 
 private:
+    static constexpr int kUnknown = -2;
     struct Seen {
         std::uint64_t text = 0;
         std::size_t size = 0;  // 0: nothing seen
         double value = 0;
+        int cls = kUnknown;    // in the weights being read
     };
+    Seen& seen(std::string_view text);
+    Seen long_;  // a text of over 8 characters, read each time
     Seen seen_[256];
 };
 
@@ -218,41 +246,28 @@ inline int bitCount(std::uint64_t x) {
     return static_cast<int>((x * 0x0101010101010101) >> 56);
 }
 
-// Bit i set when text[i] is a separator (seps) or a blank (blanks), for the
-// texts of 8 to 64 characters; false for the others. Reads only the text.
-inline bool separatorMasks(std::string_view text, std::uint64_t& seps, std::uint64_t& blanks) {
-    const std::size_t n = text.size();
-    if (n < 8 || n > 64) return false;
-    const char* p = text.data();
+// Lines up to this long are taken whole by plainFields.
+inline constexpr std::size_t kWholeLine = 64;
+
+// Bit i set when p[i] (i < 64) is a separator (seps) or a blank (blanks),
+// for the first n of them (1 to 64); reads 32 or 64 bytes from p.
+inline void lineMasks(const char* p, std::size_t n, std::uint64_t& seps, std::uint64_t& blanks) {
 #if defined(__SSE2__)
     const __m128i comma = _mm_set1_epi8(','), semicolon = _mm_set1_epi8(';'), amp = _mm_set1_epi8('&'),
                   blank = _mm_set1_epi8(' ');
-    auto masks = [&](__m128i v, std::uint32_t& b) {
+    seps = blanks = 0;
+    const int blocks = n > 32 ? 4 : 2;
+    for (int k = 0; k < blocks; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         const __m128i sp = _mm_cmpeq_epi8(v, blank);
         const __m128i sep = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, semicolon)),
                                          _mm_or_si128(_mm_cmpeq_epi8(v, amp), sp));
-        b = static_cast<std::uint32_t>(_mm_movemask_epi8(sp));
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(sep));
-    };
-    std::uint32_t b = 0;
-    if (n < 16) {
-        // The first and the last 8 characters, overlapping.
-        std::uint64_t lo, hi;
-        std::memcpy(&lo, p, 8);
-        std::memcpy(&hi, p + n - 8, 8);
-        const std::uint32_t m = masks(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)), b);
-        seps = (m & 0xFF) | (static_cast<std::uint64_t>(m >> 8) << (n - 8));
-        blanks = (b & 0xFF) | (static_cast<std::uint64_t>(b >> 8) << (n - 8));
-        return true;
+        seps |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(sep))) << (16 * k);
+        blanks |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(sp))) << (16 * k);
     }
-    seps = blanks = 0;
-    // Blocks of 16 from the start, the last one moved back to end with the text.
-    for (std::size_t o = 0; o < n; o += 16) {
-        const std::size_t at = o + 16 <= n ? o : n - 16;
-        const std::uint32_t m = masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), b);
-        seps |= static_cast<std::uint64_t>(m) << at;
-        blanks |= static_cast<std::uint64_t>(b) << at;
-    }
+    const std::uint64_t inLine = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    seps &= inLine;
+    blanks &= inLine;
 #else
     seps = blanks = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -260,33 +275,58 @@ inline bool separatorMasks(std::string_view text, std::uint64_t& seps, std::uint
         blanks |= static_cast<std::uint64_t>(p[i] == ' ') << i;
     }
 #endif
-    return true;
+}
+
+// A record line of n characters (1 to 64) with these masks is plain: no
+// blanks, no doubled separators and a field at either end, so that every
+// separator ends one field and the next starts right after it.
+inline bool isPlain(std::uint64_t seps, std::uint64_t blanks, std::size_t n) {
+    return (blanks | (seps & ((seps >> 1) | 1)) | (seps >> (n - 1))) == 0;
+}
+
+// The fields numbered want[i] (from 1; 0 for none) of a plain line with
+// these separators; empty where the line has no such field.
+template <std::size_t N>
+inline void plainFields(std::string_view line, std::uint64_t seps, const std::array<int, N>& want,
+                        std::array<std::string_view, N>& out) {
+    const std::size_t n = line.size();
+    const int fields = bitCount(seps) + 1;
+    for (std::size_t i = 0; i < N; ++i) {
+        const int w = want[i];
+        out[i] = {};
+        if (w <= 0 || w > fields) continue;
+        std::uint64_t s = seps;
+        std::size_t start = 0, end = n;
+        if (fields - w < w) {
+            // Nearer the end: the separators after it go from the top.
+            for (int k = fields; k > w; --k) {
+                end = static_cast<std::size_t>(63 - __builtin_clzll(s));
+                s &= ~(std::uint64_t{1} << end);
+            }
+            start = s != 0 ? static_cast<std::size_t>(64 - __builtin_clzll(s)) : 0;
+        } else {
+            for (int k = 1; k < w; ++k) {
+                start = static_cast<std::size_t>(__builtin_ctzll(s)) + 1;
+                s &= s - 1;
+            }
+            if (s != 0) end = static_cast<std::size_t>(__builtin_ctzll(s));
+        }
+        out[i] = std::string_view(line.data() + start, end - start);
+    }
 }
 
 // Field number skip (from 0) of the rest of a record line that starts with
-// a field: empty when it has fewer fields. Found by masks when the rest is
-// plain, without blanks or doubled separators and with a field at either
-// end, so that every separator ends one field and the next starts right
-// after it; plain false otherwise.
+// a field, when the rest is plain and has slack after it; empty when it has
+// fewer fields. False for any other rest.
 inline bool plainField(std::string_view rest, int skip, std::string_view& field) {
-    std::uint64_t seps, blanks;
-    if (!separatorMasks(rest, seps, blanks)) return false;
     const std::size_t n = rest.size();
-    if ((blanks | (seps & ((seps >> 1) | 1)) | (seps >> (n - 1))) != 0) return false;
-    const int fields = bitCount(seps) + 1;
-    if (skip >= fields) {
-        field = {};
-    } else if (skip == fields - 1) {
-        const auto start = seps != 0 ? static_cast<std::size_t>(64 - __builtin_clzll(seps)) : 0;
-        field = std::string_view(rest.data() + start, n - start);
-    } else {
-        std::size_t start = 0;
-        for (int k = 0; k < skip; ++k) {
-            start = static_cast<std::size_t>(__builtin_ctzll(seps)) + 1;
-            seps &= seps - 1;
-        }
-        field = std::string_view(rest.data() + start, static_cast<std::size_t>(__builtin_ctzll(seps)) - start);
-    }
+    if (n - 1 >= kWholeLine) return false;
+    std::uint64_t seps, blanks;
+    lineMasks(rest.data(), n, seps, blanks);
+    if (!isPlain(seps, blanks, n)) return false;
+    std::array<std::string_view, 1> out;
+    plainFields<1>(rest, seps, {skip + 1}, out);
+    field = out[0];
     return true;
 }
 
@@ -338,13 +378,23 @@ private:
 };
 }  // namespace detail
 
-inline double WeightReader::read(std::string_view text) {
-    if (text.size() - 1 >= 8) return fieldAsWeight(text);
+inline WeightReader::Seen& WeightReader::seen(std::string_view text) {
+    if (text.size() - 1 >= 8) {
+        long_ = {0, 0, fieldAsWeight(text), kUnknown};
+        return long_;
+    }
     const std::uint64_t x = detail::shortText(text);
     Seen& s = seen_[(x * 0x9E3779B97F4A7C15) >> 56];
-    if (s.text == x && s.size == text.size()) return s.value;
-    s = {x, text.size(), fieldAsWeight(text)};
-    return s.value;
+    if (s.text != x || s.size != text.size()) s = {x, text.size(), fieldAsWeight(text), kUnknown};
+    return s;
+}
+
+inline bool WeightReader::add(std::string_view text, common::CaseWeights& weights) {
+    Seen& s = seen(text);
+    if (!(s.value > 0)) return false;
+    if (s.cls == kUnknown) s.cls = weights.classOf(s.value);
+    weights.add(s.value, s.cls);
+    return true;
 }
 
 template <class F>
@@ -394,7 +444,48 @@ FieldPicker<N>::FieldPicker(const std::array<int, N>& want) : want_(want) {
 }
 
 template <std::size_t N>
-inline bool FieldPicker<N>::pick(std::string_view line, std::array<std::string_view, N>& out) const {
+inline bool FieldPicker<N>::pickInBuffer(std::string_view line, std::array<std::string_view, N>& out) {
+    const std::size_t n = line.size();
+    if (n - 1 < detail::kWholeLine) {
+        std::uint64_t seps, blanks;
+        detail::lineMasks(line.data(), n, seps, blanks);
+        if (seps == last_.seps && n == last_.size && blanks == 0) {
+            for (std::size_t i = 0; i < N; ++i) out[i] = std::string_view(line.data() + last_.at[i], last_.length[i]);
+            return true;
+        }
+        if (detail::isPlain(seps, blanks, n)) {
+            detail::plainFields(line, seps, want_, out);
+            last_.seps = seps;
+            last_.size = n;
+            for (std::size_t i = 0; i < N; ++i) {
+                last_.at[i] = static_cast<std::uint8_t>(out[i].empty() ? 0 : out[i].data() - line.data());
+                last_.length[i] = static_cast<std::uint8_t>(out[i].size());
+            }
+            return true;
+        }
+    }
+    return walk(line, out);
+}
+
+template <std::size_t N>
+bool FieldPicker<N>::pick(std::string_view line, std::array<std::string_view, N>& out) const {
+    constexpr std::size_t kSlack = platform::LineReader::kSlack;
+    // A copy (of as much as is read) with the slack the vector loads read,
+    // its fields then moved back onto the line.
+    char padded[kSlack + kMaxRecordLine + kSlack] = {};
+    const std::size_t n = std::min(line.size(), kMaxRecordLine);
+    std::memcpy(padded + kSlack, line.data(), n);
+    const std::string_view copy(padded + kSlack, n);
+    FieldPicker fresh(want_);
+    const bool any = fresh.pickInBuffer(copy, out);
+    for (std::string_view& f : out)
+        if (f.data() >= copy.data() && f.data() <= copy.data() + copy.size())
+            f = std::string_view(line.data() + (f.data() - copy.data()), f.size());
+    return any;
+}
+
+template <std::size_t N>
+bool FieldPicker<N>::walk(std::string_view line, std::array<std::string_view, N>& out) const {
     // Fields at most this many ahead cost less walked than masked.
     constexpr int kWalked = 3;
     out = {};

@@ -5,7 +5,7 @@
 
 namespace survey {
 
-double sumOfWeights(const Analysis& a) { return common::compensatedSum(a.weights); }
+double sumOfWeights(const Analysis& a) { return a.weights.view().sum(); }
 
 std::string weightNote(const Weighting& w, const Analysis& a, std::size_t width) {
     if (!w.on()) return {};

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,10 @@ const char* findLineEnd(const char* p, const char* end) {
 
 }  // namespace
 
-LineReader::LineReader(std::size_t bufferSize) : buf_(bufferSize < 512 ? 512 : bufferSize) {}
+LineReader::LineReader(std::size_t bufferSize)
+    : store_(std::max<std::size_t>(bufferSize, 512) + 2 * kSlack),
+      buf_(store_.data() + kSlack),
+      capacity_(store_.size() - 2 * kSlack) {}
 
 LineReader::~LineReader() { close(); }
 
@@ -60,12 +64,12 @@ void LineReader::close() {
 void LineReader::refill() {
     if (eof_) return;
     if (begin_ > 0) {
-        std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+        std::memmove(buf_, buf_ + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
     for (;;) {
-        ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+        ssize_t n = ::read(fd_, buf_ + end_, capacity_ - end_);
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = dosErrorFromErrno(errno);
@@ -78,8 +82,8 @@ void LineReader::refill() {
             return;
         }
         // A Ctrl-Z ends the text.
-        if (void* z = std::memchr(buf_.data() + end_, 0x1A, static_cast<std::size_t>(n))) {
-            end_ = static_cast<std::size_t>(static_cast<char*>(z) - buf_.data());
+        if (void* z = std::memchr(buf_ + end_, 0x1A, static_cast<std::size_t>(n))) {
+            end_ = static_cast<std::size_t>(static_cast<char*>(z) - buf_);
             eof_ = true;
             return;
         }
@@ -107,11 +111,11 @@ bool LineReader::slowLine(std::string_view& line) {
             if (begin_ < end_ && buf_[begin_] == '\n') ++begin_;
             dropLf_ = false;
         }
-        const char* start = buf_.data() + begin_;
-        const char* stop = buf_.data() + end_;
+        const char* start = buf_ + begin_;
+        const char* stop = buf_ + end_;
         const char* q = findLineEnd(start, stop);
         if (q != stop) {
-            begin_ = static_cast<std::size_t>(q + 1 - buf_.data());
+            begin_ = static_cast<std::size_t>(q + 1 - buf_);
             if (*q == '\r') {
                 // Its LF, when the buffer ends here, may come with the next read.
                 if (q + 1 == stop) dropLf_ = true;
@@ -136,7 +140,7 @@ bool LineReader::slowLine(std::string_view& line) {
         }
         if (skip_) {
             begin_ = end_;  // nothing of an overlong line is kept
-        } else if (begin_ == 0 && end_ == buf_.size()) {
+        } else if (begin_ == 0 && end_ == capacity_) {
             // A full buffer without a line end: hand out its first part, skip the rest.
             begin_ = end_;
             skip_ = true;

@@ -44,6 +44,10 @@ inline std::uint64_t lineEndMask(const char* p) {
 // files open: a FIFO, device or directory is refused without blocking.
 class LineReader {
 public:
+    // The bytes this far before and after every line handed out may be read
+    // (what they hold is unspecified), so that a line can be taken in whole
+    // vector loads without a check at either end.
+    static constexpr std::size_t kSlack = 64;
     explicit LineReader(std::size_t bufferSize = 1 << 20);
     ~LineReader();
     LineReader(const LineReader&) = delete;
@@ -66,7 +70,7 @@ public:
                 if (mask_ != 0) {
                     std::size_t q = scanEnd_ - 64 + static_cast<std::size_t>(__builtin_ctzll(mask_));
                     mask_ &= mask_ - 1;
-                    const char* start = buf_.data() + begin_;
+                    const char* start = buf_ + begin_;
                     std::size_t len = q - begin_;
                     if (buf_[q] == '\n' && len > 0 && start[len - 1] == '\r') --len;
                     begin_ = q + 1;
@@ -74,7 +78,7 @@ public:
                     return true;
                 }
                 if (scanEnd_ + 65 > end_) break;
-                mask_ = lineEndMask(buf_.data() + scanEnd_);
+                mask_ = lineEndMask(buf_ + scanEnd_);
                 scanEnd_ += 64;
             }
         }
@@ -90,7 +94,9 @@ private:
     bool slowLine(std::string_view& line);
     void refill();
     int fd_ = -1;
-    std::vector<char> buf_;
+    std::vector<char> store_;  // the buffer with the slack on either side
+    char* buf_;
+    std::size_t capacity_;
     std::size_t begin_ = 0, end_ = 0;
     bool eof_ = false;
     bool failed_ = false;

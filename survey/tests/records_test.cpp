@@ -216,6 +216,18 @@ std::vector<std::string> sampleRecords() {
     return lines;
 }
 
+// The picker's fields of line are the splitter's fields numbered want.
+void expectPicked(const std::array<int, 3>& want, const std::string& line, bool any,
+                  const std::array<std::string_view, 3>& got) {
+    const std::vector<std::string> all = fieldsOf(line);
+    ASSERT_EQ(any, !all.empty()) << line;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int k = want[i];
+        const std::string expected = k >= 1 && k <= static_cast<int>(all.size()) ? all[k - 1] : "";
+        ASSERT_EQ(got[i], expected) << "field " << k << " of \"" << line << '"';
+    }
+}
+
 // The picker must hand out exactly the fields the splitter gives, whichever
 // way it finds them.
 TEST(FieldPicker, GivesTheSplittersFields) {
@@ -229,14 +241,36 @@ TEST(FieldPicker, GivesTheSplittersFields) {
     for (const auto& want : wanted) {
         const survey::FieldPicker<3> picker(want);
         for (const std::string& line : lines) {
-            const std::vector<std::string> all = fieldsOf(line);
             std::array<std::string_view, 3> got;
-            ASSERT_EQ(picker.pick(line, got), !all.empty()) << line;
-            for (std::size_t i = 0; i < 3; ++i) {
-                const int k = want[i];
-                const std::string expected = k >= 1 && k <= static_cast<int>(all.size()) ? all[k - 1] : "";
-                ASSERT_EQ(got[i], expected) << "field " << k << " of \"" << line << '"';
-            }
+            const bool any = picker.pick(line, got);
+            expectPicked(want, line, any, got);
+        }
+    }
+}
+
+// One picker over a run of lines, as a reader hands them out: a line shaped
+// like the one before must still give its own fields, and one that only
+// looks alike (a blank for a comma, one character more) must not take the
+// fields of the last.
+TEST(FieldPicker, LinesInARowGiveTheirOwnFields) {
+    std::vector<std::string> lines = {"1,22,3,4.5", "6,77,8,9.0", "6,77,8,9.0", "6,77 8,9.0", "6,77,8,9.05", "6,77,8,9",
+                                      "1,22,3,4.5", "1,22,3,,5", "1,22,3,4,",  "1,22,3,4.5", "12,2,3,4.5", "1,22;3&4.5"};
+    for (const std::string& line : sampleRecords()) {
+        lines.push_back(line);
+        std::string alike = line;  // the same shape, other digits
+        for (char& c : alike)
+            if (c >= '0' && c <= '8') ++c;
+        lines.push_back(alike);
+    }
+    constexpr std::size_t kSlack = platform::LineReader::kSlack;
+    for (const std::array<int, 3>& want : {std::array<int, 3>{3, 0, 4}, {1, 2, 9}, {2, 0, 1}}) {
+        survey::FieldPicker<3> picker(want);
+        for (const std::string& line : lines) {
+            const std::string padded = std::string(kSlack, 'x') + line + std::string(kSlack, 'x');
+            const std::string_view inBuffer(padded.data() + kSlack, line.size());
+            std::array<std::string_view, 3> got;
+            const bool any = picker.pickInBuffer(inBuffer, got);
+            expectPicked(want, line, any, got);
         }
     }
 }
