@@ -24,7 +24,7 @@ struct Weights {
 // deviations from the first value (exact for values of equal magnitude).
 template <bool Weighted>
 void firstPass(Moments& m, std::span<const double> values, Weights<Weighted> w, double skip) {
-    CompensatedSum sum, sumSquares, shifted, weight;
+    CompensatedPair sums, shiftedAndWeight;
     double shift = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const double v = values[i];
@@ -37,16 +37,14 @@ void firstPass(Moments& m, std::span<const double> values, Weights<Weighted> w, 
         }
         ++m.cases;
         const double wi = w[i];
-        if constexpr (Weighted) weight.add(wi);
-        sum.add(wi * v);
-        sumSquares.add(wi * (v * v));
-        shifted.add(wi * (v - shift));
+        sums.add(wi * v, wi * (v * v));
+        shiftedAndWeight.add(wi * (v - shift), wi);
     }
-    m.weight = Weighted ? weight.value() : static_cast<double>(m.cases);
-    m.sum = sum.value();
-    m.sumSquares = sumSquares.value();
+    m.weight = Weighted ? shiftedAndWeight.second() : static_cast<double>(m.cases);
+    m.sum = sums.first();
+    m.sumSquares = sums.second();
     if (m.cases == 0) return;
-    m.mean = shift + shifted.value() / m.weight;
+    m.mean = shift + shiftedAndWeight.first() / m.weight;
     if (std::isfinite(m.mean)) return;
     double scaled = 0;
     for (std::size_t i = 0; i < values.size(); ++i)

@@ -51,10 +51,49 @@ Counts startsOf(const Counts& counts) {
     return starts;
 }
 
+// The arrays a sort moves: the keys alone, the keys and a payload beside
+// them, or records that hold their key.
+struct Keys {
+    std::span<std::uint64_t> keys;
+    std::size_t size() const { return keys.size(); }
+    std::uint64_t key(std::size_t i) const { return keys[i]; }
+    void move(std::size_t i, const Keys& to, std::size_t slot) const { to.keys[slot] = keys[i]; }
+};
+template <class Payload>
+struct KeysAndPayload {
+    std::span<std::uint64_t> keys;
+    std::span<Payload> payload;
+    std::size_t size() const { return keys.size(); }
+    std::uint64_t key(std::size_t i) const { return keys[i]; }
+    void move(std::size_t i, const KeysAndPayload& to, std::size_t slot) const {
+        to.keys[slot] = keys[i];
+        to.payload[slot] = payload[i];
+    }
+};
+struct Records {
+    std::span<KeyedValue> records;
+    std::size_t size() const { return records.size(); }
+    std::uint64_t key(std::size_t i) const { return records[i].key; }
+    void move(std::size_t i, const Records& to, std::size_t slot) const { to.records[slot] = records[i]; }
+};
+
 // Least significant digit first, 11 bits a pass, all histograms from one
-// read; a digit every key shares is skipped. Each pass moves the keys (and
-// the payload) into a second buffer and back, which is faster than sorting
-// in place by far, at the cost of that buffer.
+// read; a digit every key shares is skipped. Each pass moves the arrays into
+// the second set and back, which is faster than sorting in place by far, at
+// the cost of that second set. Returns the set that holds the result.
+template <class Arrays>
+Arrays digitPasses(const std::vector<Counts>& counts, Arrays from, Arrays to) {
+    const std::size_t n = from.size();
+    for (std::size_t p = 0; p < static_cast<std::size_t>(kPasses); ++p) {
+        const auto shift = static_cast<int>(p) * kBits;
+        if (counts[p][(from.key(0) >> shift) & (kBuckets - 1)] == n) continue;
+        auto c = startsOf(counts[p]);
+        for (std::size_t i = 0; i < n; ++i) from.move(i, to, c[(from.key(i) >> shift) & (kBuckets - 1)]++);
+        std::swap(from, to);
+    }
+    return from;
+}
+
 template <class Payload>
 void sortKeys(std::span<std::uint64_t> keys, std::span<Payload> index) {
     const std::size_t n = keys.size();
@@ -63,57 +102,40 @@ void sortKeys(std::span<std::uint64_t> keys, std::span<Payload> index) {
         return;
     }
     const auto counts = digitCounts(std::span<const std::uint64_t>(keys), [](std::uint64_t k) { return k; });
-
     std::vector<std::uint64_t> keyBuf(n);
-    std::vector<Payload> indexBuf(index.size());
-    std::span<std::uint64_t> from = keys, to = keyBuf;
-    std::span<Payload> fromIndex = index, toIndex = indexBuf;
-    for (int p = 0; p < kPasses; ++p) {
-        const int shift = p * kBits;
-        if (counts[static_cast<std::size_t>(p)][(from[0] >> shift) & (kBuckets - 1)] == n) continue;
-        auto c = startsOf(counts[static_cast<std::size_t>(p)]);
-        if (index.empty()) {
-            for (std::size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & (kBuckets - 1)]++] = from[i];
-        } else {
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::size_t slot = c[(from[i] >> shift) & (kBuckets - 1)]++;
-                to[slot] = from[i];
-                toIndex[slot] = fromIndex[i];
-            }
-            std::swap(fromIndex, toIndex);
-        }
-        std::swap(from, to);
+    if (index.empty()) {
+        const Keys sorted = digitPasses(counts, Keys{keys}, Keys{keyBuf});
+        // An odd number of passes leaves the result in the buffer.
+        if (sorted.keys.data() != keys.data()) std::copy(sorted.keys.begin(), sorted.keys.end(), keys.begin());
+        return;
     }
-    // An odd number of passes leaves the result in the buffers.
-    if (from.data() != keys.data()) {
-        std::copy(from.begin(), from.end(), keys.begin());
-        if (!index.empty()) std::copy(fromIndex.begin(), fromIndex.end(), index.begin());
+    std::vector<Payload> indexBuf(n);
+    const auto sorted = digitPasses(counts, KeysAndPayload<Payload>{keys, index}, KeysAndPayload<Payload>{keyBuf, indexBuf});
+    if (sorted.keys.data() != keys.data()) {
+        std::copy(sorted.keys.begin(), sorted.keys.end(), keys.begin());
+        std::copy(sorted.payload.begin(), sorted.payload.end(), index.begin());
     }
 }
 
-// The same on records of a key and a value.
-void sortItems(std::span<KeyedValue> items) {
-    const std::size_t n = items.size();
-    if (n < kShortRun) {
+// The same on records of a key and a value, the passes going back and forth
+// between items and spare; returns the one that holds the result.
+std::span<KeyedValue> sortItems(std::span<KeyedValue> items, std::span<KeyedValue> spare) {
+    if (items.size() < kShortRun) {
         std::sort(items.begin(), items.end());
-        return;
+        return items;
     }
     const auto counts = digitCounts(std::span<const KeyedValue>(items), [](const KeyedValue& i) { return i.key; });
-    std::vector<KeyedValue> buffer(n);
-    std::span<KeyedValue> from = items, to = buffer;
-    for (int p = 0; p < kPasses; ++p) {
-        const int shift = p * kBits;
-        if (counts[static_cast<std::size_t>(p)][(from[0].key >> shift) & (kBuckets - 1)] == n) continue;
-        auto c = startsOf(counts[static_cast<std::size_t>(p)]);
-        for (std::size_t i = 0; i < n; ++i) to[c[(from[i].key >> shift) & (kBuckets - 1)]++] = from[i];
-        std::swap(from, to);
-    }
-    if (from.data() != items.data()) std::copy(from.begin(), from.end(), items.begin());
+    return digitPasses(counts, Records{items}, Records{spare.first(items.size())}).records;
 }
 
 }  // namespace
 
-void radixSort(std::span<KeyedValue> items) { sortItems(items); }
+void radixSort(std::span<KeyedValue> items) {
+    std::vector<KeyedValue> spare(items.size() < kShortRun ? 0 : items.size());
+    const auto sorted = sortItems(items, spare);
+    if (sorted.data() != items.data()) std::copy(sorted.begin(), sorted.end(), items.begin());
+}
+std::span<KeyedValue> radixSort(std::span<KeyedValue> items, std::span<KeyedValue> spare) { return sortItems(items, spare); }
 void radixSort(std::span<std::uint64_t> keys, std::span<std::uint32_t> index) { sortKeys(keys, index); }
 void radixSort(std::span<std::uint64_t> keys, std::span<double> carried) { sortKeys(keys, carried); }
 

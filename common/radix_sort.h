@@ -38,5 +38,9 @@ struct KeyedValue {
 // Faster than a key and a carried value in two arrays, since every pass
 // scatters one stream of records rather than two.
 void radixSort(std::span<KeyedValue> items);
+// The same with the caller's spare array (at least as long as items) for the
+// passes, so that one taken once serves many sorts; the result is in items or
+// in spare, whichever is returned.
+std::span<KeyedValue> radixSort(std::span<KeyedValue> items, std::span<KeyedValue> spare);
 
 }  // namespace common

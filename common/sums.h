@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 namespace common {
@@ -19,6 +20,27 @@ public:
 
 private:
     double sum_ = 0, carry_ = 0;
+};
+
+// Two compensated sums side by side, each taking exactly the steps of
+// CompensatedSum, in the instructions of one: the two lanes of a vector.
+class CompensatedPair {
+public:
+    void add(double a, double b) {
+        const Lanes v = {a, b};
+        const Lanes t = sum_ + v;
+        carry_ += magnitude(sum_) >= magnitude(v) ? (sum_ - t) + v : (v - t) + sum_;
+        sum_ = t;
+    }
+    double first() const { return sum_[0] + carry_[0]; }
+    double second() const { return sum_[1] + carry_[1]; }
+
+private:
+    using Lanes = double __attribute__((vector_size(16)));
+    using Bits = std::int64_t __attribute__((vector_size(16)));
+    static Lanes magnitude(Lanes x) { return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(x) & ~kSign); }
+    static constexpr Bits kSign = {INT64_MIN, INT64_MIN};
+    Lanes sum_ = {0, 0}, carry_ = {0, 0};
 };
 
 // The values' sum, compensated.

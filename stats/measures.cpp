@@ -6,7 +6,6 @@
 #include "common/sums.h"
 
 namespace stats {
-using common::CompensatedSum;
 
 Measures measure(std::span<const double> values, double missing, std::span<const double> weights) {
     const common::Moments k = common::moments(values, weights, missing);
@@ -47,28 +46,25 @@ PairSums pairSums(std::span<const double> x, double missingX, std::span<const do
     std::size_t cases = x.size() < y.size() ? x.size() : y.size();
     if (!weights.empty() && weights.size() < cases) cases = weights.size();
     auto weight = [&](std::size_t i) { return weights.empty() ? 1.0 : weights[i]; };
-    CompensatedSum sw, sx, sxx, sy, syy, sxy;
+    common::CompensatedPair sw, x1, y1;  // (weight, xy), (x, x^2), (y, y^2)
     double kx = 0, ky = 0, dx = 0, dy = 0;
     for (std::size_t i = 0; i < cases; ++i) {
         const double a = x[i], b = y[i], w = weight(i);
         if (a == missingX || b == missingY) continue;
         if (p.n == 0) kx = a, ky = b;
         ++p.n;
-        sw.add(w);
-        sx.add(w * a);
-        sxx.add(w * (a * a));
-        sy.add(w * b);
-        syy.add(w * (b * b));
-        sxy.add(w * (a * b));
+        sw.add(w, w * (a * b));
+        x1.add(w * a, w * (a * a));
+        y1.add(w * b, w * (b * b));
         dx += w * (a - kx);
         dy += w * (b - ky);
     }
-    p.weight = weights.empty() ? static_cast<double>(p.n) : sw.value();
-    p.sumX = sx.value();
-    p.sumSquaresX = sxx.value();
-    p.sumY = sy.value();
-    p.sumSquaresY = syy.value();
-    p.sumXY = sxy.value();
+    p.weight = weights.empty() ? static_cast<double>(p.n) : sw.first();
+    p.sumX = x1.first();
+    p.sumSquaresX = x1.second();
+    p.sumY = y1.first();
+    p.sumSquaresY = y1.second();
+    p.sumXY = sw.second();
     if (p.n == 0) return p;
     const double n = p.weight;
     p.meanX = kx + dx / n;

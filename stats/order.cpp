@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include "common/sums.h"
+#include <limits>
 
 #include "common/radix_sort.h"
+#include "common/sums.h"
 
 namespace stats {
 
@@ -61,18 +61,18 @@ OrderMeasures measureOrdered(std::size_t n, Get&& get) {
 // running weight reaches it; the last past the end), and the heaviest value.
 class WeightedWalk {
 public:
-    WeightedWalk(std::span<const double> values, std::span<const double> weights, double missing) {
+    WeightedWalk(std::span<const double> values, std::span<const double> weights, double missing, double total,
+                 SortBuffer& work)
+        : total_(total) {
         const std::size_t n = std::min(values.size(), weights.size());
-        items_.reserve(n);
-        common::CompensatedSum total;
-        for (std::size_t i = 0; i < n; ++i)
-            if (values[i] != missing) {
-                items_.push_back({keyOf(values[i]), weights[i]});
-                total.add(weights[i]);
-            }
-        total_ = total.value();
+        const auto items = work.items(n);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            items[kept] = {keyOf(values[i]), weights[i]};
+            kept += values[i] != missing;
+        }
         // The weights travel with the keys, so the walk reads both in order.
-        common::radixSort(items_);
+        items_ = common::radixSort(items.first(kept), work.spare(kept));
     }
 
     bool empty() const { return items_.empty(); }
@@ -83,20 +83,16 @@ public:
     // Resolves every wanted position and finds the mode, in one pass.
     void walk(std::vector<double> wanted) {
         std::sort(wanted.begin(), wanted.end());
-        common::CompensatedSum running;
-        double own = 0;  // a run of one value: a plain sum is exact for whole weights
+        Walker w;
         std::size_t t = 0;
-        for (std::size_t i = 0; i < items_.size(); ++i) {
-            const double w = items_[i].value;
-            running.add(w);
-            own += w;
-            const double v = common::keyValue(items_[i].key);
-            for (; t < wanted.size() && running.value() >= wanted[t]; ++t) found_.emplace_back(wanted[t], v);
-            if (i + 1 < items_.size() && items_[i + 1].key == items_[i].key) continue;
-            if (own > modeWeight_) modeWeight_ = own, mode_ = v;
-            own = 0;
+        for (std::size_t i = 0; i < items_.size();) {
+            i = w.until(items_, i, t < wanted.size() ? wanted[t] : kNoPosition);
+            const double v = common::keyValue(items_[i - 1].key);
+            for (; t < wanted.size() && w.running.value() >= wanted[t]; ++t) found_.emplace_back(wanted[t], v);
         }
         for (; t < wanted.size(); ++t) found_.emplace_back(wanted[t], last());
+        modeWeight_ = w.heaviest;
+        if (w.heaviestAt != kNone) mode_ = common::keyValue(items_[w.heaviestAt].key);
     }
 
     double at(double p) const {
@@ -122,7 +118,42 @@ public:
     double modeWeight() const { return modeWeight_; }
 
 private:
-    std::vector<common::KeyedValue> items_;
+    // No comparison with NaN holds: no position is left to reach.
+    static constexpr double kNoPosition = std::numeric_limits<double>::quiet_NaN();
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+    // The running weight, and the heaviest run of one value so far.
+    struct Walker {
+        std::size_t heaviestAt = kNone;  // the run's last item
+        common::CompensatedSum running;
+        double own = 0;  // the current run: a plain sum is exact for whole weights
+        double heaviest = 0;
+
+        // Takes the items from i on until the running weight reaches next
+        // (that item taken too) or the end; returns the index after the
+        // last one taken. Nothing here calls out, so the state stays in
+        // registers.
+        std::size_t until(std::span<const common::KeyedValue> items, std::size_t i, double next) {
+            Walker s = *this;
+            const std::size_t n = items.size();
+            while (i < n) {
+                const double w = items[i].value;
+                s.running.add(w);
+                s.own += w;
+                const bool runEnds = i + 1 == n || items[i + 1].key != items[i].key;
+                if (runEnds) {
+                    if (s.own > s.heaviest) s.heaviest = s.own, s.heaviestAt = i;
+                    s.own = 0;
+                }
+                ++i;
+                if (s.running.value() >= next) break;
+            }
+            *this = s;
+            return i;
+        }
+    };
+
+    std::span<const common::KeyedValue> items_;
     double total_ = 0;
     std::vector<std::pair<double, double>> found_;
     double mode_ = 0, modeWeight_ = 0;
@@ -130,9 +161,10 @@ private:
 
 }  // namespace
 
-OrderMeasures weightedOrderMeasures(std::span<const double> values, std::span<const double> weights, double missing) {
+OrderMeasures weightedOrderMeasures(std::span<const double> values, std::span<const double> weights, double missing,
+                                    double total, SortBuffer& work) {
     OrderMeasures m;
-    WeightedWalk w(values, weights, missing);
+    WeightedWalk w(values, weights, missing, total, work);
     if (w.empty()) return m;
     const double n = w.total();
     const bool whole = std::floor(n) == n;
@@ -159,12 +191,13 @@ OrderMeasures measureSorted(std::span<const double> v) {
 }
 
 OrderMeasures orderMeasures(std::span<const double> values, double missing, SortBuffer& work) {
-    work.clear();
-    work.reserve(values.size());
+    auto& keys = work.keys;
+    keys.clear();
+    keys.reserve(values.size());
     for (double x : values)
-        if (x != missing) work.push_back(keyOf(x));
-    common::radixSort(work);
-    return measureOrdered(work.size(), [&](std::size_t i) { return common::keyValue(work[i]); });
+        if (x != missing) keys.push_back(keyOf(x));
+    common::radixSort(keys);
+    return measureOrdered(keys.size(), [&](std::size_t i) { return common::keyValue(keys[i]); });
 }
 
 }  // namespace stats

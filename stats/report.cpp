@@ -42,8 +42,10 @@ struct Columns {
 
 std::string real(double v, bool x, int xWidth = 26) { return fixed(v, x ? xWidth : 13, 3); }
 
-OrderMeasures ordered(std::span<const double> v, double missing, std::span<const double> weights, SortBuffer& work) {
-    return weights.empty() ? orderMeasures(v, missing, work) : weightedOrderMeasures(v, weights, missing);
+// The weighted order measures take n from the measures: one n for every figure.
+OrderMeasures ordered(std::span<const double> v, double missing, std::span<const double> weights, const Measures& m,
+                      SortBuffer& work) {
+    return weights.empty() ? orderMeasures(v, missing, work) : weightedOrderMeasures(v, weights, missing, m.weight, work);
 }
 
 }  // namespace
@@ -56,12 +58,12 @@ Report computeReport(std::string dataFile, double cases, std::string_view xName,
     r.cases = cases;
     r.x.name = std::string(xName);
     r.x.measures = measure(x, missingX, weights);
-    r.x.order = ordered(x, missingX, weights, work);
+    r.x.order = ordered(x, missingX, weights, r.x.measures, work);
     if (yName) {
         VariableFigures f;
         f.name = std::string(*yName);
         f.measures = measure(y, missingY, weights);
-        f.order = ordered(y, missingY, weights, work);
+        f.order = ordered(y, missingY, weights, f.measures, work);
         r.y = std::move(f);
         r.joint.pairs = pairSums(x, missingX, y, missingY, weights);
         r.joint.correlation = correlate(r.joint.pairs);

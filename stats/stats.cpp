@@ -90,12 +90,7 @@ public:
             con_.bell();
             con_.writeLine(*estimate);
         }
-        SortBuffer work;
-        std::optional<std::string_view> yName;
-        if (y_) yName = y_->name;
-        report_ = computeReport(frame_.dataFileName(), cases(), x_.name, x_.reals, x_.missingReal, yName,
-                                y_ ? std::span<const double>(y_->reals) : std::span<const double>(),
-                                y_ ? y_->missingReal : 0, work, a_.weights.perCase());
+        report_ = compute();
         report_.weightNote = survey::weightNote(frame_.weighting(), a_, 70);
         checkUsable(report_.x);
         if (report_.y) checkUsable(*report_.y);
@@ -113,6 +108,17 @@ public:
     }
 
 private:
+    // The sorts' work space lives only as long as the computation: with
+    // weights it holds two arrays of a key and a weight for every value.
+    Report compute() const {
+        SortBuffer work;
+        std::optional<std::string_view> yName;
+        if (y_) yName = y_->name;
+        return computeReport(frame_.dataFileName(), cases(), x_.name, x_.reals, x_.missingReal, yName,
+                             y_ ? std::span<const double>(y_->reals) : std::span<const double>(),
+                             y_ ? y_->missingReal : 0, work, a_.weights.perCase());
+    }
+
     // The records of one table, closed by the weighting's when weighted.
     void toCsv(std::vector<common::CsvRecord> records, const std::string& table) {
         if (out_.csv) survey::writeTable(*out_.csv, frame_, a_, table, std::move(records));

@@ -29,7 +29,15 @@ TEST(CompensatedSum, KeepsTheDigitsAPlainSumDrops) {
         {std::vector<double>(10, 0.1), 1},  // a plain sum gives 0.9999999999999999
         {{1e8 + 0.1, 1e8 + 0.2, 1e8 + 0.3, -3e8}, 0.5999999940395355},  // the doubles' exact sum (Python fractions)
     };
-    for (const auto& c : cases) EXPECT_EQ(common::compensatedSum(c.values), c.sum) << c.values.size();
+    for (const auto& c : cases) {
+        EXPECT_EQ(common::compensatedSum(c.values), c.sum) << c.values.size();
+        // Each lane of a pair takes the same steps; the second gets the
+        // values negated, so a lane mixed into the other shows.
+        common::CompensatedPair pair;
+        for (double v : c.values) pair.add(v, -v);
+        EXPECT_EQ(pair.first(), c.sum) << c.values.size();
+        EXPECT_EQ(pair.second(), -c.sum) << c.values.size();
+    }
 }
 
 // A whole weight w is w copies of the value, to the last bit that matters.

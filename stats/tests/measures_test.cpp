@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ TEST(OrderMeasures, WeightedByTheCumulativeWeights) {
         bool hasMode;
         double mode, modeCount;
     };
+    // Tenths summed one by one fall short of a whole position (ten of them
+    // give 0.9999999999999999): the walk must find it where the exact sum does.
+    std::vector<double> tenths(300), tenthWeights(300, 0.1);
+    for (std::size_t i = 0; i < tenths.size(); ++i) tenths[i] = static_cast<double>(i * 7 % 300 + 1);
     const Case cases[] = {
         // 1 x0.5, 2 x2.5, 3 x1: positions 2 and 3 are both 2; 3.75 lies between 2 and 3.
         {"whole sum of fractional weights", {3, 1, 2, -9}, {1, 0.5, 2.5, 7}, 2, 2, 2.75, true, 2, 2.5},
@@ -73,16 +78,51 @@ TEST(OrderMeasures, WeightedByTheCumulativeWeights) {
         {"no value weighs more than one case", {6, 5}, {0.3, 0.4}, 5, 5, 6, false, 0, 0},
         // As 7 written three times and 4 once.
         {"whole weights", {7, 4}, {3, 1}, 7, 4.75, 7, true, 7, 3},
+        // Sum 2: position 1 is the 10 (its tenth tenth), position 2 the 50.
+        {"tenths reach a position exactly", {50, 3, 10, 1, 9, 2, 8, 4, 7, 5, 6},
+         {1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, 30, 1, 50, false, 0, 0},
+        // 1, 2, ..., 300 weighing 0.1 each, shuffled: sum 30, positions 15
+        // and 16 at 150 and 160, 7.75 between 70 and 80, 23.25 between 230 and 240.
+        {"tenths reach positions exactly, sorted by radix", tenths, tenthWeights, 155, 77.5, 232.5, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const OrderMeasures m = stats::weightedOrderMeasures(c.values, c.weights, -9);
+        stats::SortBuffer work;
+        const double total = measure(c.values, -9, c.weights).weight;
+        const OrderMeasures m = stats::weightedOrderMeasures(c.values, c.weights, -9, total, work);
         EXPECT_DOUBLE_EQ(m.median, c.median);
         EXPECT_DOUBLE_EQ(m.firstQuartile, c.q1);
         EXPECT_DOUBLE_EQ(m.thirdQuartile, c.q3);
         EXPECT_EQ(m.hasMode, c.hasMode);
         EXPECT_DOUBLE_EQ(m.mode, c.mode);
         EXPECT_DOUBLE_EQ(m.modeCount, c.modeCount);
+    }
+}
+
+// One work space serves every variable: what a longer one left in it takes
+// no part in the next, by radix or by the short runs' sort.
+TEST(OrderMeasures, WeightedWorkSpaceReusedForShorterVariables) {
+    stats::SortBuffer work;
+    const std::vector<double> ones(1000, 1);
+    auto weighted = [&](const std::vector<double>& v) {
+        const std::span<const double> w(ones.data(), v.size());
+        return stats::weightedOrderMeasures(v, w, -9, measure(v, -9, w).weight, work);
+    };
+    weighted(std::vector<double>(1000, 1e6));
+    std::vector<double> down(300);
+    for (std::size_t i = 0; i < down.size(); ++i) down[i] = static_cast<double>(300 - i);
+    struct Case {
+        std::vector<double> values;
+        double median, q1, q3;
+    };
+    const Case cases[] = {{down, 150.5, 75.25, 225.75}, {{3, 1, 2}, 2, 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values.size());
+        const OrderMeasures m = weighted(c.values);
+        EXPECT_EQ(m.median, c.median);
+        EXPECT_EQ(m.firstQuartile, c.q1);
+        EXPECT_EQ(m.thirdQuartile, c.q3);
+        EXPECT_FALSE(m.hasMode);
     }
 }
 
