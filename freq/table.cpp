@@ -28,7 +28,16 @@ std::vector<double> histogram(std::span<const std::int16_t> x, common::WeightVie
         for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<double>(cases[i]);
         return all;
     }
-    common::sumByGroup(weights, all, [&](std::size_t i) { return static_cast<std::uint16_t>(x[i]); });
+    // Summed over the span of codes present, which is mostly a few.
+    std::int16_t lo = 32767, hi = -32768;
+    for (std::int16_t v : x) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    if (x.empty()) return all;
+    std::vector<double> span(static_cast<std::size_t>(hi - lo) + 1);
+    common::sumByGroup(weights, span, [&](std::size_t i) { return static_cast<std::size_t>(x[i] - lo); });
+    for (std::size_t k = 0; k < span.size(); ++k) all[static_cast<std::uint16_t>(lo + static_cast<int>(k))] = span[k];
     return all;
 }
 
