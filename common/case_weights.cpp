@@ -55,17 +55,13 @@ int CaseWeights::classOf(double w) {
     }
 }
 
-void CaseWeights::addEach(double w) {
-    if (classed_) {
-        // Past kClasses distinct weights: every case gets its own from here on.
-        each_.reserve(classes_.capacity());
-        each_.clear();
-        for (std::uint8_t c : classes_) each_.push_back(table_[c]);
-        classes_ = {};
-        table_.clear();
-        classed_ = false;
-    }
-    each_.push_back(w);
+void CaseWeights::leaveClasses() {
+    each_.reserve(classes_.capacity());
+    each_.clear();
+    for (std::uint8_t c : classes_) each_.push_back(table_[c]);
+    classes_ = {};
+    table_.clear();
+    classed_ = false;
 }
 
 std::span<const double> CaseWeights::perCase() const {

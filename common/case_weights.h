@@ -73,8 +73,14 @@ public:
     int classOf(double w);
     // Appends a case of weight w, of class cls when that is not -1.
     void add(double w, int cls) {
-        if (classed_ && cls >= 0) classes_.push_back(static_cast<std::uint8_t>(cls));
-        else addEach(w);
+        if (classed_) {
+            if (cls >= 0) {
+                classes_.push_back(static_cast<std::uint8_t>(cls));
+                return;
+            }
+            leaveClasses();
+        }
+        each_.push_back(w);
     }
 
     WeightView view() const { return classed_ ? WeightView(classes_, table_) : WeightView(each_); }
@@ -83,8 +89,8 @@ public:
     std::span<const double> perCase() const;
 
 private:
-    // Appends w one by one, writing out the classes first when there are any.
-    void addEach(double w);
+    // Every case gets its own weight from here on: the classes are written out.
+    void leaveClasses();
     bool classed_ = true;
     std::vector<std::uint8_t> classes_;
     std::vector<double> table_;
