@@ -43,7 +43,7 @@ void Console::syncVisibility() {
 void Console::answerAhead(std::string script) { ahead_ = std::make_unique<StringKeys>(std::move(script)); }
 
 bool Console::answeringAhead() const {
-    return ahead_ && static_cast<const ScriptedKeys&>(*ahead_).remaining() > 0;
+    return ahead_ && ahead_->remaining() > 0;
 }
 
 int Console::readKey() {
