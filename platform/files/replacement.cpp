@@ -277,19 +277,18 @@ int Replacement::begin(const std::string& path) {
 }
 
 int Replacement::beginInPlace(const struct stat& old) {
-    int fd = ::open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    struct stat now {};
+    int fd = openRegular(target_.c_str(), O_RDWR | O_NOFOLLOW, now);
+    if (fd == -1) {
         int err = errno;
         target_.clear();
         return dosErrorFromErrno(err, true);
     }
-    struct stat now {};
-    if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_ino != old.st_ino || now.st_dev != old.st_dev) {
-        ::close(fd);  // changed since it was looked at
+    if (fd < 0 || now.st_ino != old.st_ino || now.st_dev != old.st_dev) {
+        if (fd >= 0) ::close(fd);  // changed since it was looked at
         target_.clear();
         return doserr::kAccessDenied;
     }
-    clearNonBlocking(fd);
     int news = anonymousFile();
     if (news < 0) {
         int err = errno;
