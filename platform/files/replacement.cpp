@@ -341,7 +341,6 @@ bool Replacement::limitMode(unsigned allowed) {
 void Replacement::release() {
     leavePending(slot_);
     temp_.clear();
-    sealed_ = false;
     abandon();
 }
 
