@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -253,10 +254,14 @@ int Replacement::begin(const std::string& path) {
     target_ = target;
     if (exists && old.st_nlink != 1) return beginInPlace(old);
     // A set cut off between its renames still needs the temporaries its
-    // journal names.
-    const std::set<std::string> journalled = journalledTemporaries(dir);
-    removeStaleTemporaries(dir, [&](std::string_view name) {
-        return journalled.count(std::string(name)) ? 0 : replacementWriter(name);
+    // journal names. The journals are read only once a temporary turns up,
+    // so a folder without any is read through once.
+    std::optional<std::set<std::string>> journalled;
+    removeStaleTemporaries(dir, [&](std::string_view name) -> long {
+        const long writer = replacementWriter(name);
+        if (writer == 0) return 0;
+        if (!journalled) journalled = journalledTemporaries(dir);
+        return journalled->count(std::string(name)) ? 0 : writer;
     });
     int fd = createBeside(dir, ".pxtmp", temp_, &slot_);
     if (fd < 0) {
