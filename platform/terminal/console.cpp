@@ -167,8 +167,7 @@ std::string Console::scriptedLine(KeySource& source, std::size_t typedMax) {
         std::erase_if(typed, [](char c) { return static_cast<unsigned char>(c) < 32; });
     }
     if (typed.size() > typedMax) typed.resize(typedMax);
-    write(typed);
-    if (!muted_) screen_.newLine();
+    writeLine(typed);
     return typed;
 }
 
