@@ -70,10 +70,10 @@ inline bool readAllAt(int fd, void* data, std::size_t size, off_t offset, std::s
 // its place could not hang the open.
 inline void clearNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); }
 
-// Opens path with flags (O_RDONLY or O_RDWR) only when it is a regular
-// file, never waiting on a FIFO or device found there; st is what fstat
-// told of it. The descriptor; -1 when the open failed (errno tells why);
-// -2 when it is no regular file.
+// Opens path with flags (O_RDONLY or O_RDWR, and O_NOFOLLOW where a link
+// must not be followed) only when it is a regular file, never waiting on a
+// FIFO or device found there; st is what fstat told of it. The descriptor;
+// -1 when the open failed (errno tells why); -2 when it is no regular file.
 inline int openRegular(const char* path, int flags, struct stat& st) {
     int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;

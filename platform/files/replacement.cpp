@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -253,10 +254,14 @@ int Replacement::begin(const std::string& path) {
     target_ = target;
     if (exists && old.st_nlink != 1) return beginInPlace(old);
     // A set cut off between its renames still needs the temporaries its
-    // journal names.
-    const std::set<std::string> journalled = journalledTemporaries(dir);
-    removeStaleTemporaries(dir, [&](std::string_view name) {
-        return journalled.count(std::string(name)) ? 0 : replacementWriter(name);
+    // journal names. The journals are read only once a temporary turns up,
+    // so a folder without any is read through once.
+    std::optional<std::set<std::string>> journalled;
+    removeStaleTemporaries(dir, [&](std::string_view name) -> long {
+        const long writer = replacementWriter(name);
+        if (writer == 0) return 0;
+        if (!journalled) journalled = journalledTemporaries(dir);
+        return journalled->count(std::string(name)) ? 0 : writer;
     });
     int fd = createBeside(dir, ".pxtmp", temp_, &slot_);
     if (fd < 0) {
@@ -277,19 +282,18 @@ int Replacement::begin(const std::string& path) {
 }
 
 int Replacement::beginInPlace(const struct stat& old) {
-    int fd = ::open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    struct stat now {};
+    int fd = openRegular(target_.c_str(), O_RDWR | O_NOFOLLOW, now);
+    if (fd == -1) {
         int err = errno;
         target_.clear();
         return dosErrorFromErrno(err, true);
     }
-    struct stat now {};
-    if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_ino != old.st_ino || now.st_dev != old.st_dev) {
-        ::close(fd);  // changed since it was looked at
+    if (fd < 0 || now.st_ino != old.st_ino || now.st_dev != old.st_dev) {
+        if (fd >= 0) ::close(fd);  // changed since it was looked at
         target_.clear();
         return doserr::kAccessDenied;
     }
-    clearNonBlocking(fd);
     int news = anonymousFile();
     if (news < 0) {
         int err = errno;
@@ -342,7 +346,6 @@ bool Replacement::limitMode(unsigned allowed) {
 void Replacement::release() {
     leavePending(slot_);
     temp_.clear();
-    sealed_ = false;
     abandon();
 }
 

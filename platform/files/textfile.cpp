@@ -155,7 +155,6 @@ ReplacingFile::~ReplacingFile() { abandon(); }
 
 bool ReplacingFile::create(const std::string& path) {
     abandon();
-    error_ = 0;
     error_ = target_.begin(path);
     return error_ == 0;
 }

@@ -184,15 +184,12 @@ void MachineFile::close() {
 MachineStatus MachineFile::lock(bool mayBeMissing, Wait wait) {
     close();
     for (;;) {
-        int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat st{};
+        int fd = openRegular(path_.c_str(), O_RDONLY, st);
+        if (fd == -2) return MachineStatus::NotAMachine;
         if (fd < 0) {
             if (errno == ENOENT) return mayBeMissing ? MachineStatus::Ok : MachineStatus::Missing;
             return MachineStatus::ReadFailed;
-        }
-        struct stat st{};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return MachineStatus::NotAMachine;
         }
         int r;
         do r = ::flock(fd, LOCK_EX | (wait == Wait::No ? LOCK_NB : 0));

@@ -43,7 +43,7 @@ void Console::syncVisibility() {
 void Console::answerAhead(std::string script) { ahead_ = std::make_unique<StringKeys>(std::move(script)); }
 
 bool Console::answeringAhead() const {
-    return ahead_ && static_cast<const ScriptedKeys&>(*ahead_).remaining() > 0;
+    return ahead_ && ahead_->remaining() > 0;
 }
 
 int Console::readKey() {
@@ -167,8 +167,7 @@ std::string Console::scriptedLine(KeySource& source, std::size_t typedMax) {
         std::erase_if(typed, [](char c) { return static_cast<unsigned char>(c) < 32; });
     }
     if (typed.size() > typedMax) typed.resize(typedMax);
-    write(typed);
-    if (!muted_) screen_.newLine();
+    writeLine(typed);
     return typed;
 }
 

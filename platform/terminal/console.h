@@ -107,6 +107,7 @@ protected:
 };
 
 class Console;
+class ScriptedKeys;
 
 // What the help key tells about the question that waits, beside what the
 // console knows itself (one key or a line, the program, how to leave it,
@@ -291,7 +292,7 @@ private:
     const QuestionHelp* questionHelp_ = nullptr;
     ProgramHelp programHelp_;
     bool helpOpen_ = false;
-    std::unique_ptr<KeySource> ahead_;
+    std::unique_ptr<ScriptedKeys> ahead_;
     bool muted_ = false;
     bool unattended_ = false;
 };
