@@ -70,11 +70,9 @@ void title(SvgWriter& w, const ChartTitle& t) {
     w.end();
 }
 
-std::string tickText(const Ticks& t, int i) { return tickLabel(t, i); }
-
 double widestTick(const Ticks& t) {
     double widest = 0;
-    for (int i = 0; i < t.count; ++i) widest = std::max(widest, textWidth(tickText(t, i), kTickFont));
+    for (int i = 0; i < t.count; ++i) widest = std::max(widest, textWidth(tickLabel(t, i), kTickFont));
     return widest;
 }
 
@@ -90,7 +88,7 @@ void verticalAxis(SvgWriter& w, const Ticks& t, const Area& a, std::string_view 
         const double y = s.at(t.value(i));
         line(w, a.left, y, a.right(), y, i == 0 ? kAxis : kGrid, i == 0 ? 1 : 0.5);
         w.start("text").attr("class", "tick").attr("x", a.left - 6).attr("y", y).attr("dy", "0.35em");
-        w.attr("font-size", kTickFont).attr("text-anchor", "end").text(tickText(t, i)).end();
+        w.attr("font-size", kTickFont).attr("text-anchor", "end").text(tickLabel(t, i)).end();
     }
     line(w, a.left, a.top, a.left, a.bottom(), kAxis);
     rotatedText(w, a.left - 24 - widestTick(t), a.top + a.height / 2, 11, -90, "middle", name);
@@ -105,7 +103,7 @@ void horizontalAxis(SvgWriter& w, const Ticks& t, const Area& a, std::string_vie
         const double x = s.at(t.value(i));
         line(w, x, a.top, x, a.bottom(), i == 0 ? kAxis : kGrid, i == 0 ? 1 : 0.5);
         w.start("text").attr("class", "tick").attr("x", x).attr("y", a.bottom() + 16);
-        w.attr("font-size", kTickFont).attr("text-anchor", "middle").text(tickText(t, i)).end();
+        w.attr("font-size", kTickFont).attr("text-anchor", "middle").text(tickLabel(t, i)).end();
     }
     line(w, a.left, a.bottom(), a.right(), a.bottom(), kAxis);
     text(w, a.left + a.width / 2, a.bottom() + 36, 11, "middle", name);

@@ -22,23 +22,11 @@
 #include "platform/files/fileset.h"
 #include "platform/files/textfile.h"
 #include "survey/labels.h"
+#include "survey/module_options.h"
 
 namespace interchange {
 
 namespace {
-
-std::vector<std::string> commaList(const std::string& s) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t c = s.find(',', start);
-        std::string item = s.substr(start, c == std::string::npos ? std::string::npos : c - start);
-        if (!item.empty()) out.push_back(item);
-        if (c == std::string::npos) break;
-        start = c + 1;
-    }
-    return out;
-}
 
 // Padded by the characters a terminal shows, not by bytes.
 std::string padded(std::string s, std::size_t w) {
@@ -288,7 +276,8 @@ int parseImportLine(const std::vector<std::string>& args, ImportOptions& o, std:
     o.report = cl.has("report");
     o.reportPath = cl.value("report");
     o.force = cl.has("force");
-    o.vars = commaList(cl.value("vars"));
+    o.vars = survey::commaItems(cl.value("vars"));
+    std::erase(o.vars, std::string());
     o.orders = cl.values("order");
     std::string why;
     for (const std::string& order : o.orders)

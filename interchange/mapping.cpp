@@ -62,6 +62,16 @@ std::vector<std::string> surveyNames(const std::vector<std::string>& sourceNames
     return out;
 }
 
+namespace {
+
+// A character a note names as shown as "?": each once, and only the first
+// few of them.
+void keepLostChar(std::string& chars, std::string_view ch) {
+    if (chars.size() < 24 && chars.find(ch) == std::string::npos) chars += ch;
+}
+
+}  // namespace
+
 LabelText labelText(std::string_view utf8, std::size_t limit) {
     LabelText t;
     std::string& s = t.cp437;
@@ -76,9 +86,7 @@ LabelText labelText(std::string_view utf8, std::size_t limit) {
         auto c = static_cast<char>(platform::toCp437(cp));
         if (c == '?' && cp != U'?') {
             ++t.lost;
-            std::string_view ch = utf8.substr(at, i - at);
-            if (cp != 0xFFFD && t.lostChars.size() < 24 && t.lostChars.find(ch) == std::string::npos)
-                t.lostChars += ch;
+            if (cp != 0xFFFD) keepLostChar(t.lostChars, utf8.substr(at, i - at));
         }
         auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) c = ' ';
@@ -393,11 +401,10 @@ struct TextNotes {
     std::string add(const LabelText& t) {
         cuts += t.cut;
         lost += t.lost;
-        for (std::size_t i = 0; i < t.lostChars.size() && lostChars.size() < 24;) {
+        for (std::size_t i = 0; i < t.lostChars.size();) {
             std::size_t at = i;
             platform::decodeUtf8(t.lostChars, i);
-            std::string_view ch = std::string_view(t.lostChars).substr(at, i - at);
-            if (lostChars.find(ch) == std::string::npos) lostChars += ch;
+            keepLostChar(lostChars, std::string_view(t.lostChars).substr(at, i - at));
         }
         return t.cp437;
     }

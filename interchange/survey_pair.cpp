@@ -11,6 +11,7 @@
 #include "platform/files/textfile.h"
 #include "survey/labels.h"
 #include "survey/labelsfile.h"
+#include "survey/module_options.h"
 #include "survey/records.h"
 
 namespace interchange {
@@ -68,10 +69,7 @@ void measureWidths(const DataSet& data, std::vector<VariablePlan>& plans) {
 }
 
 bool parseMissing(const std::string& list, std::map<std::string, std::vector<double>>& out, std::string& error) {
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t comma = list.find(',', start);
-        std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (const std::string& item : survey::commaItems(list)) {
         std::size_t eq = item.find('=');
         std::string name = eq == std::string::npos ? "" : platform::upperAscii(item.substr(0, eq));
         std::string code = eq == std::string::npos ? "" : item.substr(eq + 1);
@@ -83,8 +81,6 @@ bool parseMissing(const std::string& list, std::map<std::string, std::vector<dou
             return false;
         }
         out[name].push_back(v);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "survey/module_options.h"
 
+#include "platform/files/dosname.h"
+
 namespace survey {
 
 const platform::OptionTable& frameOptions() {
@@ -46,11 +48,7 @@ bool codeStartsRight(const std::string& code) {
     return (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
-std::string programName(const ModuleTraits& t) {
-    std::string name(t.name);
-    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return name;
-}
+std::string programName(const ModuleTraits& t) { return platform::lowerAscii(t.name); }
 
 bool countsAgree(const platform::CommandLine& line, const ModuleTraits& t, std::string& error) {
     const auto vars = line.values("var");

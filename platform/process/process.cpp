@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -77,7 +78,7 @@ std::string_view scriptedUseNote() {
 
 namespace {
 
-int runBody(std::unique_ptr<Console> con, const std::function<int(Console&)>& body) {
+int runBody(Console* con, const std::function<int(Console&)>& body) {
     if (!con) return 1;
     // The help key names the program even where it says nothing more of itself.
     if (const ProgramAbout* about = programAbout()) con->setProgramHelp({std::string(about->name) + ": " + about->summary});
@@ -109,16 +110,29 @@ int runBody(std::unique_ptr<Console> con, const std::function<int(Console&)>& bo
 
 }  // namespace
 
-int runOnConsole(const std::function<int(Console&)>& body) { return runBody(makeProcessConsole(), body); }
+int runOnConsole(const std::function<int(Console&)>& body) { return runBody(makeProcessConsole().get(), body); }
 
 int runAnswered(std::string script, const std::function<int(Console&)>& body) {
     // Standard input is never read and standard output gets text, terminal or not.
     ignoreSignalForThisProgram(SIGPIPE);
-    auto con = std::make_unique<Console>(std::make_unique<StringKeys>(""), std::make_unique<TranscriptDisplay>(1));
+    auto display = std::make_unique<TranscriptDisplay>(1);
+    const TranscriptDisplay& out = *display;
+    auto con = std::make_unique<Console>(std::make_unique<StringKeys>(""), std::move(display));
     con->answerAhead(std::move(script));
     con->setMuted(true);
     con->setUnattended(true);
-    return runBody(std::move(con), body);
+    int status = runBody(con.get(), body);
+    // The result screens are all such a run shows: lost ones are said. A
+    // standard output closed on purpose leaves the run's files a success.
+    const ProgramAbout* about = programAbout();
+    const char* name = about ? about->name : "px";
+    if (wasClosedAtStart(1)) {
+        std::fprintf(stderr, "%s: standard output is closed; what it would show is not shown\n", name);
+    } else if (out.writeError() != 0) {
+        std::fprintf(stderr, "%s: standard output: %s\n", name, std::strerror(out.writeError()));
+        if (status == 0) status = 1;
+    }
+    return status;
 }
 
 int startProgram(int argc, char** argv, const OptionTable& options, CommandLine& line, std::string_view helpDetails) {

@@ -217,8 +217,9 @@ void TranscriptDisplay::emit(const std::string& s) {
 }
 
 void TranscriptDisplay::drain() {
-    // A closed pipe or full disk: nothing more can be shown, the dialogue goes on.
-    writeAll(fd_, pending_.data(), pending_.size());
+    // A closed pipe or full disk: nothing more can be shown, the dialogue goes
+    // on, and the first failure is kept for the program to report.
+    if (!writeAll(fd_, pending_.data(), pending_.size()) && writeError_ == 0) writeError_ = errno != 0 ? errno : EIO;
     pending_.clear();
 }
 

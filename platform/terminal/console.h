@@ -313,6 +313,8 @@ public:
     const std::string& text() const { return text_; }
     // The transcript so far followed by the current screen, as finish would write it.
     std::string textWithScreen() const;
+    // The errno of the first write to the descriptor that failed (0 when none).
+    int writeError() const { return writeError_; }
 
 private:
     void emit(const std::string& s);
@@ -323,6 +325,7 @@ private:
     std::string pending_;
     // Version of the screen already written out whole; not written again.
     std::uint64_t writtenVersion_ = ~std::uint64_t{0};
+    int writeError_ = 0;
 };
 
 // Scripted answers: a key is one byte (LF is ENTER), a line is the bytes up

@@ -4,7 +4,11 @@
 // (2 for a usage error) and write nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,6 +163,32 @@ TEST(CommandLine, ErrorsEndTheRunAndWriteNothing) {
         EXPECT_FALSE(fs::exists(fs::path(d.path()) / "R.TXT"));
         EXPECT_FALSE(fs::exists(fs::path(d.path()) / "X.TXT"));
         EXPECT_EQ(d.read("SURVEY.TXT"), survey);
+    }
+}
+
+// Regression: a named analysis whose results could not be written out (a
+// full disk) ended in status 0 without a word; with standard output closed
+// on purpose its files are complete, and it says what it could not show.
+TEST(CommandLine, RegressionResultsThatCannotBeShownAreSaid) {
+    struct Case {
+        const char* what;
+        std::function<void()> inChild;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a full disk", [] { ::dup2(::open("/dev/full", O_WRONLY), 1); }, 1,
+         "px-freq1: standard output: No space left on device\n"},
+        {"closed", [] { ::close(1); }, 0, "px-freq1: standard output is closed; what it would show is not shown\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SampleSurvey d;
+        const BatchOutcome r = testing_support::runBatch(d, pty_harness::findBinary("px-freq1"), "",
+                                                         {"--var", "VOTE", "--csv", "out.csv"}, c.inChild);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_NE(d.read("out.csv").find("frequencies of VOTE"), std::string::npos);
     }
 }
 
