@@ -114,7 +114,9 @@ private:
         SortBuffer work;
         std::optional<std::string_view> yName;
         if (y_) yName = y_->name;
-        return computeReport(frame_.dataFileName(), cases(), x_.name, x_.reals, x_.missingReal, yName,
+        // Records read, or with weights the sum of the weights of those kept.
+        const double cases = frame_.weighting().on() ? survey::sumOfWeights(a_) : static_cast<double>(a_.n);
+        return computeReport(frame_.dataFileName(), cases, x_.name, x_.reals, x_.missingReal, yName,
                              y_ ? std::span<const double>(y_->reals) : std::span<const double>(),
                              y_ ? y_->missingReal : 0, work, a_.weights.perCase());
     }
@@ -129,11 +131,6 @@ private:
     }
 
     survey::ChartSource source() const { return survey::chartSource(frame_); }
-
-    // Records read, or with weights the sum of the weights of those kept.
-    double cases() const {
-        return frame_.weighting().on() ? survey::sumOfWeights(a_) : static_cast<double>(a_.n);
-    }
 
     PlotVariable plotVariable(const ChosenVariable& v) const {
         return {v.name, survey::chartHeading(frame_.labels().text(v.ref.firstEntry), v.name)};
@@ -231,7 +228,7 @@ private:
         f.label = std::string(frame_.labels().text(var.ref.firstEntry));
         f.first = first;
         f.valid = fig.measures.weight;
-        f.cases = cases();
+        f.cases = report_.cases;
         toCsv(histogramRecords(f, h), "histogram of " + var.name);
         toSvg(histogramSvg(f, h, source()));
         quiet.reset();

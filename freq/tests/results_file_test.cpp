@@ -41,11 +41,7 @@ std::string crlf(const std::vector<std::string>& ls) {
     return s;
 }
 
-std::set<std::string> filesIn(const TempDir& d) {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(d.path())) names.insert(e.path().filename().string());
-    return names;
-}
+std::set<std::string> filesIn(const TempDir& d) { return testing_support::entries(d.path()); }
 
 TEST(ResultsFile, SavedUnderTheProposedName) {
     TempDir d;

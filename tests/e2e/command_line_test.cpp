@@ -24,7 +24,7 @@ using testing_support::BatchOutcome;
 using testing_support::TempDir;
 
 using testing_support::SampleSurvey;
-const auto& run = testing_support::runModule;
+using testing_support::runModule;
 
 // The screens of a transcript: the text between its form-feed lines.
 std::vector<std::string> screens(const std::string& transcript) {
@@ -76,11 +76,11 @@ TEST(CommandLine, GivesTheResultScreensCsvAndFilesOfTheSameAnswersTyped) {
         const bool csv = std::string(c.program) != "px-cases";
         std::vector<std::string> args = c.args;
         if (csv) args.insert(args.end(), {"--csv", "named.csv"});
-        const BatchOutcome named = run(d, c.program, "", args);
+        const BatchOutcome named = runModule(d, c.program, "", args);
         const std::string namedFile = c.written.empty() ? "" : d.read(c.written);
         if (!c.written.empty()) fs::remove(fs::path(d.path()) / c.written);
         const BatchOutcome typed =
-            run(d, c.program, c.answers, csv ? std::vector<std::string>{"--csv", "typed.csv"} : std::vector<std::string>{});
+            runModule(d, c.program, c.answers, csv ? std::vector<std::string>{"--csv", "typed.csv"} : std::vector<std::string>{});
         ASSERT_EQ(named.status, 0) << named.err;
         ASSERT_EQ(typed.status, 0) << typed.err;
         EXPECT_EQ(named.err, "");
@@ -155,7 +155,7 @@ TEST(CommandLine, ErrorsEndTheRunAndWriteNothing) {
         const bool csv = std::string(c.program) != "px-cases";
         if (csv) args.insert(args.end(), {"--csv", "out.csv", "--results", "R.TXT"});
         if (std::string(c.program) != "px-freq1" && csv) args.resize(args.size() - 2);
-        const BatchOutcome r = run(d, c.program, "", args);
+        const BatchOutcome r = runModule(d, c.program, "", args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
@@ -195,9 +195,9 @@ TEST(CommandLine, RegressionResultsThatCannotBeShownAreSaid) {
 // Some answers given: the dialogue gets them and asks the rest.
 TEST(CommandLine, PartOfTheAnswersFillsTheDialogueWhichAsksTheRest) {
     SampleSurvey d;
-    const BatchOutcome typed = run(d, "px-freq1", "survey\nlabels\nnVOTE\n\n\nnx", {});
-    const BatchOutcome files = run(d, "px-freq1", "nVOTE\n\n\nnx", {"--data", "survey", "--labels=labels"});
-    const BatchOutcome data = run(d, "px-freq1", "labels\nnVOTE\n\n\nnx", {"--data", "survey"});
+    const BatchOutcome typed = runModule(d, "px-freq1", "survey\nlabels\nnVOTE\n\n\nnx", {});
+    const BatchOutcome files = runModule(d, "px-freq1", "nVOTE\n\n\nnx", {"--data", "survey", "--labels=labels"});
+    const BatchOutcome data = runModule(d, "px-freq1", "labels\nnVOTE\n\n\nnx", {"--data", "survey"});
     ASSERT_EQ(typed.status, 0);
     EXPECT_EQ(files.status, 0);
     EXPECT_EQ(data.status, 0);
@@ -205,7 +205,7 @@ TEST(CommandLine, PartOfTheAnswersFillsTheDialogueWhichAsksTheRest) {
     EXPECT_EQ(files.out, typed.out);
     EXPECT_EQ(data.out, typed.out);
     // And without answers enough, the answers file runs out as ever.
-    EXPECT_EQ(run(d, "px-freq1", "", {"--data", "survey"}).status, 3);
+    EXPECT_EQ(runModule(d, "px-freq1", "", {"--data", "survey"}).status, 3);
 }
 
 }  // namespace

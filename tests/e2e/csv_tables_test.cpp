@@ -33,9 +33,7 @@ using testing_support::SampleSurvey;
 // closed: a standard descriptor closed when the program starts (-1: none).
 BatchOutcome run(const TempDir& d, const std::string& program, const std::string& answers,
                  const std::vector<std::string>& args = {}, int closed = -1) {
-    const std::string bin = pty_harness::findBinary(program);
-    EXPECT_FALSE(bin.empty()) << program;
-    return testing_support::runBatch(d, bin, answers, args, [closed] {
+    return testing_support::runModule(d, program, answers, args, [closed] {
         if (closed >= 0) ::close(closed);
     });
 }

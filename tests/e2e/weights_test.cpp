@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/support/batch_run.h"
-#include "tests/support/pty_harness.h"
+#include "tests/support/sample_survey.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -36,12 +36,7 @@ std::string records(const std::vector<Case>& cases) {
     return s;
 }
 
-BatchOutcome run(const TempDir& d, const std::string& program, const std::string& answers,
-                 const std::vector<std::string>& args = {}) {
-    const std::string bin = pty_harness::findBinary(program);
-    EXPECT_FALSE(bin.empty()) << program;
-    return testing_support::runBatch(d, bin, answers, args);
-}
+using testing_support::runModule;
 
 // One CSV line split into fields (quotes as the writer puts them).
 std::vector<std::string> fields(const std::string& line) {
@@ -116,9 +111,9 @@ void expectReplicatedFigures(const std::vector<Case>& kept, const std::vector<Ca
     d.write("R.TXT", records(replicated));
     for (const Module& m : kModules) {
         SCOPED_TRACE(m.program);
-        const BatchOutcome w = run(d, m.program, m.answers("w"), {"--weight", "wt", "--csv", "w.csv"});
+        const BatchOutcome w = runModule(d, m.program, m.answers("w"), {"--weight", "wt", "--csv", "w.csv"});
         EXPECT_NE(w.out.find(dropNote), std::string::npos) << w.out;
-        const BatchOutcome r = run(d, m.program, m.answers("r"), {"--csv", "r.csv"});
+        const BatchOutcome r = runModule(d, m.program, m.answers("r"), {"--csv", "r.csv"});
         EXPECT_EQ(w.status, r.status);
         EXPECT_EQ(r.out.find("Weighted by"), std::string::npos);
         const std::string wcsv = d.read("w.csv"), rcsv = d.read("r.csv");
@@ -172,17 +167,17 @@ TEST(Weights, AWeightVariableNotInTheLabelsFileAsksForItAgain) {
     std::string other = kLabels;
     other.replace(other.find("\"WT\""), 4, "\"ZZ\"");
     d.write("OTHER.TXT", other);
-    const BatchOutcome o = run(d, "px-freq1", "w\nlabels\nother\nnVOTE\n0\n\n\nnx", {"--weight", "zz"});
+    const BatchOutcome o = runModule(d, "px-freq1", "w\nlabels\nother\nnVOTE\n0\n\n\nnx", {"--weight", "zz"});
     EXPECT_NE(o.out.find("File LABELS.TXT has no weight variable ZZ.  Try again.."), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("Weighted by ZZ, 0 cases dropped"), std::string::npos) << o.out;
-    const BatchOutcome bare = run(d, "px-freq1", "", {"--weight"});
+    const BatchOutcome bare = runModule(d, "px-freq1", "", {"--weight"});
     EXPECT_EQ(bare.status, 2);
     EXPECT_EQ(bare.err.rfind("px-freq1: option '--weight' needs a value (NAME)\n", 0), 0u) << bare.err;
 }
 
 TEST(Weights, NoCaseWithAPositiveWeightIsToldAndNothingIsShown) {
     WeightedSurvey d({{"1", "1", "2", "0"}, {"2", "1", "3", "-1"}});
-    const BatchOutcome o = run(d, "px-cross", crossAnswers("w"), {"--weight", "WT"});
+    const BatchOutcome o = runModule(d, "px-cross", crossAnswers("w"), {"--weight", "WT"});
     EXPECT_NE(o.out.find("No case of W.TXT has a positive weight WT.  Choose again .."), std::string::npos)
         << o.out;
     EXPECT_EQ(o.out.find("Crosstabulation of"), std::string::npos);
@@ -191,10 +186,10 @@ TEST(Weights, NoCaseWithAPositiveWeightIsToldAndNothingIsShown) {
 // The analysis named on the command line is weighted as the typed one is.
 TEST(Weights, TheCommandLineFormIsWeightedToo) {
     WeightedSurvey d(kWhole);
-    ASSERT_EQ(run(d, "px-freq1", freqAnswers("w"), {"--weight", "WT", "--csv", "typed.csv"}).status, 0);
-    const BatchOutcome named = run(d, "px-freq1", "",
-                                   {"--data", "w", "--labels", "labels", "--var", "VOTE", "--weight", "WT", "--csv",
-                                    "named.csv"});
+    ASSERT_EQ(runModule(d, "px-freq1", freqAnswers("w"), {"--weight", "WT", "--csv", "typed.csv"}).status, 0);
+    const BatchOutcome named = runModule(d, "px-freq1", "",
+                                         {"--data", "w", "--labels", "labels", "--var", "VOTE", "--weight", "WT",
+                                          "--csv", "named.csv"});
     ASSERT_EQ(named.status, 0) << named.err;
     EXPECT_NE(named.out.find("Weighted by WT, 0 cases dropped"), std::string::npos) << named.out;
     EXPECT_EQ(d.read("named.csv"), d.read("typed.csv"));
@@ -204,7 +199,7 @@ TEST(Weights, TheCommandLineFormIsWeightedToo) {
 // the exact counts, and --csv has them exact.
 TEST(Weights, FractionalCountsAreRoundedOnTheScreenAndExactInCsv) {
     WeightedSurvey d({{"1", "1", "2", "1.5"}, {"1", "2", "3", "2.25"}, {"2", "1", "4", "0.25"}});
-    const BatchOutcome o = run(d, "px-freq1", freqAnswers("w"), {"--weight", "WT", "--csv", "f.csv"});
+    const BatchOutcome o = runModule(d, "px-freq1", freqAnswers("w"), {"--weight", "WT", "--csv", "f.csv"});
     ASSERT_EQ(o.status, 0);
     // Yes weighs 1.75 (43.75 %), No 2.25 (56.25 %), of 4.
     const std::string yes = "          Yes                1          2       43.8        43.8       43.8\n";
@@ -221,13 +216,13 @@ TEST(Weights, FractionalCountsAreRoundedOnTheScreenAndExactInCsv) {
 // px-cases copies records whole, so a sub-file keeps every case's weight.
 TEST(Weights, ASubFileOfPxCasesKeepsTheWeights) {
     WeightedSurvey d(kWhole);
-    const BatchOutcome cases = run(d, "px-cases", "w\nlabels\nnsex\n0\nn1\n1\ni\nsub.txt\nnn");
+    const BatchOutcome cases = runModule(d, "px-cases", "w\nlabels\nnsex\n0\nn1\n1\ni\nsub.txt\nnn");
     ASSERT_EQ(cases.status, 0) << cases.out;
     std::vector<Case> men;
     for (const Case& c : kWhole)
         if (c.sex == "1") men.push_back(c);
     EXPECT_EQ(d.read("SUB.TXT"), records(men));
-    ASSERT_EQ(run(d, "px-freq1", freqAnswers("sub"), {"--weight", "WT", "--csv", "sub.csv"}).status, 0);
+    ASSERT_EQ(runModule(d, "px-freq1", freqAnswers("sub"), {"--weight", "WT", "--csv", "sub.csv"}).status, 0);
     // VOTE among the men: 1 weighs 2 + 1, 2 weighs 1, 3 weighs 4, 0 (missing) 3.
     const auto got = figures(d.read("sub.csv"));
     EXPECT_EQ(got.at("frequencies of VOTE|1|Yes|||count|"), 3);
@@ -280,9 +275,9 @@ TEST_F(AgainstPspp, FrequenciesCrosstabsAndDescriptives) {
     const std::string command = "cd '" + d.path() + "' && pspp -O format=csv -o pspp.csv w.sps >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string out = d.read("pspp.csv");
-    ASSERT_EQ(run(d, "px-freq1", freqAnswers("w"), {"--weight", "WT", "--csv", "ours.csv"}).status, 0);
-    ASSERT_EQ(run(d, "px-cross", crossAnswers("w"), {"--weight", "WT", "--csv", "ours.csv"}).status, 0);
-    run(d, "px-stats", "w\nlabels\nnSCORE\n\n-1\n\n\nn\nx", {"--weight", "WT", "--csv", "ours.csv"});
+    ASSERT_EQ(runModule(d, "px-freq1", freqAnswers("w"), {"--weight", "WT", "--csv", "ours.csv"}).status, 0);
+    ASSERT_EQ(runModule(d, "px-cross", crossAnswers("w"), {"--weight", "WT", "--csv", "ours.csv"}).status, 0);
+    runModule(d, "px-stats", "w\nlabels\nnSCORE\n\n-1\n\n\nn\nx", {"--weight", "WT", "--csv", "ours.csv"});
     const auto ours = figures(d.read("ours.csv"));
     auto check = [&](const std::string& key, std::pair<double, double> want) {
         ASSERT_EQ(ours.count(key), 1u) << key;

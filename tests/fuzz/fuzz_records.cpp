@@ -10,6 +10,22 @@
 
 #include "survey/records.h"
 
+namespace {
+
+using Wanted = std::array<int, 3>;
+using Fields = std::array<std::string_view, 3>;
+
+// The wanted fields of line as the splitter finds them; the number of fields.
+int splitWanted(std::string_view line, const Wanted& want, Fields& out) {
+    return survey::splitRecord(line, [&](int k, std::string_view f) {
+        for (std::size_t i = 0; i < want.size(); ++i)
+            if (k == want[i]) out[i] = f;
+        return true;
+    });
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view line(reinterpret_cast<const char*>(data), size);
     std::string_view cut = line.substr(0, survey::kMaxRecordLine);
@@ -24,13 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     });
     if (count != seen || count > static_cast<int>(cut.size()) + 1) std::abort();
-    const std::array<int, 3> want = {2, 3, 9 + static_cast<int>(size % 40)};
-    std::array<std::string_view, 3> fields, picked;
-    survey::splitRecord(line, [&](int k, std::string_view f) {
-        for (std::size_t i = 0; i < 3; ++i)
-            if (k == want[i]) fields[i] = f;
-        return true;
-    });
+    const Wanted want = {2, 3, 9 + static_cast<int>(size % 40)};
+    Fields fields, picked;
+    splitWanted(line, want, fields);
     if (survey::FieldPicker<3>(want).pick(line, picked) != (count > 0) || picked != fields) std::abort();
 
     // The input's lines one after the other through one picker, as a reader
@@ -42,12 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t end = std::min(line.find('\n', start), size);
         const std::string part(line.substr(start, std::min(end - start, survey::kMaxRecordLine)));
         const std::string padded = std::string(kSlack, ',') + part + std::string(kSlack, ',');
-        std::array<std::string_view, 3> own{}, got;
-        const int n = survey::splitRecord(part, [&](int k, std::string_view f) {
-            for (std::size_t i = 0; i < 3; ++i)
-                if (k == want[i]) own[i] = f;
-            return true;
-        });
+        Fields own{}, got;
+        const int n = splitWanted(part, want, own);
         if (picker.pickInBuffer(std::string_view(padded).substr(kSlack, part.size()), got) != (n > 0) || got != own)
             std::abort();
         start = end + 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,13 @@ struct SampleSurvey : TempDir {
     }
 };
 
-// The built program by its name, with the answers on standard input.
+// The built program by its name, with the answers on standard input;
+// inChild as runBatch takes it.
 inline BatchOutcome runModule(const TempDir& d, const std::string& program, const std::string& answers,
-                              const std::vector<std::string>& args = {}) {
+                              const std::vector<std::string>& args = {}, const std::function<void()>& inChild = {}) {
     const std::string bin = pty_harness::findBinary(program);
     EXPECT_FALSE(bin.empty()) << program;
-    return runBatch(d, bin, answers, args);
+    return runBatch(d, bin, answers, args, inChild);
 }
 
 }  // namespace testing_support
