@@ -72,7 +72,7 @@ void analyse(survey::ModuleFrame& frame, const survey::Analysis& a, const survey
 
 int runCross(platform::Console& con, const survey::ModuleOutputs& out, std::string_view weight) {
     survey::ModuleFrame frame(con, survey::Module::Cross);
-    if (!weight.empty()) frame.weightBy(weight);
+    frame.weightBy(weight);
     return frame.run([&frame, &out](survey::Analysis& a) { analyse(frame, a, out); });
 }
 

@@ -175,7 +175,7 @@ void analyse(survey::ModuleFrame& frame, survey::Analysis& a, const survey::Modu
 
 int runFreq(Console& con, const survey::ModuleOutputs& out, std::string_view weight) {
     survey::ModuleFrame frame(con, survey::Module::Freq);
-    if (!weight.empty()) frame.weightBy(weight);
+    frame.weightBy(weight);
     return frame.run([&](survey::Analysis& a) { analyse(frame, a, out); });
 }
 

@@ -99,6 +99,7 @@ public:
     // Weights every analysis by the variable of that name: it must stand in
     // the labels file, which is asked for again until it does.
     // Names are upper case in the labels file, as typed ones are made.
+    // By the variable named, or (an empty name) not at all.
     void weightBy(std::string_view name) { weighting_.name = platform::upperAscii(name); }
     const Weighting& weighting() const { return weighting_; }
 
